@@ -1,0 +1,42 @@
+#include "file_stream.h"
+
+file_source::file_source(std::FILE* file) : file_(file) {}
+
+int file_source::next_byte()
+{
+    if (position_ == count_) {
+        if (no_byte_ != 0) {
+            return no_byte_;
+        }
+        count_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+        position_ = 0;
+        if (count_ == 0) {
+            no_byte_ = std::ferror(file_) ? no_byte_failed : no_byte_end;
+            return no_byte_;
+        }
+    }
+    return buffer_[position_++];
+}
+
+file_sink::file_sink(std::FILE* file) : file_(file) {}
+
+bool file_sink::put_byte(unsigned char byte)
+{
+    if (!intact_) {
+        return false;
+    }
+    if (count_ == sizeof buffer_ && !flush()) {
+        return false;
+    }
+    buffer_[count_++] = byte;
+    return true;
+}
+
+bool file_sink::flush()
+{
+    if (intact_ && count_ > 0) {
+        intact_ = std::fwrite(buffer_, 1, count_, file_) == count_;
+        count_ = 0;
+    }
+    return intact_;
+}

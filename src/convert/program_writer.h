@@ -1,0 +1,17 @@
+// Writes the calculator's program variable file around a program body.
+#ifndef VEZ3K_CONVERT_PROGRAM_WRITER_H
+#define VEZ3K_CONVERT_PROGRAM_WRITER_H
+
+#include "byte_stream.h"
+#include "program.h"
+
+#include <cstdint>
+
+// The fixed size of everything around the body: 74 bytes before it and the
+// two checksum bytes after it.
+constexpr std::uint16_t program_file_overhead = 76;
+
+// Returns false when the sink refused a byte; the file is then incomplete.
+bool write_program_file(byte_sink& output, const program_body& body, const program_name& name);
+
+#endif
