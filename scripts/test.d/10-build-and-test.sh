@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The tool and its tests, built with warnings as errors, every test run.
+set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
+cd "$VEZ3K_ROOT"
+
+need_packages cmake g++ make libgtest-dev
+cmake --preset ci
+cmake --build --preset ci -j "$VEZ3K_JOBS"
+ctest --preset ci -j "$VEZ3K_JOBS"

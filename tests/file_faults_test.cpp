@@ -1,0 +1,162 @@
+// Files that cannot be used: each gives its message and exit status, and
+// nothing that existed before the run is lost.
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
+const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
+const std::string earlier_output = "an earlier program file";
+
+struct fault_run {
+    std::string input_path;
+    std::string output_path;
+    int expected_status;
+    const char* expected_message;
+};
+
+// Runs the tool with a name argument and checks the message and status.
+void expect_fault(const scratch_folder& folder, const fault_run& f)
+{
+    const tool_run run = run_tool(folder.path(), {f.input_path, f.output_path, "HELLO"});
+    EXPECT_EQ(run.exit_status, f.expected_status);
+    EXPECT_EQ(run.output, as_printed(banner + f.expected_message));
+}
+
+TEST(file_faults, missing_input_leaves_the_output_alone)
+{
+    scratch_folder folder;
+    expect_fault(folder, {"missing.obj", "new.8xp", 2, "Error opening inputfile\n"});
+    EXPECT_FALSE(file_exists(folder.file("new.8xp")));
+
+    write_file(folder.file("old.8xp"), earlier_output);
+    expect_fault(folder, {"missing.obj", "old.8xp", 2, "Error opening inputfile\n"});
+    EXPECT_EQ(read_file(folder.file("old.8xp")), earlier_output);
+}
+
+TEST(file_faults, directory_is_no_input)
+{
+    scratch_folder folder;
+    ASSERT_EQ(mkdir(folder.file("objects").c_str(), 0755), 0);
+    expect_fault(folder, {"objects", "out.8xp", 2, "Error opening inputfile\n"});
+    EXPECT_FALSE(file_exists(folder.file("out.8xp")));
+}
+
+TEST(file_faults, output_that_cannot_be_created)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    ASSERT_EQ(mkdir(folder.file("programs").c_str(), 0755), 0);
+    expect_fault(folder, {"in.obj", "no/such/folder/out.8xp", 3, "Error opening outputfile\n"});
+    expect_fault(folder, {"in.obj", "programs", 3, "Error opening outputfile\n"});
+}
+
+TEST(file_faults, read_only_output_is_not_opened)
+{
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may write to read-only files";
+    }
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("locked.8xp"), earlier_output);
+    ASSERT_EQ(chmod(folder.file("locked.8xp").c_str(), 0444), 0);
+    expect_fault(folder, {"in.obj", "locked.8xp", 3, "Error opening outputfile\n"});
+    EXPECT_EQ(read_file(folder.file("locked.8xp")), earlier_output);
+}
+
+TEST(file_faults, output_that_is_the_input_is_refused_and_the_input_kept)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    ASSERT_EQ(link(folder.file("in.obj").c_str(), folder.file("hard.obj").c_str()), 0);
+    ASSERT_EQ(symlink("in.obj", folder.file("soft.obj").c_str()), 0);
+    for (const char* output : {"in.obj", "./in.obj", "hard.obj", "soft.obj"}) {
+        expect_fault(folder, {"in.obj", output, 3, "Error opening outputfile\n"});
+        EXPECT_EQ(read_file(folder.file("in.obj")), hello_object) << output;
+    }
+}
+
+TEST(file_faults, input_too_large_keeps_an_earlier_output)
+{
+    scratch_folder folder;
+    // One data character more than the body holds, and a 1 MB object file.
+    write_file(folder.file("over.obj"), ":00000000" + std::string(23998, '0') + "\r\n");
+    std::string megabyte;
+    while (megabyte.size() < 1024 * 1024) {
+        megabyte += ":20000000" + std::string(64, 'A') + "FF\r\n";
+    }
+    write_file(folder.file("huge.obj"), megabyte);
+    write_file(folder.file("old.8xp"), earlier_output);
+    for (const char* input : {"over.obj", "huge.obj"}) {
+        expect_fault(folder, {input, "old.8xp", 4, "Error inputfile too large\n"});
+        EXPECT_EQ(read_file(folder.file("old.8xp")), earlier_output);
+        expect_fault(folder, {input, "new.8xp", 4, "Error inputfile too large\n"});
+        EXPECT_FALSE(file_exists(folder.file("new.8xp")));
+    }
+}
+
+TEST(file_faults, input_that_fills_the_body_exactly_is_converted)
+{
+    scratch_folder folder;
+    write_file(folder.file("full.obj"), ":00000000" + std::string(23995, '0') + "FF\r\n");
+    const tool_run run = run_tool(folder.path(), {"full.obj", "full.8xp", "FULL"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(read_file(folder.file("full.8xp")).size(), 76u + 3 + 23995);
+    keep_written_file(folder.file("full.8xp"), "largest_body");
+}
+
+TEST(file_faults, read_error_keeps_an_earlier_output)
+{
+    // Reading a process's own memory at address 0 fails with an I/O error.
+    const int probe = open("/proc/self/mem", O_RDONLY);
+    char byte;
+    const bool fails = probe >= 0 && read(probe, &byte, 1) < 0;
+    if (probe >= 0) {
+        close(probe);
+    }
+    if (!fails) {
+        GTEST_SKIP() << "no file here whose reading fails";
+    }
+    scratch_folder folder;
+    write_file(folder.file("old.8xp"), earlier_output);
+    expect_fault(folder, {"/proc/self/mem", "old.8xp", 5, "Error reading inputfile\n"});
+    EXPECT_EQ(read_file(folder.file("old.8xp")), earlier_output);
+}
+
+TEST(file_faults, full_device_is_reported_and_kept)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    // A private node of the full device: the machine's own is never touched.
+    const std::string node = folder.file("full");
+    if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+        GTEST_SKIP() << "cannot make a device node here";
+    }
+    expect_fault(folder, {"in.obj", "full", 6, "Error writing outputfile\n"});
+    struct stat status {};
+    ASSERT_EQ(lstat(node.c_str(), &status), 0) << "the device node was removed";
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+TEST(file_faults, partly_written_file_is_removed)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    tool_options options;
+    // Room for what the tool prints, not for the whole program file.
+    options.file_size_limit = 80;
+    const tool_run run = run_tool(folder.path(), {"in.obj", "cut.8xp", "HELLO"}, options);
+    EXPECT_EQ(run.exit_status, 6);
+    EXPECT_EQ(run.output, as_printed(banner + "Error writing outputfile\n"));
+    EXPECT_FALSE(file_exists(folder.file("cut.8xp")));
+}
+
+}  // namespace

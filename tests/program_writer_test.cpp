@@ -1,0 +1,144 @@
+#include "convert/program_writer.h"
+
+#include "memory_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+program_name name_of(const char* characters)
+{
+    program_name name{};
+    std::memcpy(name.bytes, characters, std::strlen(characters));
+    return name;
+}
+
+program_body body_of(const std::string& bytes)
+{
+    program_body body;
+    std::memcpy(body.bytes, bytes.data(), bytes.size());
+    body.length = static_cast<std::uint16_t>(bytes.size());
+    return body;
+}
+
+unsigned word_at(const std::string& file, std::size_t offset)
+{
+    return static_cast<unsigned char>(file[offset]) | static_cast<unsigned char>(file[offset + 1]) << 8;
+}
+
+std::string written(const program_body& body, const program_name& name)
+{
+    memory_sink sink;
+    EXPECT_TRUE(write_program_file(sink, body, name));
+    return sink.bytes;
+}
+
+const std::string header_text = std::string("**TI83F*\x1A\x0A", 10) + std::string(1, '\0') +
+                                "Comment: assembly programm................";
+
+struct writer_case {
+    const char* label;
+    const char* name;
+    std::string body;
+    std::size_t file_size;
+    unsigned data_section_length;
+    unsigned variable_data_length;
+    unsigned checksum;
+};
+
+// Test names show the label, not the case's bytes.
+void PrintTo(const writer_case& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class program_writer_cases : public testing::TestWithParam<writer_case> {};
+
+TEST_P(program_writer_cases, writes_lengths_and_checksum)
+{
+    const writer_case& c = GetParam();
+    const std::string file = written(body_of(c.body), name_of(c.name));
+    ASSERT_EQ(file.size(), c.file_size);
+    EXPECT_EQ(file.substr(0, 53), header_text);
+    EXPECT_EQ(word_at(file, 53), c.data_section_length);
+    EXPECT_EQ(word_at(file, 55), 13u);
+    EXPECT_EQ(word_at(file, 57), c.variable_data_length);
+    EXPECT_EQ(file[59], '\x06');
+    const program_name name = name_of(c.name);
+    EXPECT_EQ(file.substr(60, 8), std::string(name.bytes, name.bytes + 8));
+    EXPECT_EQ(file[68], '\x01');
+    EXPECT_EQ(file[69], '\x00');
+    EXPECT_EQ(word_at(file, 70), c.variable_data_length);
+    EXPECT_EQ(word_at(file, 72), c.body.size());
+    EXPECT_EQ(file.substr(74, c.body.size()), c.body);
+    EXPECT_EQ(word_at(file, file.size() - 2), c.checksum);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    program_writer, program_writer_cases,
+    testing::Values(writer_case{"prefix_only", "A", "\xBB\x6C\x3F", 79, 22, 5, 0x01C8},
+                    writer_case{"worked_example", "HELLO", "\xBB\x6C\x3F" "C9C9C9", 85, 28, 11, 0x0481},
+                    writer_case{"single_byte", "A", "\xBB", 77, 20, 3, 0x0117},
+                    writer_case{"empty_body", "A", "", 76, 19, 2, 0x0059},
+                    writer_case{"empty_name", "", "\xBB\x6C\x3F", 79, 22, 5, 0x01C8 - 'A'},
+                    writer_case{"name_byte_above_7f_counts_unsigned", "\xE9", "\xBB\x6C\x3F", 79, 22, 5,
+                                0x01C8 - 'A' + 233}),
+    [](const testing::TestParamInfo<writer_case>& info) { return info.param.label; });
+
+TEST(program_writer, writes_every_length_field_low_byte_first)
+{
+    const std::string file = written(body_of(std::string(300, 'A')), name_of("A"));
+    EXPECT_EQ(file.substr(72, 2), "\x2C\x01");
+    EXPECT_EQ(file.substr(53, 2), "\x3F\x01");
+}
+
+TEST(program_writer, lays_out_every_body_length_up_to_the_capacity)
+{
+    program_body body;
+    for (std::size_t i = 0; i < program_body_capacity; ++i) {
+        body.bytes[i] = static_cast<unsigned char>(i * 7 + 3);
+    }
+    const program_name name = name_of("LENGTHS");
+    for (std::size_t n = 0; n <= program_body_capacity; ++n) {
+        body.length = static_cast<std::uint16_t>(n);
+        memory_sink sink;
+        ASSERT_TRUE(write_program_file(sink, body, name));
+        const std::string& file = sink.bytes;
+        ASSERT_EQ(file.size(), 76 + n);
+        ASSERT_EQ(word_at(file, 53), n + 19);
+        ASSERT_EQ(word_at(file, 57), n + 2);
+        ASSERT_EQ(word_at(file, 70), n + 2);
+        ASSERT_EQ(word_at(file, 72), n);
+        ASSERT_EQ(std::memcmp(file.data() + 74, body.bytes, n), 0);
+        unsigned sum = 0;
+        for (std::size_t i = 55; i < 74 + n; ++i) {
+            sum += static_cast<unsigned char>(file[i]);
+        }
+        ASSERT_EQ(word_at(file, 74 + n), sum & 0xFFFF) << "body length " << n;
+    }
+}
+
+TEST(program_writer, checksum_keeps_only_the_low_sixteen_bits)
+{
+    // 300 bytes of 0xFF sum to 76,500 on their own.
+    const std::string file = written(body_of(std::string(300, '\xFF')), name_of("A"));
+    unsigned sum = 0;
+    for (std::size_t i = 55; i < file.size() - 2; ++i) {
+        sum += static_cast<unsigned char>(file[i]);
+    }
+    ASSERT_GT(sum, 0xFFFFu);
+    EXPECT_EQ(word_at(file, file.size() - 2), sum - 0x10000);
+}
+
+TEST(program_writer, reports_a_sink_that_refuses_bytes)
+{
+    for (const std::size_t room : {std::size_t{0}, std::size_t{60}, std::size_t{84}}) {
+        memory_sink sink(room);
+        EXPECT_FALSE(write_program_file(sink, body_of("\xBB\x6C\x3F" "C9C9C9"), name_of("HELLO"))) << room;
+    }
+}
+
+}  // namespace

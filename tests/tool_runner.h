@@ -1,0 +1,50 @@
+// Runs the built tool as a user would, through its real command line, and
+// keeps what it printed and its exit status.
+#ifndef VEZ3K_TESTS_TOOL_RUNNER_H
+#define VEZ3K_TESTS_TOOL_RUNNER_H
+
+#include <string>
+#include <vector>
+
+struct tool_run {
+    int exit_status;    // -1 when the tool did not exit normally
+    std::string output; // standard output, byte for byte
+};
+
+struct tool_options {
+    std::string input;            // standard input's bytes, from a file
+    bool no_input = false;        // standard input closed and unreadable
+    long file_size_limit = -1;    // bytes the tool may write to any file, -1 for no limit
+};
+
+// Runs the tool in the folder work_folder with these arguments after its name.
+tool_run run_tool(const std::string& work_folder, const std::vector<std::string>& arguments,
+                  const tool_options& options = {});
+
+// A text as the tool's standard output spells it on this platform.
+std::string as_printed(const std::string& text);
+
+// A fresh folder of its own for one test, removed by the destructor.
+class scratch_folder {
+public:
+    scratch_folder();
+    ~scratch_folder();
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool file_exists(const std::string& path);
+
+// Keeps a copy of a program file the tool wrote, for the checks that read
+// every written file back with other tools.
+void keep_written_file(const std::string& path, const std::string& label);
+
+#endif
