@@ -21,6 +21,8 @@ const std::string usage_text =
 const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
 const std::string prompt = "Program name: ";
 const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
+// What it converts to: the token prefix and the data digits.
+const std::string hello_body = "\xBB\x6C\x3F" "C9C9C9";
 
 std::string fixture(const std::string& name)
 {
@@ -51,7 +53,7 @@ TEST(command_line, converts_the_worked_example_byte_for_byte)
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, as_printed(banner));
     EXPECT_EQ(read_file(folder.file("HELLO.8XP")), fixture("hello.8xp"));
-    keep_written_file(folder.file("HELLO.8XP"), "worked_example");
+    keep_written_file(folder.file("HELLO.8XP"), "worked_example", std::string("HELLO\0\0\0", 8), hello_body);
 }
 
 TEST(command_line, replaces_an_existing_output_file)
@@ -92,7 +94,7 @@ TEST_P(name_arguments, takes_up_to_eight_characters_without_asking)
     EXPECT_EQ(run.output, as_printed(banner));
     const std::string written = read_file(folder.file("out.8xp"));
     EXPECT_EQ(name_field(written), c.expected_name);
-    keep_written_file(folder.file("out.8xp"), std::string("name_argument_") + c.label);
+    keep_written_file(folder.file("out.8xp"), std::string("name_argument_") + c.label, c.expected_name, hello_body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +134,7 @@ TEST_P(redirected_entry, reads_the_keys_from_standard_input)
     // The echo never enters standard output, nor does a line break after Enter.
     EXPECT_EQ(run.output, as_printed(banner + prompt));
     EXPECT_EQ(name_field(read_file(folder.file("out.8xp"))), c.expected_name);
-    keep_written_file(folder.file("out.8xp"), std::string("entry_") + c.label);
+    keep_written_file(folder.file("out.8xp"), std::string("entry_") + c.label, c.expected_name, hello_body);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -24,6 +24,8 @@ using namespace std::chrono_literals;
 const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
 const std::string prompt = "Program name: ";
 const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
+// What it converts to: the token prefix and the data digits.
+const std::string hello_body = "\xBB\x6C\x3F" "C9C9C9";
 
 bool same_settings(const termios& a, const termios& b)
 {
@@ -186,7 +188,7 @@ TEST_P(terminal_entry, echoes_on_the_terminal_and_stores_the_name)
     EXPECT_EQ(session.standard_output(), banner + prompt);
     EXPECT_EQ(read_file(folder.file("out.8xp")).substr(60, 8), c.expected_name);
     EXPECT_TRUE(session.settings_restored());
-    keep_written_file(folder.file("out.8xp"), std::string("terminal_") + c.label);
+    keep_written_file(folder.file("out.8xp"), std::string("terminal_") + c.label, c.expected_name, hello_body);
 }
 
 INSTANTIATE_TEST_SUITE_P(

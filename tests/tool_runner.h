@@ -44,7 +44,9 @@ void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
 
 // Keeps a copy of a program file the tool wrote, for the checks that read
-// every written file back with other tools.
-void keep_written_file(const std::string& path, const std::string& label);
+// every written file back with other tools, and beside it what the file must
+// hold: the 8 name bytes, then the program body (label.expect).
+void keep_written_file(const std::string& path, const std::string& label, const std::string& expected_name,
+                       const std::string& expected_body);
 
 #endif
