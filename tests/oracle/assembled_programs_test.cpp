@@ -1,0 +1,115 @@
+// Real Z80 programs, assembled by an outside assembler and turned into object
+// text by an outside record converter, converted by the built tool and read
+// back by the link software's file library.
+#include "program_file_check.h"
+#include "run_program.h"
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string token_prefix = "\xBB\x6C\x3F";
+
+struct assembled_case {
+    const char* source;           // in tests/z80/, without .z80
+    unsigned block_size;          // data bytes per record
+    std::size_t least_code_size;  // what the program must at least assemble to
+};
+
+void PrintTo(const assembled_case& c, std::ostream* out)
+{
+    *out << c.source << " in records of " << c.block_size;
+}
+
+std::string upper_hex(const std::string& machine_code)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : machine_code) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += digits[byte >> 4];
+        text += digits[byte & 0xF];
+    }
+    return text;
+}
+
+// The reader copies the data of every record, whatever its type: the
+// converter must write data records and the end record only, with CR LF.
+void expect_data_records_only(const std::string& object_text)
+{
+    std::istringstream lines(object_text);
+    std::string line;
+    std::vector<std::string> records;
+    while (std::getline(lines, line)) {
+        ASSERT_FALSE(line.empty());
+        ASSERT_EQ(line.back(), '\r') << "a line without CR LF: " << line;
+        records.push_back(line.substr(0, line.size() - 1));
+    }
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back(), ":00000001FF");
+    for (std::size_t i = 0; i + 1 < records.size(); ++i) {
+        EXPECT_EQ(records[i].substr(0, 1), ":") << records[i];
+        EXPECT_EQ(records[i].substr(7, 2), "00") << "not a data record: " << records[i];
+    }
+}
+
+class assembled_programs : public testing::TestWithParam<assembled_case> {};
+
+TEST_P(assembled_programs, convert_to_the_hexadecimal_spelling_of_the_machine_code)
+{
+    const assembled_case& c = GetParam();
+    scratch_folder folder;
+    const std::string source = std::string(VEZ3K_Z80_SOURCES_PATH) + "/" + c.source + ".z80";
+    ASSERT_EQ(run_program(folder.path(),
+                          {VEZ3K_Z80ASM_PATH, "-I", VEZ3K_Z80_SOURCES_PATH, "-i", source, "-o", "program.bin"}),
+              0);
+    const std::string machine_code = read_file(folder.file("program.bin"));
+    ASSERT_GE(machine_code.size(), c.least_code_size);
+
+    ASSERT_EQ(run_program(folder.path(),
+                          {VEZ3K_SREC_CAT_PATH, "program.bin", "-binary", "-offset", "0x9D95", "-o", "program.obj",
+                           "-intel", "-address-length=2", "-line-termination=crlf", "-output-block-size",
+                           std::to_string(c.block_size)}),
+              0);
+    expect_data_records_only(read_file(folder.file("program.obj")));
+
+    const tool_run run = run_tool(folder.path(), {"program.obj", "program.8xp", "ASM"});
+    ASSERT_EQ(run.exit_status, 0);
+    const std::string written = read_file(folder.file("program.8xp"));
+    ASSERT_GE(written.size(), 76u + 3);
+    const std::string body = written.substr(74, written.size() - 76);
+    EXPECT_EQ(body.substr(0, 3), token_prefix);
+    EXPECT_EQ(body.substr(3), upper_hex(machine_code));
+
+    const std::vector<std::string> faults =
+        check_program_file(folder.file("program.8xp"), {std::string("ASM\0\0\0\0\0", 8), token_prefix + upper_hex(machine_code)});
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+}
+
+std::vector<assembled_case> assembled_cases()
+{
+    std::vector<assembled_case> cases;
+    // 11,986 bytes of machine code spell a body of 23,975 bytes, 25 short of
+    // the most a program holds.
+    const std::vector<std::pair<const char*, std::size_t>> programs = {
+        {"return_at_once", 1}, {"hello_world", 30}, {"large_table", 11950}};
+    for (const auto& program : programs) {
+        for (const unsigned block_size : {1u, 16u, 32u, 255u}) {
+            cases.push_back({program.first, block_size, program.second});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(read_back, assembled_programs, testing::ValuesIn(assembled_cases()),
+                         [](const testing::TestParamInfo<assembled_case>& info) {
+                             return std::string(info.param.source) + "_in_records_of_" +
+                                    std::to_string(info.param.block_size);
+                         });
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Object texts made here from seeded random data, converted by the built tool
+// and read back by the link software's file library.
+#include "program_file_check.h"
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string token_prefix = "\xBB\x6C\x3F";
+const std::string end_record = ":00000001FF";
+constexpr std::size_t body_capacity = 24000;
+
+struct object_case {
+    std::string label;
+    std::string object_text;
+    std::string name_argument;
+    int expected_status;
+    std::string expected_body;  // only when the status is 0
+};
+
+void PrintTo(const object_case& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+std::string hex_byte(unsigned value)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    return {digits[(value >> 4) & 0xF], digits[value & 0xF]};
+}
+
+// One record as an assembler writes it, with its count, address, type and
+// checksum, and the line end given.
+std::string record(unsigned address, unsigned type, const std::string& data, const std::string& line_end)
+{
+    unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8) + (address & 0xFF) + type;
+    std::string digits;
+    for (const char c : data) {
+        sum += static_cast<unsigned char>(c);
+        digits += hex_byte(static_cast<unsigned char>(c));
+    }
+    return ":" + hex_byte(static_cast<unsigned>(data.size())) + hex_byte(address >> 8) + hex_byte(address & 0xFF) +
+           hex_byte(type) + digits + hex_byte((0x100 - (sum & 0xFF)) & 0xFF) + line_end;
+}
+
+std::string random_bytes(std::mt19937& random, std::size_t count)
+{
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string bytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes += static_cast<char>(byte(random));
+    }
+    return bytes;
+}
+
+std::string spelled(const std::string& machine_code)
+{
+    std::string digits;
+    for (const char c : machine_code) {
+        digits += hex_byte(static_cast<unsigned char>(c));
+    }
+    return digits;
+}
+
+// Well-formed object text for this machine code, cut into records of the
+// given sizes in turn, starting where assembled programs are loaded.
+std::string object_text(const std::string& code, const std::vector<std::size_t>& record_sizes,
+                        const std::string& line_end)
+{
+    std::string text;
+    unsigned address = 0x9D95;
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < code.size(); ++i) {
+        const std::string data = code.substr(at, record_sizes[i % record_sizes.size()]);
+        text += record(address & 0xFFFF, 0, data, line_end);
+        address += static_cast<unsigned>(data.size());
+        at += data.size();
+    }
+    return text + end_record + line_end;
+}
+
+std::string padded_name(const std::string& argument)
+{
+    std::string name = argument.substr(0, 8);
+    name.resize(8, '\0');
+    return name;
+}
+
+void add_seeded_cases(unsigned seed, std::vector<object_case>& cases)
+{
+    std::mt19937 random(seed);
+    const std::string tag = "_seed_" + std::to_string(seed);
+    std::uniform_int_distribution<std::size_t> code_size(1, 3000);
+    std::uniform_int_distribution<std::size_t> record_size(1, 32);
+
+    const std::string code = random_bytes(random, code_size(random));
+    std::vector<std::size_t> mixed;
+    for (int i = 0; i < 7; ++i) {
+        mixed.push_back(record_size(random));
+    }
+    cases.push_back({"well_formed" + tag, object_text(code, mixed, "\r\n"), "MIXED", 0, token_prefix + spelled(code)});
+    cases.push_back({"short_lines" + tag, object_text(code, {1}, "\r\n"), "SHORT", 0, token_prefix + spelled(code)});
+    cases.push_back({"long_lines" + tag, object_text(code, {255}, "\r\n"), "LONG", 0, token_prefix + spelled(code)});
+
+    // Without carriage returns nothing is taken back: all after the first
+    // record's prefix is body, line feeds and prefixes included.
+    const std::string small_code = code.substr(0, 1500);
+    const std::string lf_only = object_text(small_code, mixed, "\n");
+    cases.push_back({"lf_only_lines" + tag, lf_only, "LF", 0, token_prefix + lf_only.substr(9)});
+
+    // Records of no data between the others add nothing.
+    std::string with_empty;
+    for (std::size_t at = 0; at < small_code.size(); at += 16) {
+        with_empty += record(0x9D95 + static_cast<unsigned>(at), 0, small_code.substr(at, 16), "\r\n");
+        with_empty += record(0, 0, "", "\r\n");
+    }
+    cases.push_back({"empty_records" + tag, with_empty + end_record + "\r\n", "EMPTY", 0,
+                     token_prefix + spelled(small_code)});
+
+    // The largest body: 11,997 machine-code bytes spelled out, a record of a
+    // single character (well-formed records only add pairs) and an end record
+    // without its line end, whose digits are then kept. Every record's
+    // checksum digits count while they are held, so one more character in the
+    // short record is one too many, though it would be taken back.
+    const std::string most = random_bytes(random, (body_capacity - 3 - 3) / 2);
+    const std::string full = object_text(most, mixed, "\r\n");
+    const std::string before_end = full.substr(0, full.size() - end_record.size() - 2);
+    cases.push_back({"body_of_24000_bytes" + tag, before_end + ":01000000A12\r\n" + end_record, "FULL", 0,
+                     token_prefix + spelled(most) + "A" + "FF"});
+    cases.push_back({"one_character_too_many" + tag, before_end + ":01000000AB12\r\n" + end_record, "OVER", 4, ""});
+
+    std::uniform_int_distribution<int> high(0x80, 0xFF);
+    std::string name;
+    for (int i = 0; i < 8; ++i) {
+        name += static_cast<char>(high(random));
+    }
+    cases.push_back({"name_bytes_above_0x7f" + tag, object_text(code.substr(0, 100), mixed, "\r\n"), name, 0,
+                     token_prefix + spelled(code.substr(0, 100))});
+}
+
+std::vector<object_case> object_cases()
+{
+    std::vector<object_case> cases = {
+        // An empty first record takes back the token prefix's last two bytes,
+        // and a second one the first.
+        {"body_of_0_bytes", ":00000000\r\n:00000000\r\n", "ZERO", 0, ""},
+        {"body_of_1_byte", ":00000000\r\n", "ONE", 0, "\xBB"},
+        {"body_of_3_bytes_from_an_empty_file", "", "EMPTY", 0, token_prefix},
+        {"body_of_3_bytes_from_the_end_record", end_record + "\r\n", "END", 0, token_prefix},
+        {"name_of_mixed_bytes", record(0x9D95, 0, "\xC9", "\r\n") + end_record + "\r\n", "\x7F\x80\xE9 a", 0,
+         token_prefix + "C9"},
+    };
+    for (const unsigned seed : {1u, 2u, 2024u}) {
+        add_seeded_cases(seed, cases);
+    }
+    return cases;
+}
+
+class generated_objects : public testing::TestWithParam<object_case> {};
+
+TEST_P(generated_objects, convert_to_files_the_file_library_reads_back)
+{
+    const object_case& c = GetParam();
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), c.object_text);
+    const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp", c.name_argument});
+    ASSERT_EQ(run.exit_status, c.expected_status);
+    if (c.expected_status != 0) {
+        EXPECT_FALSE(file_exists(folder.file("out.8xp")));
+        return;
+    }
+    const std::vector<std::string> faults =
+        check_program_file(folder.file("out.8xp"), {padded_name(c.name_argument), c.expected_body});
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(read_back, generated_objects, testing::ValuesIn(object_cases()),
+                         [](const testing::TestParamInfo<object_case>& info) { return info.param.label; });
+
+}  // namespace
