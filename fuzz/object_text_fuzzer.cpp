@@ -1,0 +1,165 @@
+// Arbitrary bytes as an object file through the reader, and as a body and a
+// name through the writer, each checked against this file's own arithmetic:
+// the outcome, the lengths and the body, every field and the checksum, and
+// that nothing lands past the body's buffer or past the largest file.
+#include "convert/object_reader.h"
+#include "convert/program_writer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t capacity = 24000;
+constexpr std::size_t largest_file = 76 + capacity;
+constexpr std::size_t no_failure = SIZE_MAX;
+
+void require(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+// The object file's bytes, with a read error after fail_at of them if asked.
+class memory_source final : public byte_source {
+public:
+    memory_source(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
+        : data_(data), size_(size), fail_at_(fail_at)
+    {
+    }
+
+    int next_byte() override
+    {
+        if (position_ >= fail_at_) {
+            return no_byte_failed;
+        }
+        if (position_ >= size_) {
+            return no_byte_end;
+        }
+        return data_[position_++];
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t fail_at_;
+    std::size_t position_ = 0;
+};
+
+// Room for the largest file and not a byte more.
+class bounded_sink final : public byte_sink {
+public:
+    bool put_byte(unsigned char byte) override
+    {
+        require(count < largest_file, "the writer wrote past the largest file");
+        bytes[count++] = byte;
+        return true;
+    }
+
+    unsigned char bytes[largest_file];
+    std::size_t count = 0;
+};
+
+struct model_result {
+    read_outcome outcome;
+    std::vector<unsigned char> body;
+};
+
+// What the reader must make of these bytes, worked out on a buffer without
+// a limit: skip 9, copy, and at each carriage return skip 10 and take back 2
+// (or what there is); storing a byte into a full body means too large.
+model_result model_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
+{
+    model_result result{read_outcome::complete, {0xBB, 0x6C, 0x3F}};
+    const std::size_t end = fail_at < size ? fail_at : size;
+    std::size_t at = 9;
+    while (at < end) {
+        const std::uint8_t byte = data[at++];
+        if (byte == '\r') {
+            at += 10;
+            result.body.resize(result.body.size() >= 2 ? result.body.size() - 2 : 0);
+        } else if (result.body.size() == capacity) {
+            result.outcome = read_outcome::too_large;
+            return result;
+        } else {
+            result.body.push_back(byte);
+        }
+    }
+    if (fail_at != no_failure) {
+        result.outcome = read_outcome::failed;
+    }
+    return result;
+}
+
+unsigned word_at(const unsigned char* bytes, std::size_t offset)
+{
+    return bytes[offset] | (bytes[offset + 1] << 8);
+}
+
+void check_written_file(const program_body& body, const program_name& name)
+{
+    static constexpr unsigned char head[] = "**TI83F*\x1A\x0A\x00"
+                                            "Comment: assembly programm................";
+    const auto sink = std::make_unique<bounded_sink>();
+    require(write_program_file(*sink, body, name), "the writer reported a fault");
+    const std::size_t n = body.length;
+    const unsigned char* file = sink->bytes;
+    require(sink->count == 76 + n, "file length is not 76 plus the body");
+    require(std::memcmp(file, head, 53) == 0, "signature or comment differs");
+    require(word_at(file, 53) == n + 19, "data section length");
+    require(word_at(file, 55) == 13, "variable header length");
+    require(word_at(file, 57) == n + 2, "variable data length");
+    require(file[59] == 0x06 && file[68] == 0x01 && file[69] == 0x00, "type, version or flag");
+    require(std::memcmp(file + 60, name.bytes, 8) == 0, "name");
+    require(word_at(file, 70) == n + 2, "repeated variable data length");
+    require(word_at(file, 72) == n, "program length");
+    require(std::memcmp(file + 74, body.bytes, n) == 0, "body");
+    unsigned sum = 0;
+    for (std::size_t i = 55; i < 74 + n; ++i) {
+        sum += file[i];
+    }
+    require(word_at(file, 74 + n) == (sum & 0xFFFF), "checksum");
+}
+
+void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
+{
+    // On the heap, so that a store past the struct meets the sanitizer's
+    // guard; a store into the length behind the buffer shows in the length.
+    const auto body = std::make_unique<program_body>();
+    memory_source source(data, size, fail_at);
+    const read_outcome outcome = read_object_text(source, *body);
+    const model_result expected = model_reader(data, size, fail_at);
+    require(outcome == expected.outcome, "outcome");
+    if (outcome == read_outcome::complete) {
+        require(body->length == expected.body.size(), "body length");
+        require(std::memcmp(body->bytes, expected.body.data(), body->length) == 0, "body bytes");
+        program_name name{};
+        check_written_file(*body, name);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    check_reader(data, size, no_failure);
+    check_reader(data, size, size / 2);
+
+    // The same bytes as a name and a body of any length the writer takes.
+    if (size >= 8) {
+        program_name name{};
+        std::memcpy(name.bytes, data, 8);
+        const auto body = std::make_unique<program_body>();
+        const std::size_t n = size - 8 < capacity ? size - 8 : capacity;
+        std::memcpy(body->bytes, data + 8, n);
+        body->length = static_cast<std::uint16_t>(n);
+        check_written_file(*body, name);
+    }
+    return 0;
+}

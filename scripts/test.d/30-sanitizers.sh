@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Every test again, the tool and the tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer: any report fails the test it shows in.
+set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
+cd "$VEZ3K_ROOT"
+
+need_packages cmake g++ make libgtest-dev pkg-config libtifiles-dev z80asm srecord
+cmake --preset asan
+cmake --build --preset asan -j "$VEZ3K_JOBS"
+ctest --preset asan -j "$VEZ3K_JOBS"
