@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Times the tool against cp of the same input, and counts the system calls
+# of both, on the largest object file whose body fits and on one of 1 MB.
+#
+#   bash bench/run.sh [TOOL]      (TOOL defaults to build-ci/vez3k)
+#
+# VEZ3K_BENCH_RUNS sets the number of timed runs of each command (200). The
+# run fails when the tool makes more system calls than cp; the times are only
+# printed (the goal: a median within 1.3 times cp's on the largest input).
+set -euo pipefail
+source "$(dirname "$0")/../scripts/lib.sh"
+cd "$VEZ3K_ROOT"
+
+need_packages hyperfine strace srecord
+
+tool=$(realpath "${1:-build-ci/vez3k}")
+if [ ! -x "$tool" ]; then
+    echo "no tool at $tool: build it first (cmake --preset ci && cmake --build --preset ci)" >&2
+    exit 2
+fi
+runs=${VEZ3K_BENCH_RUNS:-200}
+# The C locale for both: cp then loads no message catalogues, which makes it
+# faster and leaner than in a user's locale, so the comparison is strict.
+export LC_ALL=C
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# The largest well-formed object file that fits: 11,997 bytes of machine code
+# in records of 32, whose last checksum digits still fit while they are held.
+head -c 11997 /dev/urandom > code.bin
+srec_cat code.bin -binary -offset 0x9D95 -o largest.obj -intel -address-length=2 -line-termination=crlf
+# 1 MB of records: far more than a program holds, so the tool stops reading
+# early and reports it (status 4).
+record=":20000000$(printf 'C9%.0s' {1..32})FF"
+{ yes "$record"$'\r' || true; } | head -c 1048576 > megabyte.obj
+
+# median_seconds CSV ROW: the median column of hyperfine's CSV export.
+median_seconds() {
+    awk -F, -v row="$2" 'NR == row + 1 { print $4 }' "$1"
+}
+
+# system_calls COMMAND...: how many system calls it makes, child processes included.
+system_calls() {
+    strace -f -c -U calls,name -o calls.txt "$@" > /dev/null || true
+    awk '$2 == "total" { print $1 }' calls.txt
+}
+
+for input in largest megabyte; do
+    size=$(stat -c %s "$input.obj")
+    hyperfine -N -i --style basic --warmup 20 --runs "$runs" --export-csv "$input.csv" \
+        "$tool $input.obj $input.8xp BENCH" "cp $input.obj $input.copy" > /dev/null 2> "$input.log" ||
+        { cat "$input.log" >&2; exit 1; }
+    tool_median=$(median_seconds "$input.csv" 1)
+    cp_median=$(median_seconds "$input.csv" 2)
+    tool_calls=$(system_calls "$tool" "$input.obj" "$input.8xp" BENCH)
+    cp_calls=$(system_calls cp "$input.obj" "$input.copy")
+    awk -v name="$input" -v size="$size" -v t="$tool_median" -v c="$cp_median" \
+        -v tc="$tool_calls" -v cc="$cp_calls" 'BEGIN {
+        printf "%s.obj (%d bytes): median vez3k %.3f ms, cp %.3f ms, ratio %.2f; system calls vez3k %d, cp %d\n",
+            name, size, t * 1000, c * 1000, t / c, tc, cc
+    }'
+    # The counts do not depend on the machine's load, the times do: only the
+    # counts can fail the run.
+    if [ "$tool_calls" -gt "$cp_calls" ]; then
+        echo "vez3k makes more system calls than cp on $input.obj" >&2
+        failed=1
+    fi
+done
+exit "${failed:-0}"
