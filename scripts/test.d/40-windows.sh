@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The Windows console program: cross-built with MinGW-w64, its unit tests run
+# under wine, and the Linux build's tests of the tool run against the .exe
+# under wine, its program files compared byte for byte with the Linux build's.
+set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
+cd "$VEZ3K_ROOT"
+
+need_packages cmake g++ make libgtest-dev googletest g++-mingw-w64-x86-64-posix wine wine64
+
+cmake --preset windows
+cmake --build --preset windows -j "$VEZ3K_JOBS"
+
+# The runtime is linked in: the .exe may need nothing but Windows' own DLLs.
+imports=$(x86_64-w64-mingw32-objdump -p build-windows/vez3k.exe | sed -n 's/^\s*DLL Name: //p')
+echo "vez3k.exe imports: $(echo "$imports" | tr '\n' ' ')"
+if [ -z "$imports" ] || echo "$imports" | grep -qviE '^(kernel32|msvcrt|user32|advapi32)\.dll$'; then
+    echo "vez3k.exe needs a DLL that Windows does not have" >&2
+    exit 1
+fi
+
+# The tests of the tool are POSIX programs: a Linux build of them drives the .exe.
+host=build-windows-host
+cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DVEZ3K_WARNINGS_AS_ERRORS=ON
+cmake --build "$host" -j "$VEZ3K_JOBS" --target vez3k tool_tests
+
+# A private wine, with no display and nothing on standard input. One server
+# kept running for the whole stage spares every run of the tool its start-up.
+export WINEPREFIX="$VEZ3K_ROOT/build-windows/wine-prefix" WINEDEBUG=-all WINEARCH=win64
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null 2>&1
+trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+wine wineboot.exe --init </dev/null >"$VEZ3K_ROOT/build-windows/wineboot.log" 2>&1 || true
+
+ctest --preset windows -j "$VEZ3K_JOBS" </dev/null
+
+# Every non-interactive test of the tool. The terminal tests need a POSIX
+# terminal. An argument of bytes that are no text in the locale cannot reach a
+# Windows program unchanged: wine turns them into Unicode first.
+filter='command_line*:file_faults*:-*bytes_taken_as_given'
+written="$host/tests/written-files"
+rm -rf "$written" "$written-linux"
+"$host/tool_tests" --gtest_filter="$filter" </dev/null >"$host/tool-tests-linux.log" ||
+    { cat "$host/tool-tests-linux.log"; exit 1; }
+mv "$written" "$written-linux"
+VEZ3K_TEST_TOOL="$VEZ3K_ROOT/build-windows/vez3k.exe" VEZ3K_TEST_LAUNCHER=wine VEZ3K_TEST_CRLF=1 \
+    "$host/tool_tests" --gtest_filter="$filter" </dev/null
+
+# The same runs must have written the same program files, byte for byte.
+diff -r "$written-linux" "$written"
+echo "program files written by vez3k.exe: $(find "$written" -name '*.8xp' | wc -l), equal to the Linux build's"

@@ -1,0 +1,173 @@
+// The console on Windows. The keys come from the console keyboard through the
+// C runtime's _getch, which already speaks the PC console's codes; when
+// standard input is redirected, they are its bytes. The echo is written to
+// the console screen (CONOUT$), so it never enters redirected standard output.
+#include "console.h"
+
+#include "screen_glyphs.h"
+
+#include <conio.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+constexpr int extended_key = 0x00;
+// The grey cursor keys and other keys of the enhanced keyboard lead with
+// this code instead of 0x00; the entry knows only one kind of extended key.
+constexpr int enhanced_key = 0xE0;
+
+struct console_state {
+    bool keyboard;  // standard input is the console, whose mode we changed
+    HANDLE keyboard_handle;
+    DWORD saved_mode;
+    HANDLE screen;  // the console screen, or INVALID_HANDLE_VALUE when there is none
+    bool second_code_due;  // the next _getch is the code of an extended key
+
+    unsigned char input[256];
+    int input_position;
+    int input_count;
+    bool input_ended;
+};
+
+// The console's control handler runs on a thread of its own and must reach
+// the saved mode, so it cannot live on the stack of the entry.
+console_state state;
+
+void restore_keyboard()
+{
+    if (state.keyboard) {
+        SetConsoleMode(state.keyboard_handle, state.saved_mode);
+    }
+}
+
+// Ctrl-Break and closing the console window still end the run; the console
+// belongs to the shell as well, so it gets its input mode back first.
+BOOL WINAPI end_on_control_event(DWORD)
+{
+    restore_keyboard();
+    return FALSE;
+}
+
+int next_input_byte()
+{
+    if (state.input_position < state.input_count) {
+        return state.input[state.input_position++];
+    }
+    if (state.input_ended) {
+        return -1;
+    }
+    const int count = _read(_fileno(stdin), state.input, sizeof state.input);
+    if (count <= 0) {
+        state.input_ended = true;
+        return -1;
+    }
+    state.input_count = count;
+    state.input_position = 1;
+    return state.input[0];
+}
+
+int read_keyboard_key()
+{
+    const int code = _getch();
+    if (code == EOF) {
+        return console_input_ended;
+    }
+    if (state.second_code_due) {
+        state.second_code_due = false;
+        return code;
+    }
+    if (code == extended_key || code == enhanced_key) {
+        state.second_code_due = true;
+        return extended_key;
+    }
+    return code;
+}
+
+void write_to_screen(wchar_t character)
+{
+    DWORD written = 0;
+    WriteConsoleW(state.screen, &character, 1, &written, nullptr);
+}
+
+// One line down in the same column, scrolling at the bottom. The console's
+// own line feed also returns to the first column, so the column is put back.
+void move_down_one_line()
+{
+    CONSOLE_SCREEN_BUFFER_INFO before{};
+    if (!GetConsoleScreenBufferInfo(state.screen, &before)) {
+        write_to_screen(L'\n');
+        return;
+    }
+    write_to_screen(L'\n');
+    CONSOLE_SCREEN_BUFFER_INFO after{};
+    if (GetConsoleScreenBufferInfo(state.screen, &after)) {
+        COORD position = after.dwCursorPosition;
+        position.X = before.dwCursorPosition.X;
+        SetConsoleCursorPosition(state.screen, position);
+    }
+}
+
+}  // namespace
+
+void console_open()
+{
+    state = console_state{};
+    state.screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+    state.keyboard_handle = GetStdHandle(STD_INPUT_HANDLE);
+    state.keyboard = state.keyboard_handle != INVALID_HANDLE_VALUE && state.keyboard_handle != nullptr &&
+                     GetConsoleMode(state.keyboard_handle, &state.saved_mode) != 0;
+    if (state.keyboard) {
+        // Without processed input, Ctrl-C is a key like any other (0x03)
+        // even between two reads, when _getch is not holding the mode off.
+        SetConsoleCtrlHandler(end_on_control_event, TRUE);
+        SetConsoleMode(state.keyboard_handle,
+                       state.saved_mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
+                                                              ENABLE_ECHO_INPUT));
+    } else {
+        // Redirected keys are bytes: CR LF and 0x1A must arrive as they are.
+        _setmode(_fileno(stdin), _O_BINARY);
+    }
+}
+
+int console_read_code()
+{
+    if (state.keyboard) {
+        return read_keyboard_key();
+    }
+    const int byte = next_input_byte();
+    return byte < 0 ? console_input_ended : byte;
+}
+
+void console_echo(unsigned char code)
+{
+    if (state.screen == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    if (code == 0x0A) {
+        move_down_one_line();
+        return;
+    }
+    // The console itself rings the bell for 0x07 and moves left for 0x08.
+    if (code == 0x07 || code == 0x08) {
+        write_to_screen(static_cast<wchar_t>(code));
+        return;
+    }
+    write_to_screen(static_cast<wchar_t>(screen_glyph(code)));
+}
+
+void console_close()
+{
+    if (state.keyboard) {
+        restore_keyboard();
+        SetConsoleCtrlHandler(end_on_control_event, FALSE);
+        state.keyboard = false;
+    }
+    if (state.screen != INVALID_HANDLE_VALUE) {
+        CloseHandle(state.screen);
+        state.screen = INVALID_HANDLE_VALUE;
+    }
+}
