@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Debian package: built, its contents listed, unpacked and its binary run
+# on the example; the manual page rendered without warnings; and the .zip of
+# the Windows build, when that build is there.
+set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
+cd "$VEZ3K_ROOT"
+
+need_packages cmake g++ make dpkg-dev groff-base man-db unzip
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# The manual page as groff checks it and as man shows it: not one warning.
+groff -man -ww -z doc/vez3k.1 2>"$scratch/man.log"
+MANWIDTH=80 man -l --warnings doc/vez3k.1 2>>"$scratch/man.log" >"$scratch/man.txt"
+if [ -s "$scratch/man.log" ]; then
+    cat "$scratch/man.log" >&2
+    echo "the manual page renders with warnings" >&2
+    exit 1
+fi
+grep -q '^EXIT STATUS' "$scratch/man.txt"
+
+cmake --preset package
+cmake --build --preset package -j "$VEZ3K_JOBS"
+rm -f build-package/*.deb
+cpack --preset package
+deb=$(ls build-package/vez3k_*.deb)
+
+listing=$(dpkg-deb -c "$deb" | awk '{print $1, $NF}')
+echo "$listing"
+for expected in '-rwxr-xr-x ./usr/bin/vez3k' '-rw-r--r-- ./usr/share/man/man1/vez3k.1'; do
+    grep -qxF -- "$expected" <<<"$listing" || { echo "the package lacks: $expected" >&2; exit 1; }
+done
+files=$(grep -c '^-' <<<"$listing")
+[ "$files" -eq 2 ] || { echo "the package holds $files files, not 2" >&2; exit 1; }
+
+unpacked="$scratch"
+dpkg-deb -x "$deb" "$unpacked/root"
+cp examples/hello.obj "$unpacked/HELLO.OBJ"
+(cd "$unpacked" && ./root/usr/bin/vez3k HELLO.OBJ HELLO.8XP HELLO </dev/null >stdout.txt)
+printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\n' | cmp - "$unpacked/stdout.txt"
+cmp tests/fixtures/hello.8xp "$unpacked/HELLO.8XP"
+echo "the packaged vez3k converts examples/hello.obj into tests/fixtures/hello.8xp"
+cmp doc/vez3k.1 "$unpacked/root/usr/share/man/man1/vez3k.1"
+
+if [ -f build-windows/vez3k.exe ]; then
+    rm -f build-windows/vez3k-*.zip
+    cpack --preset windows
+    zip=$(ls build-windows/vez3k-*-win64.zip)
+    unzip -l "$zip"
+    unzip -q "$zip" -d "$unpacked/windows"
+    exe=$(ls "$unpacked"/windows/*/vez3k.exe)
+    if command -v wine >/dev/null; then
+        export WINEPREFIX="$VEZ3K_ROOT/build-windows/wine-prefix" WINEDEBUG=-all WINEARCH=win64
+        unset DISPLAY WAYLAND_DISPLAY
+        (cd "$unpacked" && wine "$exe" HELLO.OBJ WINHELLO.8XP HELLO </dev/null >winstdout.txt 2>/dev/null)
+        printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\r\n' | cmp - "$unpacked/winstdout.txt"
+        cmp tests/fixtures/hello.8xp "$unpacked/WINHELLO.8XP"
+        echo "the zipped vez3k.exe converts examples/hello.obj into tests/fixtures/hello.8xp"
+    fi
+fi
