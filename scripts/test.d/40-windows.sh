@@ -50,3 +50,16 @@ VEZ3K_TEST_TOOL="$VEZ3K_ROOT/build-windows/vez3k.exe" VEZ3K_TEST_LAUNCHER=wine V
 # The same runs must have written the same program files, byte for byte.
 diff -r "$written-linux" "$written"
 echo "program files written by vez3k.exe: $(find "$written" -name '*.8xp' | wc -l), equal to the Linux build's"
+
+# Bytes that a text stream would change (0x1A, CR LF) pass unchanged, in the
+# object file and in redirected keys: the .exe writes what the Linux build does.
+bytes_check="$VEZ3K_ROOT/build-windows/bytes-check"
+rm -rf "$bytes_check" && mkdir -p "$bytes_check"
+printf ':0000000041\x1A42\x1A43FF\r\n:00000001FF\r\n' >"$bytes_check/in.obj"
+printf 'A\x1AB\r\nC\r' >"$bytes_check/keys"
+(cd "$bytes_check" &&
+    "$VEZ3K_ROOT/$host/vez3k" in.obj linux.8xp <keys >linux.out &&
+    wine "$VEZ3K_ROOT/build-windows/vez3k.exe" in.obj windows.8xp <keys >windows.out)
+cmp "$bytes_check/linux.8xp" "$bytes_check/windows.8xp"
+perl -pe 's/\n/\r\n/' "$bytes_check/linux.out" | cmp - "$bytes_check/windows.out"
+echo "0x1A and CR LF pass unchanged through vez3k.exe's files and redirected keys"
