@@ -57,8 +57,9 @@ for input in largest megabyte; do
     cp_calls=$(system_calls cp "$input.obj" "$input.copy")
     awk -v name="$input" -v size="$size" -v t="$tool_median" -v c="$cp_median" \
         -v tc="$tool_calls" -v cc="$cp_calls" 'BEGIN {
-        printf "%s.obj (%d bytes): median vez3k %.3f ms, cp %.3f ms, ratio %.2f; system calls vez3k %d, cp %d\n",
-            name, size, t * 1000, c * 1000, t / c, tc, cc
+        printf "%s.obj (%d bytes): median vez3k %.3f ms, cp %.3f ms, ratio %.2f; ", name, size,
+            t * 1000, c * 1000, t / c
+        printf "system calls vez3k %d, cp %d\n", tc, cc
     }'
     # The counts do not depend on the machine's load, the times do: only the
     # counts can fail the run.

@@ -44,8 +44,9 @@ std::string record(unsigned address, unsigned type, const std::string& data, con
         sum += static_cast<unsigned char>(c);
         digits += hex_byte(static_cast<unsigned char>(c));
     }
-    return ":" + hex_byte(static_cast<unsigned>(data.size())) + hex_byte(address >> 8) + hex_byte(address & 0xFF) +
-           hex_byte(type) + digits + hex_byte((0x100 - (sum & 0xFF)) & 0xFF) + line_end;
+    return ":" + hex_byte(static_cast<unsigned>(data.size())) + hex_byte(address >> 8) +
+           hex_byte(address & 0xFF) + hex_byte(type) + digits + hex_byte((0x100 - (sum & 0xFF)) & 0xFF) +
+           line_end;
 }
 
 std::string random_bytes(std::mt19937& random, std::size_t count)
@@ -103,9 +104,10 @@ void add_seeded_cases(unsigned seed, std::vector<object_case>& cases)
     for (int i = 0; i < 7; ++i) {
         mixed.push_back(record_size(random));
     }
-    cases.push_back({"well_formed" + tag, object_text(code, mixed, "\r\n"), "MIXED", 0, token_prefix + spelled(code)});
-    cases.push_back({"short_lines" + tag, object_text(code, {1}, "\r\n"), "SHORT", 0, token_prefix + spelled(code)});
-    cases.push_back({"long_lines" + tag, object_text(code, {255}, "\r\n"), "LONG", 0, token_prefix + spelled(code)});
+    const std::string body = token_prefix + spelled(code);
+    cases.push_back({"well_formed" + tag, object_text(code, mixed, "\r\n"), "MIXED", 0, body});
+    cases.push_back({"short_lines" + tag, object_text(code, {1}, "\r\n"), "SHORT", 0, body});
+    cases.push_back({"long_lines" + tag, object_text(code, {255}, "\r\n"), "LONG", 0, body});
 
     // Without carriage returns nothing is taken back: all after the first
     // record's prefix is body, line feeds and prefixes included.
@@ -132,7 +134,8 @@ void add_seeded_cases(unsigned seed, std::vector<object_case>& cases)
     const std::string before_end = full.substr(0, full.size() - end_record.size() - 2);
     cases.push_back({"body_of_24000_bytes" + tag, before_end + ":01000000A12\r\n" + end_record, "FULL", 0,
                      token_prefix + spelled(most) + "A" + "FF"});
-    cases.push_back({"one_character_too_many" + tag, before_end + ":01000000AB12\r\n" + end_record, "OVER", 4, ""});
+    cases.push_back(
+        {"one_character_too_many" + tag, before_end + ":01000000AB12\r\n" + end_record, "OVER", 4, ""});
 
     std::uniform_int_distribution<int> high(0x80, 0xFF);
     std::string name;

@@ -81,8 +81,8 @@ void check_variable(const VarEntry& entry, const expected_program& expected, std
         while (data[at] == wanted[at]) {
             ++at;
         }
-        faults.push_back(std::string(first == 0 ? "program length" : "body") + " differs at variable data byte " +
-                         std::to_string(at));
+        faults.push_back(std::string(first == 0 ? "program length" : "body") +
+                         " differs at variable data byte " + std::to_string(at));
     }
 }
 
