@@ -13,5 +13,11 @@ cmake --build --preset fuzz -j "$VEZ3K_JOBS"
 work=build-fuzz/run
 rm -rf "$work"
 mkdir -p "$work/corpus"
-build-fuzz/object_text_fuzzer -max_total_time="${VEZ3K_FUZZ_SECONDS:-60}" -max_len=30000 \
-    -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" fuzz/corpus
+# The fuzzer's running log is long: kept in a file, shown in full on a crash.
+if ! build-fuzz/object_text_fuzzer -max_total_time="${VEZ3K_FUZZ_SECONDS:-60}" -max_len=30000 \
+    -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" fuzz/corpus > "$work/fuzz.log" 2>&1; then
+    cat "$work/fuzz.log"
+    echo "the fuzzer found a fault; the input that shows it is in $work/" >&2
+    exit 1
+fi
+grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$work/fuzz.log"
