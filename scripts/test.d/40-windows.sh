@@ -29,8 +29,15 @@ cmake --build "$host" -j "$VEZ3K_JOBS" --target vez3k tool_tests
 export WINEPREFIX="$VEZ3K_ROOT/build-windows/wine-prefix" WINEDEBUG=-all WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$WINEPREFIX"
+stop_wine() {
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    wineserver -w </dev/null >/dev/null 2>&1 || true
+}
+# A server of an earlier run may still be going away: it must be gone before
+# the persistent one starts, or the runs would each start one of their own.
+stop_wine
 wineserver -p </dev/null >/dev/null 2>&1
-trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+trap stop_wine EXIT
 wine wineboot.exe --init </dev/null >"$VEZ3K_ROOT/build-windows/wineboot.log" 2>&1 || true
 
 ctest --preset windows -j "$VEZ3K_JOBS" </dev/null

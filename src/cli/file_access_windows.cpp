@@ -10,15 +10,10 @@ namespace {
 // marks a device or a pipe, which has no identity to compare.
 constexpr unsigned long long no_volume = 1ULL << 32;
 
-struct file_facts {
-    file_identity identity;
-    bool directory;
-};
-
 // False when the handle is a disk file that cannot tell which file it is.
-bool facts_of(HANDLE handle, file_facts& facts)
+bool identify(HANDLE handle, file_identity& identity)
 {
-    facts = {{no_volume, 0}, false};
+    identity = {no_volume, 0};
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         return true;
     }
@@ -26,10 +21,8 @@ bool facts_of(HANDLE handle, file_facts& facts)
     if (!GetFileInformationByHandle(handle, &information)) {
         return false;
     }
-    facts.identity = {information.dwVolumeSerialNumber,
-                      (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
-                          information.nFileIndexLow};
-    facts.directory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    identity = {information.dwVolumeSerialNumber,
+                (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
     return true;
 }
 
@@ -64,19 +57,16 @@ constexpr DWORD shared_access = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 bool open_object_file(const char* path, object_file& file)
 {
-    // Without FILE_FLAG_BACKUP_SEMANTICS a directory is normally refused here
-    // already; its attribute is checked all the same.
+    // Without FILE_FLAG_BACKUP_SEMANTICS, CreateFile refuses a directory.
     const HANDLE handle =
         CreateFileA(path, GENERIC_READ, shared_access, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return false;
     }
-    file_facts facts{};
-    if (!facts_of(handle, facts) || facts.directory) {
+    if (!identify(handle, file.identity)) {
         CloseHandle(handle);
         return false;
     }
-    file.identity = facts.identity;
     file.stream = stream_over(handle, _O_RDONLY, "rb");
     return file.stream != nullptr;
 }
@@ -96,13 +86,13 @@ bool open_program_file(const char* path, const object_file& input, program_file&
     if (handle == INVALID_HANDLE_VALUE) {
         return false;
     }
-    file_facts facts{};
-    if (!facts_of(handle, facts) || same_file(facts.identity, input.identity)) {
+    file_identity identity{};
+    if (!identify(handle, identity) || same_file(identity, input.identity)) {
         CloseHandle(handle);
         return false;
     }
     // A device or a pipe is written as it is: it has nothing to cut.
-    file.ordinary = facts.identity.device != no_volume;
+    file.ordinary = identity.device != no_volume;
     if (file.ordinary && !SetEndOfFile(handle)) {
         CloseHandle(handle);
         return false;
