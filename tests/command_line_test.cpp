@@ -1,6 +1,7 @@
 // The tool through its real command line: what it prints, its exit status and
 // the file it writes.
 #include "tool_runner.h"
+#include "tool_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@ const std::string usage_text =
     "name         : The internal (TI-83+) name of the program, only the first 8 cha-\n"
     "               racters will be used. If none specified, vez3k will ask for it\n"
     "\n";
-const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
-const std::string prompt = "Program name: ";
-const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
-// What it converts to: the token prefix and the data digits.
-const std::string hello_body = "\xBB\x6C\x3F" "C9C9C9";
 
 std::string fixture(const std::string& name)
 {

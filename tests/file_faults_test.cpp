@@ -1,6 +1,7 @@
 // Files that cannot be used: each gives its message and exit status, and
 // nothing that existed before the run is lost.
 #include "tool_runner.h"
+#include "tool_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 
 namespace {
 
-const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
-const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
 const std::string earlier_output = "an earlier program file";
 
 struct fault_run {

@@ -1,6 +1,7 @@
 // The name entry at a real terminal: the tool runs on a pseudo-terminal, the
 // test types at it and reads back what the terminal showed.
 #include "tool_runner.h"
+#include "tool_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
-const std::string prompt = "Program name: ";
-const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
-// What it converts to: the token prefix and the data digits.
-const std::string hello_body = "\xBB\x6C\x3F" "C9C9C9";
 
 bool same_settings(const termios& a, const termios& b)
 {

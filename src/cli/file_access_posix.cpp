@@ -47,12 +47,6 @@ bool open_object_file(const char* path, object_file& file)
     return file.stream != nullptr;
 }
 
-void close_object_file(object_file& file)
-{
-    std::fclose(file.stream);
-    file.stream = nullptr;
-}
-
 bool open_program_file(const char* path, const object_file& input, program_file& file)
 {
     // Opened without truncation first: if this turns out to be the object
@@ -73,13 +67,6 @@ bool open_program_file(const char* path, const object_file& input, program_file&
     }
     file.stream = stream_over(descriptor, "wb");
     return file.stream != nullptr;
-}
-
-bool close_program_file(program_file& file)
-{
-    const bool closed = std::fclose(file.stream) == 0;
-    file.stream = nullptr;
-    return closed;
 }
 
 void discard_program_file(const char* path, const program_file& file)

@@ -1,0 +1,14 @@
+// What the tool prints and the worked example it converts, shared by the
+// tests that run the tool.
+#ifndef VEZ3K_TESTS_TOOL_TEXTS_H
+#define VEZ3K_TESTS_TOOL_TEXTS_H
+
+#include <string>
+
+inline const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
+inline const std::string prompt = "Program name: ";
+inline const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
+// What it converts to: the token prefix and the data digits.
+inline const std::string hello_body = "\xBB\x6C\x3F" "C9C9C9";
+
+#endif
