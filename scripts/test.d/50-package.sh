@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$VEZ3K_ROOT"
 
-need_packages cmake g++ make dpkg-dev groff-base man-db unzip
+need_packages cmake g++ make dpkg-dev file groff-base man-db unzip
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
