@@ -110,7 +110,7 @@ TEST(file_faults, input_that_fills_the_body_exactly_is_converted)
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(read_file(folder.file("full.8xp")).size(), 76u + 3 + 23995);
     keep_written_file(folder.file("full.8xp"), "largest_body", std::string("FULL\0\0\0\0", 8),
-                      "\xBB\x6C\x3F" + std::string(23995, '0'));
+                      token_prefix + std::string(23995, '0'));
 }
 
 TEST(file_faults, read_error_keeps_an_earlier_output)

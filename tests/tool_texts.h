@@ -8,7 +8,9 @@
 inline const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
 inline const std::string prompt = "Program name: ";
 inline const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
-// What it converts to: the token prefix and the data digits.
-inline const std::string hello_body = "\xBB\x6C\x3F" "C9C9C9";
+// The AsmPrgm and newline tokens that open every program body.
+inline const std::string token_prefix = "\xBB\x6C\x3F";
+// What the worked example converts to: the token prefix and the data digits.
+inline const std::string hello_body = token_prefix + "C9C9C9";
 
 #endif

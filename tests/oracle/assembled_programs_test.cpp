@@ -4,6 +4,8 @@
 #include "program_file_check.h"
 #include "run_program.h"
 #include "tool_runner.h"
+#include "tool_texts.h"
+#include "upper_hex.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-const std::string token_prefix = "\xBB\x6C\x3F";
 
 struct assembled_case {
     const char* source;           // in tests/z80/, without .z80
@@ -24,18 +24,6 @@ struct assembled_case {
 void PrintTo(const assembled_case& c, std::ostream* out)
 {
     *out << c.source << " in records of " << c.block_size;
-}
-
-std::string upper_hex(const std::string& machine_code)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const char c : machine_code) {
-        const auto byte = static_cast<unsigned char>(c);
-        text += digits[byte >> 4];
-        text += digits[byte & 0xF];
-    }
-    return text;
 }
 
 // The reader copies the data of every record, whatever its type: the

@@ -2,6 +2,8 @@
 // and read back by the link software's file library.
 #include "program_file_check.h"
 #include "tool_runner.h"
+#include "tool_texts.h"
+#include "upper_hex.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 
 namespace {
 
-const std::string token_prefix = "\xBB\x6C\x3F";
 const std::string end_record = ":00000001FF";
 constexpr std::size_t body_capacity = 24000;
 
@@ -28,25 +29,17 @@ void PrintTo(const object_case& c, std::ostream* out)
     *out << c.label;
 }
 
-std::string hex_byte(unsigned value)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    return {digits[(value >> 4) & 0xF], digits[value & 0xF]};
-}
-
 // One record as an assembler writes it, with its count, address, type and
 // checksum, and the line end given.
 std::string record(unsigned address, unsigned type, const std::string& data, const std::string& line_end)
 {
     unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8) + (address & 0xFF) + type;
-    std::string digits;
     for (const char c : data) {
         sum += static_cast<unsigned char>(c);
-        digits += hex_byte(static_cast<unsigned char>(c));
     }
     return ":" + hex_byte(static_cast<unsigned>(data.size())) + hex_byte(address >> 8) +
-           hex_byte(address & 0xFF) + hex_byte(type) + digits + hex_byte((0x100 - (sum & 0xFF)) & 0xFF) +
-           line_end;
+           hex_byte(address & 0xFF) + hex_byte(type) + upper_hex(data) +
+           hex_byte((0x100 - (sum & 0xFF)) & 0xFF) + line_end;
 }
 
 std::string random_bytes(std::mt19937& random, std::size_t count)
@@ -57,15 +50,6 @@ std::string random_bytes(std::mt19937& random, std::size_t count)
         bytes += static_cast<char>(byte(random));
     }
     return bytes;
-}
-
-std::string spelled(const std::string& machine_code)
-{
-    std::string digits;
-    for (const char c : machine_code) {
-        digits += hex_byte(static_cast<unsigned char>(c));
-    }
-    return digits;
 }
 
 // Well-formed object text for this machine code, cut into records of the
@@ -104,7 +88,7 @@ void add_seeded_cases(unsigned seed, std::vector<object_case>& cases)
     for (int i = 0; i < 7; ++i) {
         mixed.push_back(record_size(random));
     }
-    const std::string body = token_prefix + spelled(code);
+    const std::string body = token_prefix + upper_hex(code);
     cases.push_back({"well_formed" + tag, object_text(code, mixed, "\r\n"), "MIXED", 0, body});
     cases.push_back({"short_lines" + tag, object_text(code, {1}, "\r\n"), "SHORT", 0, body});
     cases.push_back({"long_lines" + tag, object_text(code, {255}, "\r\n"), "LONG", 0, body});
@@ -122,7 +106,7 @@ void add_seeded_cases(unsigned seed, std::vector<object_case>& cases)
         with_empty += record(0, 0, "", "\r\n");
     }
     cases.push_back({"empty_records" + tag, with_empty + end_record + "\r\n", "EMPTY", 0,
-                     token_prefix + spelled(small_code)});
+                     token_prefix + upper_hex(small_code)});
 
     // The largest body: 11,997 machine-code bytes spelled out, a record of a
     // single character (well-formed records only add pairs) and an end record
@@ -133,7 +117,7 @@ void add_seeded_cases(unsigned seed, std::vector<object_case>& cases)
     const std::string full = object_text(most, mixed, "\r\n");
     const std::string before_end = full.substr(0, full.size() - end_record.size() - 2);
     cases.push_back({"body_of_24000_bytes" + tag, before_end + ":01000000A12\r\n" + end_record, "FULL", 0,
-                     token_prefix + spelled(most) + "A" + "FF"});
+                     token_prefix + upper_hex(most) + "A" + "FF"});
     cases.push_back(
         {"one_character_too_many" + tag, before_end + ":01000000AB12\r\n" + end_record, "OVER", 4, ""});
 
@@ -143,7 +127,7 @@ void add_seeded_cases(unsigned seed, std::vector<object_case>& cases)
         name += static_cast<char>(high(random));
     }
     cases.push_back({"name_bytes_above_0x7f" + tag, object_text(code.substr(0, 100), mixed, "\r\n"), name, 0,
-                     token_prefix + spelled(code.substr(0, 100))});
+                     token_prefix + upper_hex(code.substr(0, 100))});
 }
 
 std::vector<object_case> object_cases()
