@@ -104,8 +104,9 @@ unsigned word_at(const unsigned char* bytes, std::size_t offset)
 
 void check_written_file(const program_body& body, const program_name& name)
 {
-    static constexpr unsigned char head[] = "**TI83F*\x1A\x0A\x00"
-                                            "Comment: assembly programm................";
+    static constexpr unsigned char head[] =
+        "**TI83F*\x1A\x0A\x00"
+        "Comment: assembly programm................";
     const auto sink = std::make_unique<bounded_sink>();
     require(write_program_file(*sink, body, name), "the writer reported a fault");
     const std::size_t n = body.length;

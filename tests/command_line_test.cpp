@@ -90,7 +90,8 @@ TEST_P(name_arguments, takes_up_to_eight_characters_without_asking)
     EXPECT_EQ(run.output, as_printed(banner));
     const std::string written = read_file(folder.file("out.8xp"));
     EXPECT_EQ(name_field(written), c.expected_name);
-    keep_written_file(folder.file("out.8xp"), std::string("name_argument_") + c.label, c.expected_name, hello_body);
+    keep_written_file(folder.file("out.8xp"), std::string("name_argument_") + c.label, c.expected_name,
+                      hello_body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         name_argument_case{"short_name_is_padded_with_zeros", {"abc"}, std::string("abc\0\0\0\0\0", 8)},
         name_argument_case{"empty_name", {""}, std::string(8, '\0')},
         name_argument_case{"bytes_taken_as_given", {"\xE9t\xE9 $1"}, std::string("\xE9t\xE9 $1\0", 8)},
-        name_argument_case{"later_arguments_change_nothing", {"HELLO", "extra", "more"},
-                           std::string("HELLO\0\0\0", 8)}),
+        name_argument_case{
+            "later_arguments_change_nothing", {"HELLO", "extra", "more"}, std::string("HELLO\0\0\0", 8)}),
     [](const testing::TestParamInfo<name_argument_case>& info) { return info.param.label; });
 
 struct entry_case {
@@ -139,16 +140,31 @@ INSTANTIATE_TEST_SUITE_P(
         entry_case{"typed_name", "HELLO\r", std::string("HELLO\0\0\0", 8)},
         entry_case{"enter_at_once_gives_empty_name", "\rIGNORED", std::string(8, '\0')},
         entry_case{"eighth_character_is_not_stored", "ABCDEFGHIJ\r", std::string("ABCDEFG\0", 8)},
-        entry_case{"backspace_drops_the_last_character", "ABC\x08" "D\r", std::string("ABD\0\0\0\0\0", 8)},
-        entry_case{"backspace_with_nothing_held_does_nothing", "\x08\x08" "AB\r", std::string("AB\0\0\0\0\0\0", 8)},
-        entry_case{"left_arrow_erases_like_backspace", std::string("ABC\0\x4B" "D\r", 7),
+        entry_case{"backspace_drops_the_last_character",
+                   "ABC\x08"
+                   "D\r",
                    std::string("ABD\0\0\0\0\0", 8)},
-        entry_case{"other_extended_keys_are_ignored", std::string("A\0\x48" "B\0\x0D" "C\r", 8),
+        entry_case{"backspace_with_nothing_held_does_nothing",
+                   "\x08\x08"
+                   "AB\r",
+                   std::string("AB\0\0\0\0\0\0", 8)},
+        entry_case{"left_arrow_erases_like_backspace",
+                   std::string("ABC\0\x4B"
+                               "D\r",
+                               7),
+                   std::string("ABD\0\0\0\0\0", 8)},
+        entry_case{"other_extended_keys_are_ignored",
+                   std::string("A\0\x48"
+                               "B\0\x0D"
+                               "C\r",
+                               8),
                    std::string("ABC\0\0\0\0\0", 8)},
         entry_case{"room_freed_by_backspace_is_used_again", "ABCDEFGHI\x08XY\r", std::string("ABCDEFX\0", 8)},
-        entry_case{"control_characters_are_stored", "\x03\x1B\t\n\x7F\r", std::string("\x03\x1B\t\n\x7F\0\0\0", 8)},
+        entry_case{"control_characters_are_stored", "\x03\x1B\t\n\x7F\r",
+                   std::string("\x03\x1B\t\n\x7F\0\0\0", 8)},
         entry_case{"input_ending_before_enter_ends_the_entry", "NAME", std::string("NAME\0\0\0\0", 8)},
-        entry_case{"input_ending_inside_an_extended_key", std::string("AB\0", 3), std::string("AB\0\0\0\0\0\0", 8)},
+        entry_case{"input_ending_inside_an_extended_key", std::string("AB\0", 3),
+                   std::string("AB\0\0\0\0\0\0", 8)},
         entry_case{"no_input_at_all", "", std::string(8, '\0')}),
     [](const testing::TestParamInfo<entry_case>& info) { return info.param.label; });
 

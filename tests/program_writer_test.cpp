@@ -36,8 +36,8 @@ std::string written(const program_body& body, const program_name& name)
     return sink.bytes;
 }
 
-const std::string header_text = std::string("**TI83F*\x1A\x0A", 10) + std::string(1, '\0') +
-                                "Comment: assembly programm................";
+const std::string header_text =
+    std::string("**TI83F*\x1A\x0A", 10) + std::string(1, '\0') + "Comment: assembly programm................";
 
 struct writer_case {
     const char* label;
@@ -77,16 +77,19 @@ TEST_P(program_writer_cases, writes_lengths_and_checksum)
     EXPECT_EQ(word_at(file, file.size() - 2), c.checksum);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    program_writer, program_writer_cases,
-    testing::Values(writer_case{"prefix_only", "A", "\xBB\x6C\x3F", 79, 22, 5, 0x01C8},
-                    writer_case{"worked_example", "HELLO", "\xBB\x6C\x3F" "C9C9C9", 85, 28, 11, 0x0481},
-                    writer_case{"single_byte", "A", "\xBB", 77, 20, 3, 0x0117},
-                    writer_case{"empty_body", "A", "", 76, 19, 2, 0x0059},
-                    writer_case{"empty_name", "", "\xBB\x6C\x3F", 79, 22, 5, 0x01C8 - 'A'},
-                    writer_case{"name_byte_above_7f_counts_unsigned", "\xE9", "\xBB\x6C\x3F", 79, 22, 5,
-                                0x01C8 - 'A' + 233}),
-    [](const testing::TestParamInfo<writer_case>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(program_writer, program_writer_cases,
+                         testing::Values(writer_case{"prefix_only", "A", "\xBB\x6C\x3F", 79, 22, 5, 0x01C8},
+                                         writer_case{"worked_example", "HELLO",
+                                                     "\xBB\x6C\x3F"
+                                                     "C9C9C9",
+                                                     85, 28, 11, 0x0481},
+                                         writer_case{"single_byte", "A", "\xBB", 77, 20, 3, 0x0117},
+                                         writer_case{"empty_body", "A", "", 76, 19, 2, 0x0059},
+                                         writer_case{"empty_name", "", "\xBB\x6C\x3F", 79, 22, 5,
+                                                     0x01C8 - 'A'},
+                                         writer_case{"name_byte_above_7f_counts_unsigned", "\xE9",
+                                                     "\xBB\x6C\x3F", 79, 22, 5, 0x01C8 - 'A' + 233}),
+                         [](const testing::TestParamInfo<writer_case>& info) { return info.param.label; });
 
 TEST(program_writer, writes_every_length_field_low_byte_first)
 {
@@ -137,7 +140,11 @@ TEST(program_writer, reports_a_sink_that_refuses_bytes)
 {
     for (const std::size_t room : {std::size_t{0}, std::size_t{60}, std::size_t{84}}) {
         memory_sink sink(room);
-        EXPECT_FALSE(write_program_file(sink, body_of("\xBB\x6C\x3F" "C9C9C9"), name_of("HELLO"))) << room;
+        EXPECT_FALSE(write_program_file(sink,
+                                        body_of("\xBB\x6C\x3F"
+                                                "C9C9C9"),
+                                        name_of("HELLO")))
+            << room;
     }
 }
 

@@ -5,23 +5,22 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
-
 
 bool same_settings(const termios& a, const termios& b)
 {
@@ -87,7 +86,7 @@ public:
     bool wait_for_entry()
     {
         for (int i = 0; i < 500; ++i) {
-            termios now {};
+            termios now{};
             tcgetattr(slave_, &now);
             if ((now.c_lflag & ICANON) == 0) {
                 return true;
@@ -103,10 +102,7 @@ public:
         ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
 
-    void signal(int signal_number)
-    {
-        kill(child_, signal_number);
-    }
+    void signal(int signal_number) { kill(child_, signal_number); }
 
     // Waits for the tool to end; returns how the process ended.
     int wait_for_end()
@@ -125,7 +121,7 @@ public:
 
     bool settings_restored()
     {
-        termios after {};
+        termios after{};
         tcgetattr(slave_, &after);
         return same_settings(before_, after);
     }
@@ -150,7 +146,7 @@ private:
     pid_t child_ = -1;
     bool exited_ = false;
     int status_ = 0;
-    termios before_ {};
+    termios before_{};
     std::string screen_;
 };
 
@@ -184,26 +180,41 @@ TEST_P(terminal_entry, echoes_on_the_terminal_and_stores_the_name)
     EXPECT_EQ(session.standard_output(), banner + prompt);
     EXPECT_EQ(read_file(folder.file("out.8xp")).substr(60, 8), c.expected_name);
     EXPECT_TRUE(session.settings_restored());
-    keep_written_file(folder.file("out.8xp"), std::string("terminal_") + c.label, c.expected_name, hello_body);
+    keep_written_file(folder.file("out.8xp"), std::string("terminal_") + c.label, c.expected_name,
+                      hello_body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     terminal, terminal_entry,
-    testing::Values(
-        typed_case{"typed_name", "HELLO\r", "HELLO", std::string("HELLO\0\0\0", 8)},
-        typed_case{"enter_at_once", "\r", "", std::string(8, '\0')},
-        typed_case{"backspace_as_delete_and_as_ctrl_h", "ABC\x7F" "D\x08" "E\r", "ABC\b \bD\b \bE",
-                   std::string("ABE\0\0\0\0\0", 8)},
-        typed_case{"backspace_with_nothing_typed", "\x7F\x08" "A\r", "A", std::string("A\0\0\0\0\0\0\0", 8)},
-        typed_case{"left_arrow_erases", "AB\x1B[DC\x1BOD\r", "AB\b \bC\b \b", std::string("A\0\0\0\0\0\0\0", 8)},
-        typed_case{"other_keys_are_ignored_whole",
-                   "A\x1B[A\x1B[B\x1B[C\x1BOA\x1B[1;5D\x1B[3~\x1B[15~\x1BOPB\r", "AB",
-                   std::string("AB\0\0\0\0\0\0", 8)},
-        typed_case{"eighth_character_neither_shown_nor_stored", "ABCDEFGHI\r", "ABCDEFG",
-                   std::string("ABCDEFG\0", 8)},
-        typed_case{"ctrl_c_is_a_character", "A\x03" "B\r", "A\u2665B", std::string("A\x03" "B\0\0\0\0\0", 8)},
-        typed_case{"control_codes_show_as_screen_characters", "\t\x01\x1F\n\a\r", "\u25CB\u263A\u25BC\x1B" "D\a",
-                   std::string("\t\x01\x1F\n\a\0\0\0", 8)}),
+    testing::Values(typed_case{"typed_name", "HELLO\r", "HELLO", std::string("HELLO\0\0\0", 8)},
+                    typed_case{"enter_at_once", "\r", "", std::string(8, '\0')},
+                    typed_case{"backspace_as_delete_and_as_ctrl_h",
+                               "ABC\x7F"
+                               "D\x08"
+                               "E\r",
+                               "ABC\b \bD\b \bE", std::string("ABE\0\0\0\0\0", 8)},
+                    typed_case{"backspace_with_nothing_typed",
+                               "\x7F\x08"
+                               "A\r",
+                               "A", std::string("A\0\0\0\0\0\0\0", 8)},
+                    typed_case{"left_arrow_erases", "AB\x1B[DC\x1BOD\r", "AB\b \bC\b \b",
+                               std::string("A\0\0\0\0\0\0\0", 8)},
+                    typed_case{"other_keys_are_ignored_whole",
+                               "A\x1B[A\x1B[B\x1B[C\x1BOA\x1B[1;5D\x1B[3~\x1B[15~\x1BOPB\r", "AB",
+                               std::string("AB\0\0\0\0\0\0", 8)},
+                    typed_case{"eighth_character_neither_shown_nor_stored", "ABCDEFGHI\r", "ABCDEFG",
+                               std::string("ABCDEFG\0", 8)},
+                    typed_case{"ctrl_c_is_a_character",
+                               "A\x03"
+                               "B\r",
+                               "A\u2665B",
+                               std::string("A\x03"
+                                           "B\0\0\0\0\0",
+                                           8)},
+                    typed_case{"control_codes_show_as_screen_characters", "\t\x01\x1F\n\a\r",
+                               "\u25CB\u263A\u25BC\x1B"
+                               "D\a",
+                               std::string("\t\x01\x1F\n\a\0\0\0", 8)}),
     [](const testing::TestParamInfo<typed_case>& info) { return info.param.label; });
 
 TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
@@ -219,7 +230,9 @@ TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
         session.type("B\r");
         session.wait_for_end();
         EXPECT_EQ(session.screen(), shown) << locale;
-        EXPECT_EQ(read_file(folder.file("out.8xp")).substr(60, 8), std::string("A\x1B" "B\0\0\0\0\0", 8));
+        EXPECT_EQ(read_file(folder.file("out.8xp")).substr(60, 8), std::string("A\x1B"
+                                                                               "B\0\0\0\0\0",
+                                                                               8));
         EXPECT_TRUE(session.settings_restored());
     }
 }
@@ -251,8 +264,9 @@ TEST(terminal, missing_input_is_reported_on_the_line_of_the_name)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     // The terminal turns each line feed into CR LF.
-    EXPECT_EQ(session.screen(), "Vez3K OBJ to 8xp converter, by the vez3k authors\r\n"
-                                "Program name: HELLOError opening inputfile\r\n");
+    EXPECT_EQ(session.screen(),
+              "Vez3K OBJ to 8xp converter, by the vez3k authors\r\n"
+              "Program name: HELLOError opening inputfile\r\n");
     EXPECT_TRUE(session.settings_restored());
 }
 

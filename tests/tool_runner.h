@@ -7,14 +7,14 @@
 #include <vector>
 
 struct tool_run {
-    int exit_status;    // -1 when the tool did not exit normally
-    std::string output; // standard output, byte for byte
+    int exit_status;     // -1 when the tool did not exit normally
+    std::string output;  // standard output, byte for byte
 };
 
 struct tool_options {
-    std::string input;            // standard input's bytes, from a file
-    bool no_input = false;        // standard input closed and unreadable
-    long file_size_limit = -1;    // bytes the tool may write to any file, -1 for no limit
+    std::string input;          // standard input's bytes, from a file
+    bool no_input = false;      // standard input closed and unreadable
+    long file_size_limit = -1;  // bytes the tool may write to any file, -1 for no limit
 };
 
 // Runs the tool in the folder work_folder with these arguments after its name.

@@ -6,15 +6,15 @@
 
 #include "screen_glyphs.h"
 
-#include <cerrno>
-#include <clocale>
-#include <cstring>
-#include <csignal>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -129,7 +129,9 @@ int next_input_byte(int wait_ms)
     }
     flush_echo();
     if (wait_ms >= 0) {
-        struct pollfd ready {STDIN_FILENO, POLLIN, 0};
+        struct pollfd ready {
+            STDIN_FILENO, POLLIN, 0
+        };
         int polled;
         do {
             polled = poll(&ready, 1, wait_ms);
@@ -286,7 +288,10 @@ void console_echo(unsigned char code)
     if (code == 0x0A) {
         // Index: one line down in the same column, scrolling at the bottom,
         // whatever the terminal does with a line feed of its own.
-        add_echo("\x1b" "D", 2);
+        add_echo(
+            "\x1b"
+            "D",
+            2);
         return;
     }
     char glyph[4];

@@ -7,10 +7,10 @@
 #include "screen_glyphs.h"
 
 #include <conio.h>
-#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <cstdio>
 
 namespace {
 
@@ -23,7 +23,7 @@ struct console_state {
     bool keyboard;  // standard input is the console, whose mode we changed
     HANDLE keyboard_handle;
     DWORD saved_mode;
-    HANDLE screen;  // the console screen, or INVALID_HANDLE_VALUE when there is none
+    HANDLE screen;         // the console screen, or INVALID_HANDLE_VALUE when there is none
     bool second_code_due;  // the next _getch is the code of an extended key
 
     unsigned char input[256];

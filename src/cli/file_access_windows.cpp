@@ -21,8 +21,9 @@ bool identify(HANDLE handle, file_identity& identity)
     if (!GetFileInformationByHandle(handle, &information)) {
         return false;
     }
-    identity = {information.dwVolumeSerialNumber,
-                (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    identity = {
+        information.dwVolumeSerialNumber,
+        (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
     return true;
 }
 
@@ -58,8 +59,8 @@ constexpr DWORD shared_access = FILE_SHARE_READ | FILE_SHARE_WRITE;
 bool open_object_file(const char* path, object_file& file)
 {
     // Without FILE_FLAG_BACKUP_SEMANTICS, CreateFile refuses a directory.
-    const HANDLE handle =
-        CreateFileA(path, GENERIC_READ, shared_access, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileA(path, GENERIC_READ, shared_access, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return false;
     }

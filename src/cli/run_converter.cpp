@@ -35,7 +35,8 @@ int finish(exit_status status)
     return static_cast<int>(status);
 }
 
-exit_status write_out(const char* path, program_file& output, const program_body& body, const program_name& name)
+exit_status write_out(const char* path, program_file& output, const program_body& body,
+                      const program_name& name)
 {
     file_sink sink(output.stream);
     const bool written = write_program_file(sink, body, name) && sink.flush();

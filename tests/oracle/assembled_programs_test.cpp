@@ -53,16 +53,24 @@ TEST_P(assembled_programs, convert_to_the_hexadecimal_spelling_of_the_machine_co
     const assembled_case& c = GetParam();
     scratch_folder folder;
     const std::string source = std::string(VEZ3K_Z80_SOURCES_PATH) + "/" + c.source + ".z80";
-    const std::vector<std::string> assemble = {VEZ3K_Z80ASM_PATH, "-I", VEZ3K_Z80_SOURCES_PATH,
-                                               "-i", source, "-o", "program.bin"};
+    const std::vector<std::string> assemble = {
+        VEZ3K_Z80ASM_PATH, "-I", VEZ3K_Z80_SOURCES_PATH, "-i", source, "-o", "program.bin"};
     ASSERT_EQ(run_program(folder.path(), assemble), 0);
     const std::string machine_code = read_file(folder.file("program.bin"));
     ASSERT_GE(machine_code.size(), c.least_code_size);
 
-    const std::vector<std::string> convert = {
-        VEZ3K_SREC_CAT_PATH, "program.bin", "-binary", "-offset", "0x9D95",
-        "-o", "program.obj", "-intel", "-address-length=2", "-line-termination=crlf",
-        "-output-block-size", std::to_string(c.block_size)};
+    const std::vector<std::string> convert = {VEZ3K_SREC_CAT_PATH,
+                                              "program.bin",
+                                              "-binary",
+                                              "-offset",
+                                              "0x9D95",
+                                              "-o",
+                                              "program.obj",
+                                              "-intel",
+                                              "-address-length=2",
+                                              "-line-termination=crlf",
+                                              "-output-block-size",
+                                              std::to_string(c.block_size)};
     ASSERT_EQ(run_program(folder.path(), convert), 0);
     expect_data_records_only(read_file(folder.file("program.obj")));
 

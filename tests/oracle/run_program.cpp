@@ -1,8 +1,8 @@
 #include "run_program.h"
 
-#include <cerrno>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 
 int run_program(const std::string& work_folder, const std::vector<std::string>& command)
 {
