@@ -6,7 +6,8 @@ export VEZ3K_ROOT
 VEZ3K_JOBS=$(nproc 2>/dev/null || echo 2)
 export VEZ3K_JOBS
 
-# need_packages PACKAGE...: installs those that are missing.
+# need_packages PACKAGE...: installs those that are missing. Another install
+# running at the same time is waited for, not taken as a failure.
 need_packages() {
     local missing=()
     local package
@@ -18,10 +19,10 @@ need_packages() {
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     if [ -z "${VEZ3K_APT_UPDATED:-}" ]; then
-        $sudo apt-get update -q
+        $sudo apt-get -o DPkg::Lock::Timeout=600 update -q
         VEZ3K_APT_UPDATED=1
         export VEZ3K_APT_UPDATED
     fi
     echo "installing: ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 }
