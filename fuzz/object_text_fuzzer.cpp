@@ -4,19 +4,22 @@
 // that nothing lands past the body's buffer or past the largest file.
 #include "convert/object_reader.h"
 #include "convert/program_writer.h"
+#include "memory_stream.h"
+#include "program_file_layout.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t capacity = 24000;
-constexpr std::size_t largest_file = 76 + capacity;
-constexpr std::size_t no_failure = SIZE_MAX;
+constexpr std::size_t largest_file = bytes_around_body + capacity;
+constexpr std::size_t no_failure = std::string::npos;
 
 void require(bool holds, const char* what)
 {
@@ -25,32 +28,6 @@ void require(bool holds, const char* what)
         std::abort();
     }
 }
-
-// The object file's bytes, with a read error after fail_at of them if asked.
-class memory_source final : public byte_source {
-public:
-    memory_source(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
-        : data_(data), size_(size), fail_at_(fail_at)
-    {
-    }
-
-    int next_byte() override
-    {
-        if (position_ >= fail_at_) {
-            return no_byte_failed;
-        }
-        if (position_ >= size_) {
-            return no_byte_end;
-        }
-        return data_[position_++];
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t fail_at_;
-    std::size_t position_ = 0;
-};
 
 // Room for the largest file and not a byte more.
 class bounded_sink final : public byte_sink {
@@ -111,21 +88,22 @@ void check_written_file(const program_body& body, const program_name& name)
     require(write_program_file(*sink, body, name), "the writer reported a fault");
     const std::size_t n = body.length;
     const unsigned char* file = sink->bytes;
-    require(sink->count == 76 + n, "file length is not 76 plus the body");
-    require(std::memcmp(file, head, 53) == 0, "signature or comment differs");
-    require(word_at(file, 53) == n + 19, "data section length");
-    require(word_at(file, 55) == 13, "variable header length");
-    require(word_at(file, 57) == n + 2, "variable data length");
-    require(file[59] == 0x06 && file[68] == 0x01 && file[69] == 0x00, "type, version or flag");
-    require(std::memcmp(file + 60, name.bytes, 8) == 0, "name");
-    require(word_at(file, 70) == n + 2, "repeated variable data length");
-    require(word_at(file, 72) == n, "program length");
-    require(std::memcmp(file + 74, body.bytes, n) == 0, "body");
+    require(sink->count == bytes_around_body + n, "file length is not 76 plus the body");
+    require(std::memcmp(file, head, head_size) == 0, "signature or comment differs");
+    require(word_at(file, data_section_length_offset) == n + 19, "data section length");
+    require(word_at(file, data_section_offset) == 13, "variable header length");
+    require(word_at(file, variable_data_length_offset) == n + 2, "variable data length");
+    require(file[type_offset] == 0x06 && file[version_offset] == 0x01 && file[flag_offset] == 0x00,
+            "type, version or flag");
+    require(std::memcmp(file + name_offset, name.bytes, name_size) == 0, "name");
+    require(word_at(file, repeated_data_length_offset) == n + 2, "repeated variable data length");
+    require(word_at(file, program_length_offset) == n, "program length");
+    require(std::memcmp(file + body_offset, body.bytes, n) == 0, "body");
     unsigned sum = 0;
-    for (std::size_t i = 55; i < 74 + n; ++i) {
+    for (std::size_t i = data_section_offset; i < body_offset + n; ++i) {
         sum += file[i];
     }
-    require(word_at(file, 74 + n) == (sum & 0xFFFF), "checksum");
+    require(word_at(file, body_offset + n) == (sum & 0xFFFF), "checksum");
 }
 
 void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
@@ -133,7 +111,7 @@ void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_a
     // On the heap, so that a store past the struct meets the sanitizer's
     // guard; a store into the length behind the buffer shows in the length.
     const auto body = std::make_unique<program_body>();
-    memory_source source(data, size, fail_at);
+    memory_source source(std::string(reinterpret_cast<const char*>(data), size), fail_at);
     const read_outcome outcome = read_object_text(source, *body);
     const model_result expected = model_reader(data, size, fail_at);
     require(outcome == expected.outcome, "outcome");

@@ -1,7 +1,10 @@
 // The tool through its real command line: what it prints, its exit status and
 // the file it writes.
+#include "program_file_layout.h"
+#include "scratch_files.h"
 #include "tool_runner.h"
 #include "tool_texts.h"
+#include "written_files.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +30,8 @@ std::string fixture(const std::string& name)
 
 std::string name_field(const std::string& program_file)
 {
-    return program_file.size() >= 68 ? program_file.substr(60, 8) : std::string();
+    return program_file.size() >= name_offset + name_size ? program_file.substr(name_offset, name_size)
+                                                          : std::string();
 }
 
 TEST(command_line, prints_only_the_usage_below_two_arguments)
@@ -41,7 +45,7 @@ TEST(command_line, prints_only_the_usage_below_two_arguments)
     }
 }
 
-TEST(command_line, converts_the_worked_example_byte_for_byte)
+TEST(command_line, converts_the_hello_program_byte_for_byte)
 {
     scratch_folder folder;
     write_file(folder.file("HELLO.OBJ"), fixture("hello.obj"));
@@ -49,7 +53,7 @@ TEST(command_line, converts_the_worked_example_byte_for_byte)
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, as_printed(banner));
     EXPECT_EQ(read_file(folder.file("HELLO.8XP")), fixture("hello.8xp"));
-    keep_written_file(folder.file("HELLO.8XP"), "worked_example", std::string("HELLO\0\0\0", 8), hello_body);
+    keep_written_file(folder.file("HELLO.8XP"), "hello_program", std::string("HELLO\0\0\0", 8), hello_body);
 }
 
 TEST(command_line, replaces_an_existing_output_file)

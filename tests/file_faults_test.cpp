@@ -1,7 +1,9 @@
 // Files that cannot be used: each gives its message and exit status, and
 // nothing that existed before the run is lost.
+#include "scratch_files.h"
 #include "tool_runner.h"
 #include "tool_texts.h"
+#include "written_files.h"
 
 #include <gtest/gtest.h>
 

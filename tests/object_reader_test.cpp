@@ -43,7 +43,7 @@ TEST_P(object_reader_cases, builds_body_from_record_positions)
 INSTANTIATE_TEST_SUITE_P(
     object_reader, object_reader_cases,
     testing::Values(
-        reader_case{"worked_example", ":03000000C9C9C9A2\r\n:00000001FF\r\n", prefix + "C9C9C9"},
+        reader_case{"hello_program", ":03000000C9C9C9A2\r\n:00000001FF\r\n", prefix + "C9C9C9"},
         reader_case{"records_concatenate_whatever_their_addresses",
                     ":02000000C9C9AA\r\n:0240000000FFBB\r\n:00000001FF\r\n", prefix + "C9C900FF"},
         reader_case{"empty_file", "", prefix}, reader_case{"nine_bytes_or_fewer", ":00000001", prefix},

@@ -1,6 +1,7 @@
 #include "convert/program_writer.h"
 
 #include "memory_stream.h"
+#include "program_file_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -62,24 +63,24 @@ TEST_P(program_writer_cases, writes_lengths_and_checksum)
     const writer_case& c = GetParam();
     const std::string file = written(body_of(c.body), name_of(c.name));
     ASSERT_EQ(file.size(), c.file_size);
-    EXPECT_EQ(file.substr(0, 53), header_text);
-    EXPECT_EQ(word_at(file, 53), c.data_section_length);
-    EXPECT_EQ(word_at(file, 55), 13u);
-    EXPECT_EQ(word_at(file, 57), c.variable_data_length);
-    EXPECT_EQ(file[59], '\x06');
+    EXPECT_EQ(file.substr(0, head_size), header_text);
+    EXPECT_EQ(word_at(file, data_section_length_offset), c.data_section_length);
+    EXPECT_EQ(word_at(file, data_section_offset), 13u);
+    EXPECT_EQ(word_at(file, variable_data_length_offset), c.variable_data_length);
+    EXPECT_EQ(file[type_offset], '\x06');
     const program_name name = name_of(c.name);
-    EXPECT_EQ(file.substr(60, 8), std::string(name.bytes, name.bytes + 8));
-    EXPECT_EQ(file[68], '\x01');
-    EXPECT_EQ(file[69], '\x00');
-    EXPECT_EQ(word_at(file, 70), c.variable_data_length);
-    EXPECT_EQ(word_at(file, 72), c.body.size());
-    EXPECT_EQ(file.substr(74, c.body.size()), c.body);
+    EXPECT_EQ(file.substr(name_offset, name_size), std::string(name.bytes, name.bytes + 8));
+    EXPECT_EQ(file[version_offset], '\x01');
+    EXPECT_EQ(file[flag_offset], '\x00');
+    EXPECT_EQ(word_at(file, repeated_data_length_offset), c.variable_data_length);
+    EXPECT_EQ(word_at(file, program_length_offset), c.body.size());
+    EXPECT_EQ(file.substr(body_offset, c.body.size()), c.body);
     EXPECT_EQ(word_at(file, file.size() - 2), c.checksum);
 }
 
 INSTANTIATE_TEST_SUITE_P(program_writer, program_writer_cases,
                          testing::Values(writer_case{"prefix_only", "A", "\xBB\x6C\x3F", 79, 22, 5, 0x01C8},
-                                         writer_case{"worked_example", "HELLO",
+                                         writer_case{"hello_program", "HELLO",
                                                      "\xBB\x6C\x3F"
                                                      "C9C9C9",
                                                      85, 28, 11, 0x0481},
@@ -94,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(program_writer, program_writer_cases,
 TEST(program_writer, writes_every_length_field_low_byte_first)
 {
     const std::string file = written(body_of(std::string(300, 'A')), name_of("A"));
-    EXPECT_EQ(file.substr(72, 2), "\x2C\x01");
-    EXPECT_EQ(file.substr(53, 2), "\x3F\x01");
+    EXPECT_EQ(file.substr(program_length_offset, 2), "\x2C\x01");
+    EXPECT_EQ(file.substr(data_section_length_offset, 2), "\x3F\x01");
 }
 
 TEST(program_writer, lays_out_every_body_length_up_to_the_capacity)
@@ -110,17 +111,17 @@ TEST(program_writer, lays_out_every_body_length_up_to_the_capacity)
         memory_sink sink;
         ASSERT_TRUE(write_program_file(sink, body, name));
         const std::string& file = sink.bytes;
-        ASSERT_EQ(file.size(), 76 + n);
-        ASSERT_EQ(word_at(file, 53), n + 19);
-        ASSERT_EQ(word_at(file, 57), n + 2);
-        ASSERT_EQ(word_at(file, 70), n + 2);
-        ASSERT_EQ(word_at(file, 72), n);
-        ASSERT_EQ(std::memcmp(file.data() + 74, body.bytes, n), 0);
+        ASSERT_EQ(file.size(), bytes_around_body + n);
+        ASSERT_EQ(word_at(file, data_section_length_offset), n + 19);
+        ASSERT_EQ(word_at(file, variable_data_length_offset), n + 2);
+        ASSERT_EQ(word_at(file, repeated_data_length_offset), n + 2);
+        ASSERT_EQ(word_at(file, program_length_offset), n);
+        ASSERT_EQ(std::memcmp(file.data() + body_offset, body.bytes, n), 0);
         unsigned sum = 0;
-        for (std::size_t i = 55; i < 74 + n; ++i) {
+        for (std::size_t i = data_section_offset; i < body_offset + n; ++i) {
             sum += static_cast<unsigned char>(file[i]);
         }
-        ASSERT_EQ(word_at(file, 74 + n), sum & 0xFFFF) << "body length " << n;
+        ASSERT_EQ(word_at(file, body_offset + n), sum & 0xFFFF) << "body length " << n;
     }
 }
 
@@ -129,7 +130,7 @@ TEST(program_writer, checksum_keeps_only_the_low_sixteen_bits)
     // 300 bytes of 0xFF sum to 76,500 on their own.
     const std::string file = written(body_of(std::string(300, '\xFF')), name_of("A"));
     unsigned sum = 0;
-    for (std::size_t i = 55; i < file.size() - 2; ++i) {
+    for (std::size_t i = data_section_offset; i < file.size() - 2; ++i) {
         sum += static_cast<unsigned char>(file[i]);
     }
     ASSERT_GT(sum, 0xFFFFu);

@@ -1,7 +1,10 @@
 // The name entry at a real terminal: the tool runs on a pseudo-terminal, the
 // test types at it and reads back what the terminal showed.
-#include "tool_runner.h"
+#include "program_file_layout.h"
+#include "scratch_files.h"
+#include "start_program.h"
 #include "tool_texts.h"
+#include "written_files.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +46,7 @@ public:
         tcgetattr(slave_, &before_);
         std::vector<std::string> command{VEZ3K_TOOL_PATH};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : command) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-
-        child_ = fork();
-        if (child_ == 0) {
+        child_ = start_program(command, folder.path(), [&] {
             setsid();
             ioctl(slave_, TIOCSCTTY, 0);
             dup2(slave_, STDIN_FILENO);
@@ -63,12 +59,8 @@ public:
             }
             close(master_);
             setenv("LC_ALL", locale, 1);
-            if (chdir(folder.path().c_str()) != 0) {
-                _exit(127);
-            }
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+            return true;
+        });
         fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     }
 
@@ -178,7 +170,7 @@ TEST_P(terminal_entry, echoes_on_the_terminal_and_stores_the_name)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(session.screen(), c.expected_screen);
     EXPECT_EQ(session.standard_output(), banner + prompt);
-    EXPECT_EQ(read_file(folder.file("out.8xp")).substr(60, 8), c.expected_name);
+    EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size), c.expected_name);
     EXPECT_TRUE(session.settings_restored());
     keep_written_file(folder.file("out.8xp"), std::string("terminal_") + c.label, c.expected_name,
                       hello_body);
@@ -230,9 +222,9 @@ TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
         session.type("B\r");
         session.wait_for_end();
         EXPECT_EQ(session.screen(), shown) << locale;
-        EXPECT_EQ(read_file(folder.file("out.8xp")).substr(60, 8), std::string("A\x1B"
-                                                                               "B\0\0\0\0\0",
-                                                                               8));
+        EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size), std::string("A\x1B"
+                                                                                                "B\0\0\0\0\0",
+                                                                                                8));
         EXPECT_TRUE(session.settings_restored());
     }
 }

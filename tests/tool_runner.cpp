@@ -1,17 +1,15 @@
 #include "tool_runner.h"
 
+#include "scratch_files.h"
+#include "start_program.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -59,20 +57,14 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
     }
     command.push_back(tool_path());
     command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : command) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
 
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = start_program(command, work_folder, [&] {
         // No controlling terminal: the run sees what it would under CI.
         setsid();
         const int in = options.no_input ? open("/dev/null", O_WRONLY) : open(input_path.c_str(), O_RDONLY);
         const int out = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || chdir(work_folder.c_str()) != 0) {
-            _exit(127);
+        if (in < 0 || out < 0) {
+            return false;
         }
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
@@ -83,60 +75,10 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
             // Writes past the limit then fail with an error instead of ending the run.
             signal(SIGXFSZ, SIG_IGN);
         }
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    tool_run run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(output_path)};
+        return true;
+    });
+    tool_run run{wait_for_exit(child), read_file(output_path)};
     std::remove(input_path.c_str());
     std::remove(output_path.c_str());
     return run;
-}
-
-scratch_folder::scratch_folder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "vez3k-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    path_ = pattern;
-}
-
-scratch_folder::~scratch_folder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool file_exists(const std::string& path)
-{
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0;
-}
-
-void keep_written_file(const std::string& path, const std::string& label, const std::string& expected_name,
-                       const std::string& expected_body)
-{
-    const std::filesystem::path folder = VEZ3K_WRITTEN_FILES_PATH;
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    std::filesystem::copy_file(path, folder / (label + ".8xp"),
-                               std::filesystem::copy_options::overwrite_existing, ignored);
-    write_file((folder / (label + ".expect")).string(), expected_name + expected_body);
 }

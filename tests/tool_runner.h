@@ -24,29 +24,4 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
 // A text as the tool's standard output spells it on this platform.
 std::string as_printed(const std::string& text);
 
-// A fresh folder of its own for one test, removed by the destructor.
-class scratch_folder {
-public:
-    scratch_folder();
-    ~scratch_folder();
-    scratch_folder(const scratch_folder&) = delete;
-    scratch_folder& operator=(const scratch_folder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& bytes);
-bool file_exists(const std::string& path);
-
-// Keeps a copy of a program file the tool wrote, for the checks that read
-// every written file back with other tools, and beside it what the file must
-// hold: the 8 name bytes, then the program body (label.expect).
-void keep_written_file(const std::string& path, const std::string& label, const std::string& expected_name,
-                       const std::string& expected_body);
-
 #endif

@@ -1,5 +1,5 @@
-// What the tool prints and the worked example it converts, shared by the
-// tests that run the tool.
+// What the tool prints and the hello program it converts (examples/hello.obj),
+// shared by the tests that run the tool.
 #ifndef VEZ3K_TESTS_TOOL_TEXTS_H
 #define VEZ3K_TESTS_TOOL_TEXTS_H
 
@@ -10,7 +10,7 @@ inline const std::string prompt = "Program name: ";
 inline const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
 // The AsmPrgm and newline tokens that open every program body.
 inline const std::string token_prefix = "\xBB\x6C\x3F";
-// What the worked example converts to: the token prefix and the data digits.
+// What the hello program converts to: the token prefix and the data digits.
 inline const std::string hello_body = token_prefix + "C9C9C9";
 
 #endif

@@ -2,7 +2,9 @@
 // text by an outside record converter, converted by the built tool and read
 // back by the link software's file library.
 #include "program_file_check.h"
-#include "run_program.h"
+#include "program_file_layout.h"
+#include "scratch_files.h"
+#include "start_program.h"
 #include "tool_runner.h"
 #include "tool_texts.h"
 #include "upper_hex.h"
@@ -77,8 +79,8 @@ TEST_P(assembled_programs, convert_to_the_hexadecimal_spelling_of_the_machine_co
     const tool_run run = run_tool(folder.path(), {"program.obj", "program.8xp", "ASM"});
     ASSERT_EQ(run.exit_status, 0);
     const std::string written = read_file(folder.file("program.8xp"));
-    ASSERT_GE(written.size(), 76u + 3);
-    const std::string body = written.substr(74, written.size() - 76);
+    ASSERT_GE(written.size(), bytes_around_body + 3);
+    const std::string body = written.substr(body_offset, written.size() - bytes_around_body);
     EXPECT_EQ(body.substr(0, 3), token_prefix);
     EXPECT_EQ(body.substr(3), upper_hex(machine_code));
 

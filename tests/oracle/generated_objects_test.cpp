@@ -1,6 +1,7 @@
 // Object texts made here from seeded random data, converted by the built tool
 // and read back by the link software's file library.
 #include "program_file_check.h"
+#include "scratch_files.h"
 #include "tool_runner.h"
 #include "tool_texts.h"
 #include "upper_hex.h"

@@ -1,5 +1,7 @@
 #include "program_file_check.h"
 
+#include "program_file_layout.h"
+
 // The library's headers are C, with C's restrict, which C++ spells __restrict.
 #define restrict __restrict
 #include <tifiles.h>
@@ -11,11 +13,8 @@
 
 namespace {
 
-// The layout's fixed numbers, as the tool's users know them from the file
+// The values the tool writes, as the tool's users know them from the file
 // format, not taken from the tool's own sources.
-constexpr std::size_t name_offset = 60;
-constexpr std::size_t name_size = 8;
-constexpr std::size_t bytes_around_body = 76;
 constexpr std::uint8_t protected_program = 0x06;
 constexpr std::uint8_t version_written = 0x01;
 
