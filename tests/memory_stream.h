@@ -19,10 +19,10 @@ public:
     int next_byte() override
     {
         if (position_ >= fail_at_) {
-            return no_byte_failed;
+            return read_failed;
         }
         if (position_ >= bytes_.size()) {
-            return no_byte_end;
+            return end_of_input;
         }
         return static_cast<unsigned char>(bytes_[position_++]);
     }

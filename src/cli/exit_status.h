@@ -1,4 +1,5 @@
-// The exit statuses of a run, each with the one message that goes with it.
+// The exit statuses of a run. Each failure has one message of its own, which
+// print_failure in messages.cpp shows.
 #ifndef VEZ3K_CLI_EXIT_STATUS_H
 #define VEZ3K_CLI_EXIT_STATUS_H
 

@@ -8,12 +8,12 @@
 // read error. Once either has been returned, every later call returns the
 // same again, so a reader may run into the end while discarding and meet it
 // once more in its main loop.
-constexpr int no_byte_end = -1;
-constexpr int no_byte_failed = -2;
+constexpr int end_of_input = -1;
+constexpr int read_failed = -2;
 
 class byte_source {
 public:
-    // A byte value 0 to 255, or no_byte_end, or no_byte_failed.
+    // A byte value 0 to 255, or end_of_input, or read_failed.
     virtual int next_byte() = 0;
 
 protected:

@@ -5,14 +5,14 @@ file_source::file_source(std::FILE* file) : file_(file) {}
 int file_source::next_byte()
 {
     if (position_ == count_) {
-        if (no_byte_ != 0) {
-            return no_byte_;
+        if (ending_ != 0) {
+            return ending_;
         }
         count_ = std::fread(buffer_, 1, sizeof buffer_, file_);
         position_ = 0;
         if (count_ == 0) {
-            no_byte_ = std::ferror(file_) ? no_byte_failed : no_byte_end;
-            return no_byte_;
+            ending_ = std::ferror(file_) ? read_failed : end_of_input;
+            return ending_;
         }
     }
     return buffer_[position_++];

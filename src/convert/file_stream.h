@@ -19,7 +19,7 @@ private:
     std::FILE* file_;
     std::size_t position_ = 0;
     std::size_t count_ = 0;
-    int no_byte_ = 0;  // once set, what every later call returns
+    int ending_ = 0;  // end_of_input or read_failed once met: what every later call returns
     unsigned char buffer_[file_stream_buffer_size];
 };
 

@@ -4,6 +4,14 @@
 
 namespace {
 
+// Each record starts with ":", a byte count, a load address and a type.
+constexpr int record_prefix_length = 9;
+// After a carriage return: its line feed and the next record's prefix.
+constexpr int bytes_after_carriage_return = 1 + record_prefix_length;
+// The record checksum digits, copied before the carriage return shows that
+// they were not data.
+constexpr int checksum_digit_count = 2;
+
 // The ends met while discarding are left for the main loop to meet again.
 void discard_bytes(byte_source& input, int count)
 {
@@ -24,7 +32,7 @@ read_outcome read_object_text(byte_source& input, program_body& body)
     discard_bytes(input, record_prefix_length);
     for (;;) {
         const int next = input.next_byte();
-        if (next == no_byte_end) {
+        if (next == end_of_input) {
             return read_outcome::complete;
         }
         if (next < 0) {

@@ -5,12 +5,6 @@
 #include "byte_stream.h"
 #include "program.h"
 
-#include <cstdint>
-
-// The fixed size of everything around the body: 74 bytes before it and the
-// two checksum bytes after it.
-constexpr std::uint16_t program_file_overhead = 76;
-
 // Returns false when the sink refused a byte; the file is then incomplete.
 bool write_program_file(byte_sink& output, const program_body& body, const program_name& name);
 
