@@ -1,8 +1,26 @@
 // The keyboard and screen that the name entry works with, one small layer per
-// platform. Codes are those of a PC console: Enter is 0x0D, Backspace 0x08,
-// and a cursor or function key arrives as 0x00 followed by its key code.
+// platform. Codes are those of a PC console: a cursor or function key arrives
+// as the extended-key prefix followed by its key code.
 #ifndef VEZ3K_CLI_CONSOLE_H
 #define VEZ3K_CLI_CONSOLE_H
+
+// The PC console's codes that the entry and the layers speak.
+constexpr int bell_code = 0x07;
+constexpr int backspace_code = 0x08;
+constexpr int line_feed_code = 0x0A;
+constexpr int enter_code = 0x0D;
+constexpr int escape_code = 0x1B;
+constexpr int extended_key_prefix = 0x00;
+// The second codes of the extended keys.
+constexpr int ctrl_2_key = 0x03;  // the key that gives a zero code on a PC keyboard
+constexpr int home_key = 0x47;
+constexpr int up_arrow_key = 0x48;
+constexpr int left_arrow_key = 0x4B;
+constexpr int right_arrow_key = 0x4D;
+constexpr int end_key = 0x4F;
+constexpr int down_arrow_key = 0x50;
+// What a layer gives for an extended key that has no code of its own here.
+constexpr int unnamed_key = 0x00;
 
 // What console_read_code returns when no key will come any more (redirected
 // input at its end, or a terminal that went away).
@@ -14,10 +32,21 @@ constexpr int console_input_ended = -1;
 void console_open();
 // The next code, or console_input_ended.
 int console_read_code();
-// Shows one code at the cursor, as the console shows it: 0x07 rings the bell,
-// 0x08 moves one place left, 0x0A one line down, any other code is its screen
-// character. The echo goes to the screen, never to standard output.
+// Shows one code at the cursor, as the console shows it: bell_code rings the
+// bell, backspace_code moves one place left, line_feed_code one line down, any
+// other code is its screen character. The echo goes to the screen, never to
+// standard output.
 void console_echo(unsigned char code);
 void console_close();
+
+// Holds the console open for as long as it lives, so that it is closed on
+// every way out of the entry.
+class console_session {
+public:
+    console_session() { console_open(); }
+    ~console_session() { console_close(); }
+    console_session(const console_session&) = delete;
+    console_session& operator=(const console_session&) = delete;
+};
 
 #endif

@@ -5,36 +5,28 @@
 #include "console.h"
 
 #include "screen_glyphs.h"
+#include "standard_input.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstring>
 
 namespace {
 
-constexpr int escape = 0x1B;
-constexpr int extended_key = 0x00;
 // A terminal sends a key's sequence at once; a lone Escape has nothing behind
 // it for longer than this.
 constexpr int escape_sequence_wait_ms = 100;
 
-// The codes of a PC keyboard's extended keys for the plain cursor keys.
-constexpr int left_arrow_code = 0x4B;
-constexpr int right_arrow_code = 0x4D;
-constexpr int up_arrow_code = 0x48;
-constexpr int down_arrow_code = 0x50;
-constexpr int home_code = 0x47;
-constexpr int end_code = 0x4F;
-// Ctrl-2, the key that gives a zero code on a PC keyboard.
-constexpr int ctrl_2_code = 0x03;
-// Every other sequence is one extended key that the entry ignores.
-constexpr int unnamed_key_code = 0x00;
+// What a terminal sends for its erase key, where a PC console gives Backspace.
+constexpr int terminal_erase = 0x7F;
+// What a terminal sends for Ctrl-2 (Ctrl-@).
+constexpr int terminal_ctrl_2 = 0x00;
 
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int ending_signal_count = sizeof ending_signals / sizeof ending_signals[0];
@@ -43,13 +35,10 @@ struct console_state {
     bool raw_terminal;  // standard input is a terminal we put into raw mode
     struct termios saved_settings;
     struct sigaction saved_actions[ending_signal_count];
+    // False where ours could not be installed: there is nothing to put back.
+    bool action_saved[ending_signal_count];
     int screen;  // the controlling terminal, or -1 when there is none
     bool utf8_screen;
-
-    unsigned char input[256];
-    int input_position;
-    int input_count;
-    bool input_ended;
 
     // The second code of an extended key.
     int queued_code;
@@ -63,10 +52,20 @@ struct console_state {
 // stack of the entry.
 console_state state;
 
+bool set_terminal(const struct termios& settings)
+{
+    int result;
+    do {
+        result = tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// When putting the saved settings back fails, there is nothing else to try.
 void restore_terminal()
 {
     if (state.raw_terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &state.saved_settings);
+        set_terminal(state.saved_settings);
     }
 }
 
@@ -109,74 +108,66 @@ void add_echo(const char* bytes, int count)
     state.echo_count += count;
 }
 
+// Asks the user's locale without making it the process's own.
 bool locale_is_utf8()
 {
-    const char* previous = std::setlocale(LC_CTYPE, "");
-    const bool utf8 = previous != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    std::setlocale(LC_CTYPE, "C");
+    const locale_t user_locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
+    if (user_locale == locale_t{}) {
+        return false;
+    }
+    const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, user_locale), "UTF-8") == 0;
+    freelocale(user_locale);
     return utf8;
 }
 
-// The next byte of standard input; -1 at its end, or when wait_ms (if not
-// negative) passes with nothing to read.
-int next_input_byte(int wait_ms)
+// False when wait_ms passes and standard input has nothing to read.
+bool input_arrives_within(int wait_ms)
 {
-    if (state.input_position < state.input_count) {
-        return state.input[state.input_position++];
-    }
-    if (state.input_ended) {
-        return -1;
-    }
     flush_echo();
-    if (wait_ms >= 0) {
-        struct pollfd ready {
-            STDIN_FILENO, POLLIN, 0
-        };
-        int polled;
-        do {
-            polled = poll(&ready, 1, wait_ms);
-        } while (polled < 0 && errno == EINTR);
-        if (polled <= 0) {
-            return -1;
-        }
-    }
-    ssize_t count;
+    struct pollfd ready {
+        STDIN_FILENO, POLLIN, 0
+    };
+    int polled;
     do {
-        count = read(STDIN_FILENO, state.input, sizeof state.input);
-    } while (count < 0 && errno == EINTR);
-    if (count <= 0) {
-        state.input_ended = true;
-        return -1;
+        polled = poll(&ready, 1, wait_ms);
+    } while (polled < 0 && errno == EINTR);
+    return polled > 0;
+}
+
+// The next byte of a key's sequence; standard_input_ended at the end of the
+// input, or when wait_ms (if not negative) passes with nothing to read.
+int next_key_byte(int wait_ms)
+{
+    if (wait_ms >= 0 && standard_input_must_read() && !input_arrives_within(wait_ms)) {
+        return standard_input_ended;
     }
-    state.input_count = static_cast<int>(count);
-    state.input_position = 1;
-    return state.input[0];
+    return standard_input_next_byte();
 }
 
 int extended(int code)
 {
     state.queued_code = code;
     state.code_queued = true;
-    return extended_key;
+    return extended_key_prefix;
 }
 
 int cursor_key_code(int final_byte)
 {
     switch (final_byte) {
     case 'D':
-        return left_arrow_code;
+        return left_arrow_key;
     case 'C':
-        return right_arrow_code;
+        return right_arrow_key;
     case 'A':
-        return up_arrow_code;
+        return up_arrow_key;
     case 'B':
-        return down_arrow_code;
+        return down_arrow_key;
     case 'H':
-        return home_code;
+        return home_key;
     case 'F':
-        return end_code;
+        return end_key;
     default:
-        return unnamed_key_code;
+        return unnamed_key;
     }
 }
 
@@ -187,12 +178,12 @@ int read_control_sequence()
 {
     bool plain = true;
     for (;;) {
-        const int byte = next_input_byte(escape_sequence_wait_ms);
-        if (byte < 0) {
-            return extended(unnamed_key_code);
+        const int byte = next_key_byte(escape_sequence_wait_ms);
+        if (byte == standard_input_ended) {
+            return extended(unnamed_key);
         }
         if (byte >= 0x40 && byte <= 0x7E) {
-            return extended(plain ? cursor_key_code(byte) : unnamed_key_code);
+            return extended(plain ? cursor_key_code(byte) : unnamed_key);
         }
         plain = false;
     }
@@ -200,36 +191,47 @@ int read_control_sequence()
 
 int read_terminal_key()
 {
-    const int byte = next_input_byte(-1);
-    if (byte < 0) {
+    const int byte = next_key_byte(-1);
+    if (byte == standard_input_ended) {
         return console_input_ended;
     }
-    if (byte == 0x7F) {
-        return 0x08;
+    if (byte == terminal_erase) {
+        return backspace_code;
     }
-    if (byte == 0x00) {
-        return extended(ctrl_2_code);
+    if (byte == terminal_ctrl_2) {
+        return extended(ctrl_2_key);
     }
-    if (byte != escape) {
+    if (byte != escape_code) {
         return byte;
     }
-    const int second = next_input_byte(escape_sequence_wait_ms);
+    const int second = next_key_byte(escape_sequence_wait_ms);
     if (second == '[') {
         return read_control_sequence();
     }
     if (second == 'O') {
-        const int final_byte = next_input_byte(escape_sequence_wait_ms);
-        return extended(final_byte < 0 ? unnamed_key_code : cursor_key_code(final_byte));
+        const int final_byte = next_key_byte(escape_sequence_wait_ms);
+        return extended(final_byte == standard_input_ended ? unnamed_key : cursor_key_code(final_byte));
     }
-    if (second >= 0) {
+    if (second != standard_input_ended) {
         // Escape followed by an ordinary key: both are keys of their own, so
         // the second byte goes back to be read as the next key.
-        --state.input_position;
+        standard_input_put_back();
     }
-    return escape;
+    return escape_code;
 }
 
-void enter_raw_mode()
+void put_back_signal_actions()
+{
+    for (int i = 0; i < ending_signal_count; ++i) {
+        if (state.action_saved[i]) {
+            sigaction(ending_signals[i], &state.saved_actions[i], nullptr);
+            state.action_saved[i] = false;
+        }
+    }
+}
+
+// False when the terminal refused the raw settings; it is then as it was.
+bool enter_raw_mode()
 {
     struct termios raw = state.saved_settings;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -244,9 +246,13 @@ void enter_raw_mode()
         sigaddset(&action.sa_mask, signal_number);
     }
     for (int i = 0; i < ending_signal_count; ++i) {
-        sigaction(ending_signals[i], &action, &state.saved_actions[i]);
+        state.action_saved[i] = sigaction(ending_signals[i], &action, &state.saved_actions[i]) == 0;
     }
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    if (set_terminal(raw)) {
+        return true;
+    }
+    put_back_signal_actions();
+    return false;
 }
 
 }  // namespace
@@ -254,11 +260,14 @@ void enter_raw_mode()
 void console_open()
 {
     state = console_state{};
+    standard_input_start();
     state.screen = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     state.utf8_screen = state.screen >= 0 && locale_is_utf8();
-    state.raw_terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &state.saved_settings) == 0;
-    if (state.raw_terminal) {
-        enter_raw_mode();
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &state.saved_settings) == 0) {
+        // Claimed before the change, so that a signal on the way puts the
+        // saved settings back.
+        state.raw_terminal = true;
+        state.raw_terminal = enter_raw_mode();
     }
 }
 
@@ -271,8 +280,8 @@ int console_read_code()
     if (state.raw_terminal) {
         return read_terminal_key();
     }
-    const int byte = next_input_byte(-1);
-    return byte < 0 ? console_input_ended : byte;
+    const int byte = standard_input_next_byte();
+    return byte == standard_input_ended ? console_input_ended : byte;
 }
 
 void console_echo(unsigned char code)
@@ -280,12 +289,12 @@ void console_echo(unsigned char code)
     if (state.screen < 0) {
         return;
     }
-    if (code == 0x07 || code == 0x08 || (code >= 0x20 && code < 0x7F)) {
+    if (code == bell_code || code == backspace_code || (code >= 0x20 && code < 0x7F)) {
         const char byte = static_cast<char>(code);
         add_echo(&byte, 1);
         return;
     }
-    if (code == 0x0A) {
+    if (code == line_feed_code) {
         // Index: one line down in the same column, scrolling at the bottom,
         // whatever the terminal does with a line feed of its own.
         add_echo(
@@ -307,13 +316,22 @@ void console_close()
     flush_echo();
     if (state.raw_terminal) {
         restore_terminal();
-        for (int i = 0; i < ending_signal_count; ++i) {
-            sigaction(ending_signals[i], &state.saved_actions[i], nullptr);
-        }
+        put_back_signal_actions();
         state.raw_terminal = false;
     }
     if (state.screen >= 0) {
         close(state.screen);
         state.screen = -1;
     }
+}
+
+int read_standard_input(unsigned char* bytes, int limit)
+{
+    // What was echoed so far shows before the wait for the next key.
+    flush_echo();
+    ssize_t count;
+    do {
+        count = read(STDIN_FILENO, bytes, static_cast<size_t>(limit));
+    } while (count < 0 && errno == EINTR);
+    return static_cast<int>(count);
 }

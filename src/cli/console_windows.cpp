@@ -5,6 +5,7 @@
 #include "console.h"
 
 #include "screen_glyphs.h"
+#include "standard_input.h"
 
 #include <conio.h>
 #include <fcntl.h>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int extended_key = 0x00;
 // The grey cursor keys and other keys of the enhanced keyboard lead with
 // this code instead of 0x00; the entry knows only one kind of extended key.
 constexpr int enhanced_key = 0xE0;
@@ -25,11 +25,6 @@ struct console_state {
     DWORD saved_mode;
     HANDLE screen;         // the console screen, or INVALID_HANDLE_VALUE when there is none
     bool second_code_due;  // the next _getch is the code of an extended key
-
-    unsigned char input[256];
-    int input_position;
-    int input_count;
-    bool input_ended;
 };
 
 // The console's control handler runs on a thread of its own and must reach
@@ -51,24 +46,6 @@ BOOL WINAPI end_on_control_event(DWORD)
     return FALSE;
 }
 
-int next_input_byte()
-{
-    if (state.input_position < state.input_count) {
-        return state.input[state.input_position++];
-    }
-    if (state.input_ended) {
-        return -1;
-    }
-    const int count = _read(_fileno(stdin), state.input, sizeof state.input);
-    if (count <= 0) {
-        state.input_ended = true;
-        return -1;
-    }
-    state.input_count = count;
-    state.input_position = 1;
-    return state.input[0];
-}
-
 int read_keyboard_key()
 {
     const int code = _getch();
@@ -79,9 +56,9 @@ int read_keyboard_key()
         state.second_code_due = false;
         return code;
     }
-    if (code == extended_key || code == enhanced_key) {
+    if (code == extended_key_prefix || code == enhanced_key) {
         state.second_code_due = true;
-        return extended_key;
+        return extended_key_prefix;
     }
     return code;
 }
@@ -115,6 +92,7 @@ void move_down_one_line()
 void console_open()
 {
     state = console_state{};
+    standard_input_start();
     state.screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, OPEN_EXISTING, 0, nullptr);
     state.keyboard_handle = GetStdHandle(STD_INPUT_HANDLE);
@@ -138,8 +116,8 @@ int console_read_code()
     if (state.keyboard) {
         return read_keyboard_key();
     }
-    const int byte = next_input_byte();
-    return byte < 0 ? console_input_ended : byte;
+    const int byte = standard_input_next_byte();
+    return byte == standard_input_ended ? console_input_ended : byte;
 }
 
 void console_echo(unsigned char code)
@@ -147,12 +125,12 @@ void console_echo(unsigned char code)
     if (state.screen == INVALID_HANDLE_VALUE) {
         return;
     }
-    if (code == 0x0A) {
+    if (code == line_feed_code) {
         move_down_one_line();
         return;
     }
-    // The console itself rings the bell for 0x07 and moves left for 0x08.
-    if (code == 0x07 || code == 0x08) {
+    // The console itself rings the bell and moves left for Backspace.
+    if (code == bell_code || code == backspace_code) {
         write_to_screen(static_cast<wchar_t>(code));
         return;
     }
@@ -170,4 +148,9 @@ void console_close()
         CloseHandle(state.screen);
         state.screen = INVALID_HANDLE_VALUE;
     }
+}
+
+int read_standard_input(unsigned char* bytes, int limit)
+{
+    return _read(_fileno(stdin), bytes, static_cast<unsigned>(limit));
 }

@@ -2,63 +2,59 @@
 
 #include "console.h"
 
+#include <cstddef>
+
 namespace {
 
-constexpr int enter_key = 0x0D;
-constexpr int backspace_key = 0x08;
-constexpr int extended_key = 0x00;
-constexpr int left_arrow_code = 0x4B;
+// The prompt takes 7 characters, one fewer than the 8 that a name given as an
+// argument may have.
+constexpr std::size_t entry_character_limit = program_name_length - 1;
 
 void erase_last_character(std::size_t& held)
 {
     if (held == 0) {
         return;
     }
-    console_echo(0x08);
+    console_echo(backspace_code);
     console_echo(' ');
-    console_echo(0x08);
+    console_echo(backspace_code);
     --held;
 }
 
 }  // namespace
 
-entered_name enter_program_name(std::size_t limit)
+program_name enter_program_name()
 {
-    entered_name entry{};
-    if (limit > sizeof entry.characters) {
-        limit = sizeof entry.characters;
-    }
+    program_name name{};
     std::size_t held = 0;
 
-    console_open();
+    const console_session console;
     for (;;) {
         int code = console_read_code();
-        if (code == console_input_ended || code == enter_key) {
+        if (code == console_input_ended || code == enter_code) {
             break;
         }
-        if (code == extended_key) {
+        if (code == extended_key_prefix) {
             code = console_read_code();
             if (code == console_input_ended) {
                 break;
             }
-            if (code == left_arrow_code) {
+            if (code == left_arrow_key) {
                 erase_last_character(held);
             }
             continue;
         }
-        if (code == backspace_key) {
+        if (code == backspace_code) {
             erase_last_character(held);
             continue;
         }
-        if (held + 1 < limit) {
+        if (held < entry_character_limit) {
             const auto character = static_cast<unsigned char>(code);
             console_echo(character);
-            entry.characters[held] = character;
+            name.bytes[held] = character;
             ++held;
         }
     }
-    console_close();
-
-    entry.characters[held] = 0;
-    return entry;
+    name.bytes[held] = 0;
+    return name;
 }

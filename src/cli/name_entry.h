@@ -4,14 +4,7 @@
 
 #include "convert/program.h"
 
-#include <cstddef>
-
-struct entered_name {
-    // The typed characters, then zero bytes.
-    unsigned char characters[program_name_length + 1];
-};
-
-// Takes at most limit - 1 characters; limit is at most program_name_length + 1.
-entered_name enter_program_name(std::size_t limit);
+// The typed characters, ended by a zero byte.
+program_name enter_program_name();
 
 #endif

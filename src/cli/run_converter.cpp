@@ -8,12 +8,9 @@
 #include "messages.h"
 #include "name_entry.h"
 
-#include <cstring>
+#include <cstddef>
 
 namespace {
-
-// The console entry leaves room for one character less than the name holds.
-constexpr std::size_t entry_limit = program_name_length;
 
 void take_name_argument(const char* argument, program_name& name)
 {
@@ -22,11 +19,10 @@ void take_name_argument(const char* argument, program_name& name)
     }
 }
 
-void take_entered_name(program_name& name)
+program_name take_entered_name()
 {
     print_prompt();
-    const entered_name entry = enter_program_name(entry_limit);
-    std::memcpy(name.bytes, entry.characters, sizeof entry.characters);
+    return enter_program_name();
 }
 
 int finish(exit_status status)
@@ -61,7 +57,7 @@ int run_converter(int argument_count, char** arguments)
     if (argument_count >= 4) {
         take_name_argument(arguments[3], name);
     } else {
-        take_entered_name(name);
+        name = take_entered_name();
     }
 
     const char* input_path = arguments[1];
