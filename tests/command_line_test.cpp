@@ -163,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "C\r",
                                8),
                    std::string("ABC\0\0\0\0\0", 8)},
+        entry_case{"erased_characters_leave_zero_bytes", "ABC\x08\x08\r", std::string("A\0\0\0\0\0\0\0", 8)},
         entry_case{"room_freed_by_backspace_is_used_again", "ABCDEFGHI\x08XY\r", std::string("ABCDEFX\0", 8)},
         entry_case{"control_characters_are_stored", "\x03\x1B\t\n\x7F\r",
                    std::string("\x03\x1B\t\n\x7F\0\0\0", 8)},

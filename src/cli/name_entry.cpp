@@ -10,7 +10,9 @@ namespace {
 // argument may have.
 constexpr std::size_t entry_character_limit = program_name_length - 1;
 
-void erase_last_character(std::size_t& held)
+// The erased character's byte goes back to zero: after the characters, the
+// name holds nothing but zero bytes.
+void erase_last_character(program_name& name, std::size_t& held)
 {
     if (held == 0) {
         return;
@@ -19,6 +21,7 @@ void erase_last_character(std::size_t& held)
     console_echo(' ');
     console_echo(backspace_code);
     --held;
+    name.bytes[held] = 0;
 }
 
 }  // namespace
@@ -40,12 +43,12 @@ program_name enter_program_name()
                 break;
             }
             if (code == left_arrow_key) {
-                erase_last_character(held);
+                erase_last_character(name, held);
             }
             continue;
         }
         if (code == backspace_code) {
-            erase_last_character(held);
+            erase_last_character(name, held);
             continue;
         }
         if (held < entry_character_limit) {
@@ -55,6 +58,5 @@ program_name enter_program_name()
             ++held;
         }
     }
-    name.bytes[held] = 0;
     return name;
 }
