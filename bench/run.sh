@@ -11,7 +11,7 @@ set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
 cd "$VEZ3K_ROOT"
 
-need_packages hyperfine strace srecord
+need_packages "${benchmark_packages[@]}"
 
 tool=$(realpath "${1:-build-ci/vez3k}")
 if [ ! -x "$tool" ]; then

@@ -1,10 +1,26 @@
-# Shared by the test stages: installs what a stage needs, once, from Debian.
+# Shared by the test stages: installs what a stage needs, once, from Debian,
+# and starts the private wine that the Windows stages run vez3k.exe under.
 # shellcheck shell=bash
 
 VEZ3K_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export VEZ3K_ROOT
 VEZ3K_JOBS=$(nproc 2>/dev/null || echo 2)
 export VEZ3K_JOBS
+
+# What each kind of work needs from Debian, named once for every stage.
+# shellcheck disable=SC2034
+{
+    build_packages=(cmake g++ make)
+    unit_test_packages=(libgtest-dev)
+    read_back_packages=(pkg-config libtifiles-dev z80asm srecord)
+    fuzz_packages=(cmake make clang libclang-rt-14-dev)
+    benchmark_packages=(hyperfine strace srecord)
+    # The posix thread flavour of MinGW-w64 gives GoogleTest its threads;
+    # googletest holds the sources it is built from for Windows.
+    windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+    package_packages=(dpkg-dev file groff-base man-db unzip)
+    format_packages=(clang-format git)
+}
 
 # need_packages PACKAGE...: installs those that are missing. Another install
 # running at the same time is waited for, not taken as a failure.
@@ -25,4 +41,23 @@ need_packages() {
     fi
     echo "installing: ${missing[*]}"
     DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# start_wine: a private wine in the Windows build folder, with no display and
+# nothing on standard input. One server kept running until stop_wine spares
+# every run of a program its start-up; the caller stops it on exit.
+start_wine() {
+    export WINEPREFIX="$VEZ3K_ROOT/build-windows/wine-prefix" WINEDEBUG=-all WINEARCH=win64
+    unset DISPLAY WAYLAND_DISPLAY
+    mkdir -p "$WINEPREFIX"
+    # A server of an earlier run may still be going away: it must be gone
+    # before the persistent one starts, or the runs would each start their own.
+    stop_wine
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine wineboot.exe --init </dev/null >"$VEZ3K_ROOT/build-windows/wineboot.log" 2>&1 || true
+}
+
+stop_wine() {
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    wineserver -w </dev/null >/dev/null 2>&1 || true
 }

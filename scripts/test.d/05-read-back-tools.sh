@@ -4,4 +4,4 @@
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 
-need_packages pkg-config libtifiles-dev z80asm srecord
+need_packages "${read_back_packages[@]}"

@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$VEZ3K_ROOT"
 
-need_packages cmake g++ make libgtest-dev pkg-config libtifiles-dev z80asm srecord
+need_packages "${build_packages[@]}" "${unit_test_packages[@]}" "${read_back_packages[@]}"
 cmake --preset asan
 cmake --build --preset asan -j "$VEZ3K_JOBS"
 ctest --preset asan -j "$VEZ3K_JOBS"

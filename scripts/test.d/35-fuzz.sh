@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$VEZ3K_ROOT"
 
-need_packages cmake make clang libclang-rt-14-dev
+need_packages "${fuzz_packages[@]}"
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$VEZ3K_JOBS"
 

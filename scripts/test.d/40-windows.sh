@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$VEZ3K_ROOT"
 
-need_packages cmake g++ make libgtest-dev googletest g++-mingw-w64-x86-64-posix wine wine64
+need_packages "${build_packages[@]}" "${unit_test_packages[@]}" "${windows_packages[@]}"
 
 cmake --preset windows
 cmake --build --preset windows -j "$VEZ3K_JOBS"
@@ -24,21 +24,8 @@ host=build-windows-host
 cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DVEZ3K_WARNINGS_AS_ERRORS=ON
 cmake --build "$host" -j "$VEZ3K_JOBS" --target vez3k tool_tests
 
-# A private wine, with no display and nothing on standard input. One server
-# kept running for the whole stage spares every run of the tool its start-up.
-export WINEPREFIX="$VEZ3K_ROOT/build-windows/wine-prefix" WINEDEBUG=-all WINEARCH=win64
-unset DISPLAY WAYLAND_DISPLAY
-mkdir -p "$WINEPREFIX"
-stop_wine() {
-    wineserver -k </dev/null >/dev/null 2>&1 || true
-    wineserver -w </dev/null >/dev/null 2>&1 || true
-}
-# A server of an earlier run may still be going away: it must be gone before
-# the persistent one starts, or the runs would each start one of their own.
-stop_wine
-wineserver -p </dev/null >/dev/null 2>&1
+start_wine
 trap stop_wine EXIT
-wine wineboot.exe --init </dev/null >"$VEZ3K_ROOT/build-windows/wineboot.log" 2>&1 || true
 
 ctest --preset windows -j "$VEZ3K_JOBS" </dev/null
 

@@ -6,10 +6,14 @@ set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$VEZ3K_ROOT"
 
-need_packages cmake g++ make dpkg-dev file groff-base man-db unzip
+need_packages "${build_packages[@]}" "${package_packages[@]}"
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+cleanup() {
+    rm -rf "$scratch"
+    if [ -n "${WINEPREFIX:-}" ]; then stop_wine; fi
+}
+trap cleanup EXIT
 
 # The manual page as groff checks it and as man shows it: not one warning.
 groff -man -ww -z doc/vez3k.1 2>"$scratch/man.log"
@@ -52,8 +56,7 @@ if [ -f build-windows/vez3k.exe ]; then
     unzip -q "$zip" -d "$unpacked/windows"
     exe=$(ls "$unpacked"/windows/*/vez3k.exe)
     if command -v wine >/dev/null; then
-        export WINEPREFIX="$VEZ3K_ROOT/build-windows/wine-prefix" WINEDEBUG=-all WINEARCH=win64
-        unset DISPLAY WAYLAND_DISPLAY
+        start_wine
         (cd "$unpacked" && wine "$exe" HELLO.OBJ WINHELLO.8XP HELLO </dev/null >winstdout.txt 2>/dev/null)
         printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\r\n' | cmp - "$unpacked/winstdout.txt"
         cmp tests/fixtures/hello.8xp "$unpacked/WINHELLO.8XP"
