@@ -6,7 +6,7 @@ source "$(dirname "$0")/../lib.sh"
 cd "$VEZ3K_ROOT"
 
 need_packages "${fuzz_packages[@]}"
-cmake --preset fuzz
+cmake --preset fuzz -DVEZ3K_WARNINGS_AS_ERRORS=ON
 cmake --build --preset fuzz -j "$VEZ3K_JOBS"
 
 # New inputs and any crashing one stay in the build folder, never among the seeds.

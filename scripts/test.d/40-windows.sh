@@ -8,7 +8,7 @@ cd "$VEZ3K_ROOT"
 
 need_packages "${build_packages[@]}" "${unit_test_packages[@]}" "${windows_packages[@]}"
 
-cmake --preset windows
+cmake --preset windows -DVEZ3K_WARNINGS_AS_ERRORS=ON -DVEZ3K_REQUIRE_TESTS=ON
 cmake --build --preset windows -j "$VEZ3K_JOBS"
 
 # The runtime is linked in: the .exe may need nothing but Windows' own DLLs.
@@ -21,7 +21,7 @@ fi
 
 # The tests of the tool are POSIX programs: a Linux build of them drives the .exe.
 host=build-windows-host
-cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DVEZ3K_WARNINGS_AS_ERRORS=ON
+cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DVEZ3K_WARNINGS_AS_ERRORS=ON -DVEZ3K_REQUIRE_TESTS=ON
 cmake --build "$host" -j "$VEZ3K_JOBS" --target vez3k tool_tests
 
 start_wine

@@ -25,7 +25,7 @@ if [ -s "$scratch/man.log" ]; then
 fi
 grep -q '^EXIT STATUS' "$scratch/man.txt"
 
-cmake --preset package
+cmake --preset package -DVEZ3K_WARNINGS_AS_ERRORS=ON
 cmake --build --preset package -j "$VEZ3K_JOBS"
 rm -f build-package/*.deb
 cpack --preset package
