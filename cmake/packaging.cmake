@@ -5,12 +5,17 @@ include(GNUInstallDirs)
 if(WIN32)
   # A .zip is unpacked anywhere: the program and its notes side by side.
   install(TARGETS vez3k RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION .)
+  install(FILES README.md LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
+  include(${CMAKE_CURRENT_LIST_DIR}/debian_files.cmake)
   install(TARGETS vez3k RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES doc/vez3k.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${vez3k_manual_page_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${vez3k_copyright} ${vez3k_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # What Debian's package checker is told about the binary, and why.
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+          RENAME vez3k)
   set(CPACK_GENERATOR DEB)
 endif()
 
@@ -18,13 +23,21 @@ set(CPACK_PACKAGE_NAME vez3k)
 set(CPACK_PACKAGE_VENDOR "${VEZ3K_AUTHOR}")
 set(CPACK_PACKAGE_CONTACT "${VEZ3K_AUTHOR} <${VEZ3K_CONTACT}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "vez3k turns the object file that the TASM cross-assembler writes (Intel HEX record text) into a TI-83 Plus program variable file (.8xp), ready for link software to send to the calculator.")
+# Debian shows these lines as they stand, so they are kept within 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION "\
+vez3k is for calculator programmers who assemble Z80 code on a personal
+computer with the TASM cross-assembler. It turns the object file that TASM
+writes (Intel HEX record text) into a TI-83 Plus program variable file
+(.8xp), ready for link software to send to the calculator, where it runs as
+an uncompiled assembly program.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VEZ3K_AUTHOR} <${VEZ3K_CONTACT}>")
+# A tool for people who write programs: Debian's development section, and
+# nothing depends on it.
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The library dependencies of the binary, as dpkg-shlibdeps finds them.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package: built, its contents listed, unpacked and its binary run
-# on the example; the manual page rendered without warnings; and the .zip of
-# the Windows build, when that build is there.
+# The Debian package: built, its contents listed, checked by lintian, unpacked
+# and its binary run on the example; the manual page rendered without
+# warnings; and the .zip of the Windows build, when that build is there.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$VEZ3K_ROOT"
@@ -33,11 +33,27 @@ deb=$(ls build-package/vez3k_*.deb)
 
 listing=$(dpkg-deb -c "$deb" | awk '{print $1, $NF}')
 echo "$listing"
-for expected in '-rwxr-xr-x ./usr/bin/vez3k' '-rw-r--r-- ./usr/share/man/man1/vez3k.1'; do
+expected_files=(
+    '-rwxr-xr-x ./usr/bin/vez3k'
+    '-rw-r--r-- ./usr/share/man/man1/vez3k.1.gz'
+    '-rw-r--r-- ./usr/share/doc/vez3k/copyright'
+    '-rw-r--r-- ./usr/share/doc/vez3k/changelog.gz'
+    '-rw-r--r-- ./usr/share/lintian/overrides/vez3k'
+)
+for expected in "${expected_files[@]}"; do
     grep -qxF -- "$expected" <<<"$listing" || { echo "the package lacks: $expected" >&2; exit 1; }
 done
 files=$(grep -c '^-' <<<"$listing")
-[ "$files" -eq 2 ] || { echo "the package holds $files files, not 2" >&2; exit 1; }
+[ "$files" -eq ${#expected_files[@]} ] ||
+    { echo "the package holds $files files, not ${#expected_files[@]}" >&2; exit 1; }
+
+# Debian's own checker: any error or warning fails the stage. The overrides
+# it is given, and why, are shown with what it says.
+lintian_status=0
+lintian --fail-on error,warning --display-info --show-overrides "$deb" >"$scratch/lintian.txt" || lintian_status=$?
+cat "$scratch/lintian.txt"
+[ "$lintian_status" -eq 0 ] || { echo "lintian finds an error or a warning" >&2; exit 1; }
+echo "lintian: no error, no warning"
 
 unpacked="$scratch"
 dpkg-deb -x "$deb" "$unpacked/root"
@@ -46,7 +62,23 @@ cp examples/hello.obj "$unpacked/HELLO.OBJ"
 printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\n' | cmp - "$unpacked/stdout.txt"
 cmp tests/fixtures/hello.8xp "$unpacked/HELLO.8XP"
 echo "the packaged vez3k converts examples/hello.obj into tests/fixtures/hello.8xp"
-cmp doc/vez3k.1 "$unpacked/root/usr/share/man/man1/vez3k.1"
+doc="$unpacked/root/usr/share/doc/vez3k"
+zcat "$unpacked/root/usr/share/man/man1/vez3k.1.gz" | cmp doc/vez3k.1 -
+# The changelog as dpkg reads it, of the version packed; the licence whole.
+zcat "$doc/changelog.gz" >"$scratch/changelog"
+[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ]
+sed -n 's/^ \.$//p; s/^ //p' "$doc/copyright" | cmp - <(sed -n '/^Permission is hereby granted/,$p' LICENSE)
+grep -qxF 'License: Expat' "$doc/copyright"
+echo "the package's manual page, changelog and copyright file hold what the sources say"
+
+# The Maintainer field and the changelog's signature come from the author and
+# contact settings.
+settings="$scratch/settings"
+cmake -S . -B "$settings" -DVEZ3K_BUILD_TESTS=OFF -DVEZ3K_AUTHOR="Ada Lovelace" -DVEZ3K_CONTACT=ada@example.org >/dev/null
+grep -qxF 'set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ada Lovelace <ada@example.org>")' "$settings/CPackConfig.cmake"
+grep -q '^ -- Ada Lovelace <ada@example.org>  ' "$settings/changelog"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "the vez3k authors <vez3k@example.org>" ]
+echo "the Maintainer field and the changelog follow VEZ3K_AUTHOR and VEZ3K_CONTACT"
 
 if [ -f build-windows/vez3k.exe ]; then
     rm -f build-windows/vez3k-*.zip
@@ -54,6 +86,7 @@ if [ -f build-windows/vez3k.exe ]; then
     zip=$(ls build-windows/vez3k-*-win64.zip)
     unzip -l "$zip"
     unzip -q "$zip" -d "$unpacked/windows"
+    cmp LICENSE "$(ls "$unpacked"/windows/*/LICENSE)"
     exe=$(ls "$unpacked"/windows/*/vez3k.exe)
     if command -v wine >/dev/null; then
         start_wine
