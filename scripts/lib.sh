@@ -18,6 +18,8 @@ export VEZ3K_JOBS
     # The posix thread flavour of MinGW-w64 gives GoogleTest its threads;
     # googletest holds the sources it is built from for Windows.
     windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+    # A terminal that a script can type into and read back: tmux.
+    console_packages=(tmux)
     package_packages=(dpkg-dev file groff-base man-db unzip lintian)
     format_packages=(clang-format git)
 }
