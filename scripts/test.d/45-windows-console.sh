@@ -32,6 +32,8 @@ mode_check="$VEZ3K_ROOT/build-windows/console_mode_check.exe"
 
 # The screen's characters as UTF-8, for tmux and for wine's console alike.
 export LC_ALL=C.UTF-8
+# A terminal server of the stage's own, also when the stage runs inside tmux.
+unset TMUX
 at_terminal() { tmux -S "$work/tmux.socket" -f /dev/null "$@"; }
 start_wine
 trap 'at_terminal kill-server >/dev/null 2>&1 || true; stop_wine' EXIT
