@@ -1,20 +1,14 @@
 // The name entry at a real terminal: the tool runs on a pseudo-terminal, the
-// test types at it and reads back what the terminal showed.
+// test types at it, signals it, and reads back what the terminal showed.
 #include "program_file_layout.h"
 #include "scratch_files.h"
-#include "start_program.h"
+#include "terminal_session.h"
 #include "tool_texts.h"
 #include "written_files.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -24,123 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-bool same_settings(const termios& a, const termios& b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-class terminal_session {
-public:
-    // stdout_to_file: standard output redirected to a file; otherwise it is
-    // the terminal too.
-    terminal_session(const scratch_folder& folder, const std::vector<std::string>& arguments,
-                     const char* locale, bool stdout_to_file = true)
-        : stdout_path_(folder.file(".stdout"))
-    {
-        if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
-            ADD_FAILURE() << "no pseudo-terminal";
-            return;
-        }
-        tcgetattr(slave_, &before_);
-        std::vector<std::string> command{VEZ3K_TOOL_PATH};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        child_ = start_program(command, folder.path(), [&] {
-            setsid();
-            ioctl(slave_, TIOCSCTTY, 0);
-            dup2(slave_, STDIN_FILENO);
-            dup2(slave_, STDERR_FILENO);
-            if (stdout_to_file) {
-                const int out = open(stdout_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                dup2(out, STDOUT_FILENO);
-            } else {
-                dup2(slave_, STDOUT_FILENO);
-            }
-            close(master_);
-            setenv("LC_ALL", locale, 1);
-            return true;
-        });
-        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    }
-
-    ~terminal_session()
-    {
-        if (child_ > 0 && !exited_) {
-            kill(child_, SIGKILL);
-            waitpid(child_, nullptr, 0);
-        }
-        close(master_);
-        close(slave_);
-    }
-
-    // True once the tool has taken the terminal into its own key-by-key mode.
-    bool wait_for_entry()
-    {
-        for (int i = 0; i < 500; ++i) {
-            termios now{};
-            tcgetattr(slave_, &now);
-            if ((now.c_lflag & ICANON) == 0) {
-                return true;
-            }
-            drain();
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-    void type(const std::string& keys)
-    {
-        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-
-    void signal(int signal_number) { kill(child_, signal_number); }
-
-    // Waits for the tool to end; returns how the process ended.
-    int wait_for_end()
-    {
-        for (int i = 0; i < 1000 && !exited_; ++i) {
-            drain();
-            if (waitpid(child_, &status_, WNOHANG) == child_) {
-                exited_ = true;
-            } else {
-                std::this_thread::sleep_for(10ms);
-            }
-        }
-        drain();
-        return status_;
-    }
-
-    bool settings_restored()
-    {
-        termios after{};
-        tcgetattr(slave_, &after);
-        return same_settings(before_, after);
-    }
-
-    // What the terminal showed, without the terminal's own line-end handling.
-    const std::string& screen() const { return screen_; }
-    std::string standard_output() const { return read_file(stdout_path_); }
-
-private:
-    void drain()
-    {
-        char buffer[512];
-        ssize_t count;
-        while ((count = read(master_, buffer, sizeof buffer)) > 0) {
-            screen_.append(buffer, static_cast<std::size_t>(count));
-        }
-    }
-
-    std::string stdout_path_;
-    int master_ = -1;
-    int slave_ = -1;
-    pid_t child_ = -1;
-    bool exited_ = false;
-    int status_ = 0;
-    termios before_{};
-    std::string screen_;
-};
 
 struct typed_case {
     const char* label;
@@ -162,7 +39,9 @@ TEST_P(terminal_entry, echoes_on_the_terminal_and_stores_the_name)
     const typed_case& c = GetParam();
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
-    terminal_session session(folder, {"in.obj", "out.8xp"}, "C.UTF-8");
+    terminal_options options;
+    options.locale = "C.UTF-8";
+    terminal_session session(folder, {"in.obj", "out.8xp"}, options);
     ASSERT_TRUE(session.wait_for_entry());
     session.type(c.keys);
     const int status = session.wait_for_end();
@@ -196,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
                                std::string("AB\0\0\0\0\0\0", 8)},
                     typed_case{"eighth_character_neither_shown_nor_stored", "ABCDEFGHI\r", "ABCDEFG",
                                std::string("ABCDEFG\0", 8)},
+                    typed_case{"ctrl_z_and_ctrl_backslash_are_characters",
+                               "A\x1A"
+                               "B\x1C\r",
+                               "A\u2192B\u221F",
+                               std::string("A\x1A"
+                                           "B\x1C\0\0\0\0",
+                                           8)},
                     typed_case{"ctrl_c_is_a_character",
                                "A\x03"
                                "B\r",
@@ -215,7 +101,9 @@ TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
                                         std::pair<const char*, std::string>{"C", "A?B"}}) {
         scratch_folder folder;
         write_file(folder.file("in.obj"), hello_object);
-        terminal_session session(folder, {"in.obj", "out.8xp"}, locale);
+        terminal_options options;
+        options.locale = locale;
+        terminal_session session(folder, {"in.obj", "out.8xp"}, options);
         ASSERT_TRUE(session.wait_for_entry());
         session.type("A\x1B");
         std::this_thread::sleep_for(400ms);
@@ -229,27 +117,172 @@ TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
     }
 }
 
-TEST(terminal, signal_during_the_entry_restores_the_terminal)
+struct signal_case {
+    int number;
+    const char* label;
+};
+
+void PrintTo(const signal_case& c, std::ostream* out)
 {
-    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
-        scratch_folder folder;
-        write_file(folder.file("in.obj"), hello_object);
-        terminal_session session(folder, {"in.obj", "out.8xp"}, "C");
-        ASSERT_TRUE(session.wait_for_entry());
-        session.type("AB");
-        std::this_thread::sleep_for(50ms);
-        session.signal(signal_number);
-        const int status = session.wait_for_end();
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << strsignal(signal_number);
-        EXPECT_TRUE(session.settings_restored()) << strsignal(signal_number);
-        EXPECT_FALSE(file_exists(folder.file("out.8xp")));
-    }
+    *out << c.label;
+}
+
+class signal_during_entry : public testing::TestWithParam<signal_case> {};
+
+TEST_P(signal_during_entry, restores_the_terminal_and_ends_the_tool_by_it)
+{
+    const int signal_number = GetParam().number;
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    terminal_session session(folder, {"in.obj", "out.8xp"});
+    ASSERT_TRUE(session.wait_for_entry());
+    session.type("AB");
+    std::this_thread::sleep_for(50ms);
+    session.signal(signal_number);
+    const int status = session.wait_for_end();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_TRUE(session.settings_restored());
+    EXPECT_FALSE(file_exists(folder.file("out.8xp")));
+}
+
+// Every signal that can be caught and whose default action ends a process.
+// SIGXFSZ is left out: the tool ignores it for the whole run.
+INSTANTIATE_TEST_SUITE_P(
+    terminal, signal_during_entry,
+    testing::Values(signal_case{SIGHUP, "HUP"}, signal_case{SIGINT, "INT"}, signal_case{SIGQUIT, "QUIT"},
+                    signal_case{SIGTERM, "TERM"}, signal_case{SIGUSR1, "USR1"}, signal_case{SIGUSR2, "USR2"},
+                    signal_case{SIGALRM, "ALRM"}, signal_case{SIGPIPE, "PIPE"},
+                    signal_case{SIGVTALRM, "VTALRM"}, signal_case{SIGPROF, "PROF"},
+                    signal_case{SIGXCPU, "XCPU"}, signal_case{SIGIO, "IO"}, signal_case{SIGSYS, "SYS"},
+                    signal_case{SIGTRAP, "TRAP"}, signal_case{SIGABRT, "ABRT"}, signal_case{SIGBUS, "BUS"},
+                    signal_case{SIGILL, "ILL"}, signal_case{SIGFPE, "FPE"}, signal_case{SIGSEGV, "SEGV"},
+                    signal_case{SIGSTKFLT, "STKFLT"}, signal_case{SIGPWR, "PWR"},
+                    signal_case{SIGRTMIN, "RTMIN"}, signal_case{SIGRTMIN + 5, "RTMIN_5"},
+                    signal_case{SIGRTMAX, "RTMAX"}),
+    [](const testing::TestParamInfo<signal_case>& info) { return info.param.label; });
+
+class signal_ignored_at_start : public testing::TestWithParam<signal_case> {};
+
+TEST_P(signal_ignored_at_start, stays_ignored_and_the_entry_goes_on)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    terminal_options options;
+    options.ignored_signal = GetParam().number;
+    terminal_session session(folder, {"in.obj", "out.8xp"}, options);
+    ASSERT_TRUE(session.wait_for_entry());
+    session.type("AB");
+    std::this_thread::sleep_for(50ms);
+    session.signal(GetParam().number);
+    std::this_thread::sleep_for(50ms);
+    session.type("C\r");
+    const int status = session.wait_for_end();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size),
+              std::string("ABC\0\0\0\0\0", 8));
+    EXPECT_TRUE(session.settings_restored());
+}
+
+INSTANTIATE_TEST_SUITE_P(terminal, signal_ignored_at_start,
+                         testing::Values(signal_case{SIGHUP, "HUP"}, signal_case{SIGINT, "INT"},
+                                         signal_case{SIGTSTP, "TSTP"}),
+                         [](const testing::TestParamInfo<signal_case>& info) { return info.param.label; });
+
+class job_control : public testing::TestWithParam<signal_case> {};
+
+TEST_P(job_control, stops_with_the_terminal_as_found_and_goes_on_raw)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    terminal_session session(folder, {"in.obj", "out.8xp"});
+    ASSERT_TRUE(session.wait_for_entry());
+    session.type("AB");
+    std::this_thread::sleep_for(50ms);
+    session.signal(GetParam().number);
+    ASSERT_TRUE(session.wait_for_stop());
+    EXPECT_TRUE(session.settings_restored());
+    session.signal(SIGCONT);
+    ASSERT_TRUE(session.wait_for_entry());
+    session.type("C\r");
+    const int status = session.wait_for_end();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size),
+              std::string("ABC\0\0\0\0\0", 8));
+    EXPECT_TRUE(session.settings_restored());
+}
+
+INSTANTIATE_TEST_SUITE_P(terminal, job_control,
+                         testing::Values(signal_case{SIGTSTP, "TSTP"}, signal_case{SIGTTIN, "TTIN"},
+                                         signal_case{SIGTTOU, "TTOU"}),
+                         [](const testing::TestParamInfo<signal_case>& info) { return info.param.label; });
+
+// SIGSTOP cannot be caught: the terminal stays raw while the tool is stopped,
+// and a shell such as bash then puts its own settings back.
+TEST(terminal, continued_after_the_shell_took_the_terminal_back_goes_raw_again)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    terminal_session session(folder, {"in.obj", "out.8xp"});
+    ASSERT_TRUE(session.wait_for_entry());
+    session.type("AB");
+    std::this_thread::sleep_for(50ms);
+    session.signal(SIGSTOP);
+    ASSERT_TRUE(session.wait_for_stop());
+    session.put_settings_back();
+    session.signal(SIGCONT);
+    ASSERT_TRUE(session.wait_for_entry());
+    session.type("C\r");
+    const int status = session.wait_for_end();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(session.screen(), "ABC");
+    EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size),
+              std::string("ABC\0\0\0\0\0", 8));
+    EXPECT_TRUE(session.settings_restored());
+}
+
+TEST(terminal, keys_typed_after_enter_are_left_for_the_next_program)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    terminal_session session(folder, {"in.obj", "out.8xp"});
+    ASSERT_TRUE(session.wait_for_entry());
+    session.type("AB\rXYZ");
+    const int status = session.wait_for_end();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size),
+              std::string("AB\0\0\0\0\0\0", 8));
+    EXPECT_TRUE(session.settings_restored());
+    EXPECT_EQ(session.unread_keys(), "XYZ");
+}
+
+// Run as a job in the background, where any change to the terminal's
+// settings would stop it: the tool ends at once, without touching them.
+TEST(terminal, closed_standard_input_ends_the_entry_with_an_empty_name)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    terminal_options options;
+    options.input_closed = true;
+    options.background = true;
+    terminal_session session(folder, {"in.obj", "out.8xp"}, options);
+    const int status = session.wait_for_end();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(session.standard_output(), banner + prompt);
+    EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size), std::string(8, '\0'));
+    EXPECT_TRUE(session.settings_restored());
 }
 
 TEST(terminal, missing_input_is_reported_on_the_line_of_the_name)
 {
     scratch_folder folder;
-    terminal_session session(folder, {"missing.obj", "out.8xp"}, "C", false);
+    terminal_options options;
+    options.stdout_to_file = false;
+    terminal_session session(folder, {"missing.obj", "out.8xp"}, options);
     ASSERT_TRUE(session.wait_for_entry());
     session.type("HELLO\r");
     const int status = session.wait_for_end();

@@ -10,6 +10,8 @@
 #include <conio.h>
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <windows.h>
 #include <cstdio>
 
@@ -139,6 +141,7 @@ void console_echo(unsigned char code)
 
 void console_close()
 {
+    standard_input_finish();
     if (state.keyboard) {
         restore_keyboard();
         SetConsoleCtrlHandler(end_on_control_event, FALSE);
@@ -153,4 +156,16 @@ void console_close()
 int read_standard_input(unsigned char* bytes, int limit)
 {
     return _read(_fileno(stdin), bytes, static_cast<unsigned>(limit));
+}
+
+bool standard_input_can_be_set_back()
+{
+    struct _stati64 status {};
+    return _fstati64(_fileno(stdin), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG &&
+           _lseeki64(_fileno(stdin), 0, SEEK_CUR) >= 0;
+}
+
+void set_standard_input_back(int count)
+{
+    _lseeki64(_fileno(stdin), -static_cast<__int64>(count), SEEK_CUR);
 }

@@ -2,12 +2,16 @@
 
 namespace {
 
-// How much is asked for at once. Every byte read past the name is lost to
-// whatever reads standard input after the tool.
-constexpr int read_ahead = 256;
+// Standard input is shared with whatever runs after the tool (the next
+// command of a script reads the next name), so no byte past the name may be
+// taken from it. A file can be read ahead and set back to just after the
+// name; a pipe or a terminal cannot, and is read one byte at a time.
+constexpr int file_read_ahead = 256;
 
 struct input_state {
-    unsigned char bytes[read_ahead];
+    unsigned char bytes[file_read_ahead];
+    bool can_be_set_back;
+    int read_ahead;
     int position;
     int count;
     bool ended;
@@ -20,6 +24,8 @@ input_state input;
 void standard_input_start()
 {
     input = input_state{};
+    input.can_be_set_back = standard_input_can_be_set_back();
+    input.read_ahead = input.can_be_set_back ? file_read_ahead : 1;
 }
 
 int standard_input_next_byte()
@@ -30,7 +36,7 @@ int standard_input_next_byte()
     if (input.ended) {
         return standard_input_ended;
     }
-    const int count = read_standard_input(input.bytes, read_ahead);
+    const int count = read_standard_input(input.bytes, input.read_ahead);
     if (count <= 0) {
         input.ended = true;
         return standard_input_ended;
@@ -50,4 +56,13 @@ void standard_input_put_back()
     if (input.position > 0) {
         --input.position;
     }
+}
+
+void standard_input_finish()
+{
+    const int unread = input.count - input.position;
+    if (unread > 0 && input.can_be_set_back) {
+        set_standard_input_back(unread);
+    }
+    input.count = input.position;
 }

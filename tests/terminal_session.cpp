@@ -1,0 +1,243 @@
+#include "terminal_session.h"
+
+#include "start_program.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool same_settings(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+void report(int descriptor, int value)
+{
+    while (write(descriptor, &value, sizeof value) < 0 && errno == EINTR) {
+    }
+}
+
+// The shell's part, in the process that leads the terminal's session: it
+// waits for the tool and reports every change that waitpid shows. The tool's
+// process group has its parent in the session, as a job's has, so that the
+// system lets it stop.
+[[noreturn]] void run_shell(pid_t tool, int reports, int terminal, bool background)
+{
+    setpgid(tool, tool);
+    if (!background) {
+        tcsetpgrp(terminal, tool);
+    }
+    report(reports, tool);
+    for (;;) {
+        int status = 0;
+        if (waitpid(tool, &status, WUNTRACED | WCONTINUED) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            _exit(1);
+        }
+        report(reports, status);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            _exit(0);
+        }
+    }
+}
+
+}  // namespace
+
+terminal_session::terminal_session(const scratch_folder& folder, const std::vector<std::string>& arguments,
+                                   const terminal_options& options)
+    : stdout_path_(folder.file(".stdout"))
+{
+    int pipe_ends[2];
+    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0 || pipe(pipe_ends) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return;
+    }
+    reports_ = pipe_ends[0];
+    tcgetattr(slave_, &before_);
+    std::vector<std::string> command{VEZ3K_TOOL_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    shell_ = start_program(command, folder.path(), [&] {
+        setsid();
+        ioctl(slave_, TIOCSCTTY, 0);
+        close(master_);
+        close(pipe_ends[0]);
+        const pid_t tool = fork();
+        if (tool != 0) {
+            run_shell(tool, pipe_ends[1], slave_, options.background);
+        }
+        close(pipe_ends[1]);
+        setpgid(0, 0);
+        if (!options.background) {
+            // As a shell's child does, so that the tool never starts in the
+            // background of its own terminal.
+            std::signal(SIGTTOU, SIG_IGN);
+            tcsetpgrp(slave_, getpid());
+            std::signal(SIGTTOU, SIG_DFL);
+        }
+        dup2(slave_, STDIN_FILENO);
+        dup2(slave_, STDERR_FILENO);
+        if (options.stdout_to_file) {
+            const int out = open(stdout_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+            close(out);
+        } else {
+            dup2(slave_, STDOUT_FILENO);
+        }
+        close(slave_);
+        if (options.input_closed) {
+            close(STDIN_FILENO);
+        }
+        if (options.ignored_signal != 0) {
+            std::signal(options.ignored_signal, SIG_IGN);
+        }
+        // A tool ended by a signal leaves no core file behind.
+        struct rlimit no_core {};
+        setrlimit(RLIMIT_CORE, &no_core);
+        setenv("LC_ALL", options.locale, 1);
+        return true;
+    });
+    close(pipe_ends[1]);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    if (!next_report(tool_, 5000)) {
+        ADD_FAILURE() << "the tool did not start";
+    }
+}
+
+terminal_session::~terminal_session()
+{
+    if (!ended_) {
+        if (tool_ > 0) {
+            kill(tool_, SIGKILL);
+        }
+        if (shell_ > 0) {
+            kill(shell_, SIGKILL);
+        }
+    }
+    if (shell_ > 0) {
+        waitpid(shell_, nullptr, 0);
+    }
+    close(reports_);
+    close(master_);
+    close(slave_);
+}
+
+bool terminal_session::wait_for_entry()
+{
+    for (int i = 0; i < 500; ++i) {
+        termios now{};
+        tcgetattr(slave_, &now);
+        if ((now.c_lflag & ICANON) == 0) {
+            return true;
+        }
+        drain();
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+void terminal_session::type(const std::string& keys)
+{
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+void terminal_session::signal(int signal_number)
+{
+    ASSERT_GT(tool_, 0);
+    kill(tool_, signal_number);
+}
+
+bool terminal_session::next_report(int& status, int wait_ms)
+{
+    for (int waited = 0; waited < wait_ms; waited += 10) {
+        drain();
+        struct pollfd ready {
+            reports_, POLLIN, 0
+        };
+        if (poll(&ready, 1, 10) > 0) {
+            return read(reports_, &status, sizeof status) == static_cast<ssize_t>(sizeof status);
+        }
+    }
+    return false;
+}
+
+bool terminal_session::wait_for_stop()
+{
+    int status = 0;
+    while (!ended_ && next_report(status, 5000)) {
+        if (WIFSTOPPED(status)) {
+            return true;
+        }
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            ended_ = true;
+            status_ = status;
+        }
+    }
+    return false;
+}
+
+int terminal_session::wait_for_end()
+{
+    int status = 0;
+    while (!ended_ && next_report(status, 10000)) {
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            ended_ = true;
+            status_ = status;
+        }
+    }
+    drain();
+    return status_;
+}
+
+bool terminal_session::settings_restored()
+{
+    termios after{};
+    tcgetattr(slave_, &after);
+    return same_settings(before_, after);
+}
+
+void terminal_session::put_settings_back()
+{
+    tcsetattr(slave_, TCSANOW, &before_);
+}
+
+std::string terminal_session::unread_keys()
+{
+    std::string keys;
+    const int flags = fcntl(slave_, F_GETFL);
+    fcntl(slave_, F_SETFL, flags | O_NONBLOCK);
+    char buffer[64];
+    ssize_t count;
+    while ((count = read(slave_, buffer, sizeof buffer)) > 0) {
+        keys.append(buffer, static_cast<std::size_t>(count));
+    }
+    fcntl(slave_, F_SETFL, flags);
+    return keys;
+}
+
+void terminal_session::drain()
+{
+    char buffer[512];
+    ssize_t count;
+    while ((count = read(master_, buffer, sizeof buffer)) > 0) {
+        screen_.append(buffer, static_cast<std::size_t>(count));
+    }
+}

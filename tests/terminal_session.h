@@ -1,0 +1,71 @@
+// The tool on a real pseudo-terminal, as a job under a shell with job
+// control: the test types at the terminal, signals the tool, and reads back
+// what the terminal showed and how the tool ended.
+#ifndef VEZ3K_TESTS_TERMINAL_SESSION_H
+#define VEZ3K_TESTS_TERMINAL_SESSION_H
+
+#include "scratch_files.h"
+
+#include <sys/types.h>
+#include <termios.h>
+#include <string>
+#include <vector>
+
+struct terminal_options {
+    const char* locale = "C";
+    // Standard output redirected to a file; otherwise it is the terminal too.
+    bool stdout_to_file = true;
+    bool input_closed = false;  // started with standard input closed (<&-)
+    int ignored_signal = 0;     // ignored when the tool starts, as under nohup
+    // A job in the background: any change to the terminal's settings stops
+    // it (SIGTTOU).
+    bool background = false;
+};
+
+class terminal_session {
+public:
+    terminal_session(const scratch_folder& folder, const std::vector<std::string>& arguments,
+                     const terminal_options& options = {});
+    ~terminal_session();
+    terminal_session(const terminal_session&) = delete;
+    terminal_session& operator=(const terminal_session&) = delete;
+
+    // True once the tool has taken the terminal into its own key-by-key mode.
+    bool wait_for_entry();
+    void type(const std::string& keys);
+    void signal(int signal_number);
+    // True once waitpid shows the tool stopped.
+    bool wait_for_stop();
+    // Waits for the tool to end; returns how the process ended, as waitpid
+    // gives it, or -1 when it did not end in time.
+    int wait_for_end();
+
+    bool settings_restored();
+    // Puts the terminal's settings back as they were before the tool ran, as
+    // a shell does when a job stops.
+    void put_settings_back();
+    // What can be read from the terminal now, as the next program would.
+    std::string unread_keys();
+
+    // What the terminal showed, without the terminal's own line-end handling.
+    const std::string& screen() const { return screen_; }
+    std::string standard_output() const { return read_file(stdout_path_); }
+
+private:
+    void drain();
+    // The next state change that the shell reported, within wait_ms.
+    bool next_report(int& status, int wait_ms);
+
+    std::string stdout_path_;
+    int master_ = -1;
+    int slave_ = -1;
+    int reports_ = -1;  // what the shell reports: the tool's id, then its states
+    pid_t shell_ = -1;
+    pid_t tool_ = -1;
+    bool ended_ = false;
+    int status_ = -1;
+    termios before_{};
+    std::string screen_;
+};
+
+#endif
