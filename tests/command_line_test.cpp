@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -182,6 +185,37 @@ TEST(command_line, unreadable_standard_input_ends_the_entry)
     const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp"}, options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(name_field(read_file(folder.file("out.8xp"))), std::string(8, '\0'));
+}
+
+// { vez3k a.obj a.8xp; vez3k b.obj b.8xp; } < names: each run takes its own
+// name and leaves the rest of the input to the next.
+TEST(command_line, runs_sharing_one_standard_input_each_take_one_name)
+{
+    for (const bool through_pipe : {false, true}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        const std::string names = "AAA\rBBB\r";
+        int input = -1;
+        if (through_pipe) {
+            int pipe_ends[2];
+            ASSERT_EQ(pipe(pipe_ends), 0);
+            ASSERT_EQ(write(pipe_ends[1], names.data(), names.size()), static_cast<ssize_t>(names.size()));
+            close(pipe_ends[1]);
+            input = pipe_ends[0];
+        } else {
+            write_file(folder.file("names"), names);
+            input = open(folder.file("names").c_str(), O_RDONLY);
+            ASSERT_GE(input, 0);
+        }
+        tool_options options;
+        options.input_descriptor = input;
+        EXPECT_EQ(run_tool(folder.path(), {"in.obj", "a.8xp"}, options).exit_status, 0);
+        EXPECT_EQ(run_tool(folder.path(), {"in.obj", "b.8xp"}, options).exit_status, 0);
+        close(input);
+        const char* through = through_pipe ? "through a pipe" : "through a file";
+        EXPECT_EQ(name_field(read_file(folder.file("a.8xp"))), std::string("AAA\0\0\0\0\0", 8)) << through;
+        EXPECT_EQ(name_field(read_file(folder.file("b.8xp"))), std::string("BBB\0\0\0\0\0", 8)) << through;
+    }
 }
 
 TEST(command_line, asks_for_the_name_before_reporting_a_missing_input)

@@ -61,7 +61,9 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
     const pid_t child = start_program(command, work_folder, [&] {
         // No controlling terminal: the run sees what it would under CI.
         setsid();
-        const int in = options.no_input ? open("/dev/null", O_WRONLY) : open(input_path.c_str(), O_RDONLY);
+        const int in = options.input_descriptor >= 0 ? dup(options.input_descriptor)
+                       : options.no_input            ? open("/dev/null", O_WRONLY)
+                                                     : open(input_path.c_str(), O_RDONLY);
         const int out = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0) {
             return false;

@@ -12,8 +12,11 @@ struct tool_run {
 };
 
 struct tool_options {
-    std::string input;          // standard input's bytes, from a file
-    bool no_input = false;      // standard input closed and unreadable
+    std::string input;      // standard input's bytes, from a file
+    bool no_input = false;  // standard input closed and unreadable
+    // Standard input from this open descriptor, shared with the caller and
+    // with later runs, in place of input; -1 for none.
+    int input_descriptor = -1;
     long file_size_limit = -1;  // bytes the tool may write to any file, -1 for no limit
 };
 
