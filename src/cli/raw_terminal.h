@@ -1,0 +1,12 @@
+// Standard input's terminal, key by key, for the POSIX console.
+#ifndef VEZ3K_CLI_RAW_TERMINAL_H
+#define VEZ3K_CLI_RAW_TERMINAL_H
+
+// Puts standard input's terminal into raw mode: keys one at a time, unchanged,
+// not echoed, and raising no signal. False when standard input is no terminal,
+// or the terminal refused; nothing is changed then.
+bool take_terminal();
+// The terminal as it was found, and every signal's action as it was.
+void give_terminal_back();
+
+#endif
