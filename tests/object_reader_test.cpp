@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -111,6 +112,46 @@ TEST(object_reader, reports_a_read_error_wherever_it_happens)
         memory_source input(text, fail_at);
         program_body body;
         EXPECT_EQ(read_object_text(input, body), read_outcome::failed) << "failing at " << fail_at;
+    }
+}
+
+// Carriage returns only, as many as asked for or without end: they never
+// fill the body, so only the length of the text can end the reading.
+class carriage_returns final : public byte_source {
+public:
+    explicit carriage_returns(std::uint64_t count) : count_(count) {}
+
+    int next_byte() override
+    {
+        if (taken == count_) {
+            return end_of_input;
+        }
+        ++taken;
+        return '\r';
+    }
+
+    std::uint64_t taken = 0;
+
+private:
+    std::uint64_t count_;
+};
+
+TEST(object_reader, stops_reading_an_input_longer_than_an_object_text_can_be)
+{
+    const std::uint64_t endless = ~std::uint64_t{0};
+    const struct {
+        std::uint64_t count;
+        read_outcome expected;
+    } cases[] = {
+        {object_text_limit, read_outcome::complete},
+        {object_text_limit + 1ull, read_outcome::too_large},
+        {endless, read_outcome::too_large},
+    };
+    for (const auto& c : cases) {
+        carriage_returns input(c.count);
+        program_body body;
+        EXPECT_EQ(read_object_text(input, body), c.expected) << c.count << " carriage returns";
+        EXPECT_LE(input.taken, object_text_limit + 1ull) << "read on past the limit";
     }
 }
 

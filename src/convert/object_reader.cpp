@@ -12,8 +12,37 @@ constexpr int bytes_after_carriage_return = 1 + record_prefix_length;
 // they were not data.
 constexpr int checksum_digit_count = 2;
 
+// What limited_input returns once the input has gone on past the limit.
+constexpr int text_too_long = -3;
+
+// The input, cut off after object_text_limit bytes. Like the byte source, it
+// returns the same again and again once no byte is left.
+class limited_input {
+public:
+    explicit limited_input(byte_source& source) : source_(source) {}
+
+    int next_byte()
+    {
+        if (left_ > 0) {
+            --left_;
+            return source_.next_byte();
+        }
+        // One byte more shows whether the input ends right at the limit.
+        if (!past_limit_ && source_.next_byte() < 0) {
+            return source_.next_byte();
+        }
+        past_limit_ = true;
+        return text_too_long;
+    }
+
+private:
+    byte_source& source_;
+    std::uint32_t left_ = object_text_limit;
+    bool past_limit_ = false;
+};
+
 // The ends met while discarding are left for the main loop to meet again.
-void discard_bytes(byte_source& input, int count)
+void discard_bytes(limited_input& input, int count)
 {
     for (int i = 0; i < count; ++i) {
         if (input.next_byte() < 0) {
@@ -24,16 +53,20 @@ void discard_bytes(byte_source& input, int count)
 
 }  // namespace
 
-read_outcome read_object_text(byte_source& input, program_body& body)
+read_outcome read_object_text(byte_source& source, program_body& body)
 {
     std::memcpy(body.bytes, asm_program_prefix, asm_program_prefix_length);
     body.length = asm_program_prefix_length;
 
+    limited_input input(source);
     discard_bytes(input, record_prefix_length);
     for (;;) {
         const int next = input.next_byte();
         if (next == end_of_input) {
             return read_outcome::complete;
+        }
+        if (next == text_too_long) {
+            return read_outcome::too_large;
         }
         if (next < 0) {
             return read_outcome::failed;

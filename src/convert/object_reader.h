@@ -6,9 +6,17 @@
 #include "byte_stream.h"
 #include "program.h"
 
+#include <cstdint>
+
+// A real object text of a full program is a few hundred KB even with one-byte
+// records: an input longer than this is no object text, and may have no end
+// (carriage returns alone never fill the body).
+constexpr std::uint32_t object_text_limit = 16u * 1024 * 1024;
+
 enum class read_outcome {
     complete,   // the input was read to its end
-    too_large,  // the input holds more than the body can take
+    too_large,  // the input holds more than the body can take, or is longer
+                // than object_text_limit
     failed,     // the input could not be read to its end
 };
 
