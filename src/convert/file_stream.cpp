@@ -14,6 +14,7 @@ int file_source::next_byte()
             ending_ = std::ferror(file_) ? read_failed : end_of_input;
             return ending_;
         }
+        add_to_digest(digest_, buffer_, count_);
     }
     return buffer_[position_++];
 }

@@ -4,6 +4,7 @@
 #define VEZ3K_CONVERT_FILE_STREAM_H
 
 #include "byte_stream.h"
+#include "content_digest.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -14,9 +15,12 @@ class file_source final : public byte_source {
 public:
     explicit file_source(std::FILE* file);
     int next_byte() override;
+    // Every byte read from the file so far.
+    const content_digest& digest() const { return digest_; }
 
 private:
     std::FILE* file_;
+    content_digest digest_{};
     std::size_t position_ = 0;
     std::size_t count_ = 0;
     int ending_ = 0;  // end_of_input or read_failed once met: what every later call returns
