@@ -1,15 +1,21 @@
-// Closing is the same on every platform: the streams are stdio's by then.
+// What is the same on every platform: the streams are stdio's, and the owners
+// close them whichever way the run ends.
 #include "file_access.h"
+
+object_file::~object_file()
+{
+    close_object_file(*this);
+}
 
 void close_object_file(object_file& file)
 {
-    std::fclose(file.stream);
-    file.stream = nullptr;
+    if (file.stream != nullptr) {
+        std::fclose(file.stream);
+        file.stream = nullptr;
+    }
 }
 
-bool close_program_file(program_file& file)
+program_file::~program_file()
 {
-    const bool closed = std::fclose(file.stream) == 0;
-    file.stream = nullptr;
-    return closed;
+    discard_program_file(*this);
 }

@@ -31,15 +31,14 @@ int finish(exit_status status)
     return static_cast<int>(status);
 }
 
-exit_status write_out(const char* path, program_file& output, const program_body& body,
-                      const program_name& name)
+exit_status write_out(program_file& output, const program_body& body, const program_name& name)
 {
     file_sink sink(output.stream);
     const bool written = write_program_file(sink, body, name) && sink.flush();
-    if (close_program_file(output) && written) {
+    if (written && finish_program_file(output)) {
         return exit_status::written;
     }
-    discard_program_file(path, output);
+    discard_program_file(output);
     return exit_status::output_not_written;
 }
 
@@ -62,7 +61,7 @@ int run_converter(int argument_count, char** arguments)
 
     const char* input_path = arguments[1];
     const char* output_path = arguments[2];
-    object_file input{};
+    object_file input;
     if (!open_object_file(input_path, input)) {
         return finish(exit_status::input_not_opened);
     }
@@ -80,11 +79,11 @@ int run_converter(int argument_count, char** arguments)
         return finish(exit_status::input_not_read);
     }
 
-    program_file output{};
-    const bool opened = open_program_file(output_path, input, output);
+    program_file output;
+    const bool opened = open_program_file(output_path, input, source.digest(), output);
     close_object_file(input);
     if (!opened) {
         return finish(exit_status::output_not_opened);
     }
-    return finish(write_out(output_path, output, body, name));
+    return finish(write_out(output, body, name));
 }
