@@ -68,15 +68,29 @@ bool copy_path(char (&to)[file_path_capacity], const char* from)
 }
 
 // The tool's own standard output or standard error: its messages would land
-// in the program file. The console and pipes have no identity, and never are.
-bool is_own_output(const file_identity& identity)
+// in the program file. Asked by the file's 128-bit identity: for a standard
+// stream that a POSIX parent opened, wine gives no other, and a volume serial
+// number of 0, which then matches any.
+bool same_file_id(HANDLE a, HANDLE b)
 {
+    FILE_ID_INFO first{};
+    FILE_ID_INFO second{};
+    return GetFileInformationByHandleEx(a, FileIdInfo, &first, sizeof first) &&
+           GetFileInformationByHandleEx(b, FileIdInfo, &second, sizeof second) &&
+           (first.VolumeSerialNumber == second.VolumeSerialNumber || first.VolumeSerialNumber == 0 ||
+            second.VolumeSerialNumber == 0) &&
+           std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
+}
+
+bool is_own_output(HANDLE output)
+{
+    if (GetFileType(output) != FILE_TYPE_DISK) {
+        return false;
+    }
     for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
         const HANDLE handle = GetStdHandle(stream);
-        file_identity own{};
-        BY_HANDLE_FILE_INFORMATION information{};
-        if (handle != nullptr && handle != INVALID_HANDLE_VALUE && identify(handle, own, information) &&
-            same_file(own, identity)) {
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
+            same_file_id(handle, output)) {
             return true;
         }
     }
@@ -110,10 +124,11 @@ bool holds_input(const char* path, const BY_HANDLE_FILE_INFORMATION& information
     return !read || same_digest(contents, input);
 }
 
-bool refused(const char* path, const file_identity& identity, const BY_HANDLE_FILE_INFORMATION& information,
-             const object_file& input, const content_digest& contents)
+bool refused(const char* path, HANDLE handle, const file_identity& identity,
+             const BY_HANDLE_FILE_INFORMATION& information, const object_file& input,
+             const content_digest& contents)
 {
-    return same_file(identity, input.identity) || is_own_output(identity) ||
+    return same_file(identity, input.identity) || is_own_output(handle) ||
            (identity.device != no_volume && holds_input(path, information, contents));
 }
 
@@ -145,8 +160,8 @@ bool open_in_place(const char* path, const object_file& input, const content_dig
     }
     file_identity identity{};
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!identify(handle, identity, information) || refused(path, identity, information, input, contents) ||
-        !copy_path(file.path, path)) {
+    if (!identify(handle, identity, information) ||
+        refused(path, handle, identity, information, input, contents) || !copy_path(file.path, path)) {
         CloseHandle(handle);
         return false;
     }
@@ -247,7 +262,9 @@ bool open_object_file(const char* path, object_file& file)
 bool open_program_file(const char* path, const object_file& input, const content_digest& input_contents,
                        program_file& file)
 {
-    if (!copy_path(file.final_path, path)) {
+    // The full path: wine's ReplaceFile takes no relative one.
+    const DWORD length = GetFullPathNameA(path, sizeof file.final_path, file.final_path, nullptr);
+    if (length == 0 || length >= sizeof file.final_path) {
         return open_in_place(path, input, input_contents, file);
     }
     // Opened for writing, without truncation, to see what the output is and
@@ -263,7 +280,7 @@ bool open_program_file(const char* path, const object_file& input, const content
     file_identity identity{};
     BY_HANDLE_FILE_INFORMATION information{};
     if (!identify(handle, identity, information) ||
-        refused(path, identity, information, input, input_contents)) {
+        refused(path, handle, identity, information, input, input_contents)) {
         CloseHandle(handle);
         return false;
     }
