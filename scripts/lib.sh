@@ -12,9 +12,12 @@ export VEZ3K_JOBS
 {
     build_packages=(cmake g++ make)
     unit_test_packages=(libgtest-dev)
+    # The tests of the built tool: strace holds a write back, unshare mounts
+    # a small disk and an overlay.
+    tool_test_packages=(strace util-linux)
     read_back_packages=(pkg-config libtifiles-dev z80asm srecord)
     fuzz_packages=(cmake make clang libclang-rt-14-dev)
-    benchmark_packages=(hyperfine strace srecord)
+    benchmark_packages=(hyperfine strace srecord gcc)
     # The posix thread flavour of MinGW-w64 gives GoogleTest its threads;
     # googletest holds the sources it is built from for Windows.
     windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)

@@ -73,9 +73,9 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
         if (options.file_size_limit >= 0) {
             struct rlimit limit {};
             limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
+            // The tool itself must make a write past the limit an error it
+            // reports, rather than the end of the run.
             setrlimit(RLIMIT_FSIZE, &limit);
-            // Writes past the limit then fail with an error instead of ending the run.
-            signal(SIGXFSZ, SIG_IGN);
         }
         return true;
     });

@@ -4,7 +4,7 @@ set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$VEZ3K_ROOT"
 
-need_packages "${build_packages[@]}" "${unit_test_packages[@]}"
+need_packages "${build_packages[@]}" "${unit_test_packages[@]}" "${tool_test_packages[@]}"
 cmake --preset ci
 cmake --build --preset ci -j "$VEZ3K_JOBS"
 ctest --preset ci -j "$VEZ3K_JOBS"
