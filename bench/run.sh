@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times the tool against cp of the same input, and counts the system calls
-# of both, on the largest object file whose body fits and on one of 1 MB.
+# Times the tool against cp of the same input, and against the floor (the
+# least any converter must do: bench/floor.c), and counts the system calls of
+# each, on the largest object file whose body fits and on one of 1 MB.
 #
 #   bash bench/run.sh [TOOL]      (TOOL defaults to build-ci/vez3k)
 #
@@ -24,6 +25,7 @@ runs=${VEZ3K_BENCH_RUNS:-200}
 export LC_ALL=C
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+gcc -O2 -o "$work/floor" bench/floor.c
 cd "$work"
 
 # The largest well-formed object file that fits: 11,997 bytes of machine code
@@ -49,17 +51,20 @@ system_calls() {
 for input in largest megabyte; do
     size=$(stat -c %s "$input.obj")
     hyperfine -N -i --style basic --warmup 20 --runs "$runs" --export-csv "$input.csv" \
-        "$tool $input.obj $input.8xp BENCH" "cp $input.obj $input.copy" > /dev/null 2> "$input.log" ||
-        { cat "$input.log" >&2; exit 1; }
+        "$tool $input.obj $input.8xp BENCH" "cp $input.obj $input.copy" "./floor $input.obj $input.floor" \
+        > /dev/null 2> "$input.log" || { cat "$input.log" >&2; exit 1; }
     tool_median=$(median_seconds "$input.csv" 1)
     cp_median=$(median_seconds "$input.csv" 2)
+    floor_median=$(median_seconds "$input.csv" 3)
     tool_calls=$(system_calls "$tool" "$input.obj" "$input.8xp" BENCH)
     cp_calls=$(system_calls cp "$input.obj" "$input.copy")
-    awk -v name="$input" -v size="$size" -v t="$tool_median" -v c="$cp_median" \
-        -v tc="$tool_calls" -v cc="$cp_calls" 'BEGIN {
-        printf "%s.obj (%d bytes): median vez3k %.3f ms, cp %.3f ms, ratio %.2f; ", name, size,
-            t * 1000, c * 1000, t / c
-        printf "system calls vez3k %d, cp %d\n", tc, cc
+    floor_calls=$(system_calls ./floor "$input.obj" "$input.floor")
+    awk -v name="$input" -v size="$size" -v t="$tool_median" -v c="$cp_median" -v f="$floor_median" \
+        -v tc="$tool_calls" -v cc="$cp_calls" -v fc="$floor_calls" 'BEGIN {
+        printf "%s.obj (%d bytes): median vez3k %.3f ms, cp %.3f ms, floor %.3f ms; ", name, size,
+            t * 1000, c * 1000, f * 1000
+        printf "ratio to cp %.2f, to the floor %.2f; ", t / c, t / f
+        printf "system calls vez3k %d, cp %d, floor %d\n", tc, cc, fc
     }'
     # The counts do not depend on the machine's load, the times do: only the
     # counts can fail the run.

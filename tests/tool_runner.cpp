@@ -74,8 +74,12 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
             struct rlimit limit {};
             limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
             // The tool itself must make a write past the limit an error it
-            // reports, rather than the end of the run.
+            // reports, rather than the end of the run. A Windows program has
+            // no such signal to ignore: under wine it is ignored for it.
             setrlimit(RLIMIT_FSIZE, &limit);
+            if (!launcher().empty()) {
+                signal(SIGXFSZ, SIG_IGN);
+            }
         }
         return true;
     });
