@@ -34,7 +34,8 @@ ctest --preset windows -j "$VEZ3K_JOBS" </dev/null
 # Windows program unchanged: wine turns them into Unicode first. Of the file
 # safety tests, those that need no POSIX links, modes, namespaces or strace:
 # the replacement whole or not at all, and the refusal of standard output.
-safety='file_safety.replaces_*:file_safety.file_size_limit_*:file_safety.refuses_its_own_*:file_safety.refuses_an_output_*'
+safety='file_safety.replaces_*:file_safety.file_size_limit_*'
+safety+=':file_safety.refuses_its_own_*:file_safety.refuses_an_output_*'
 filter="command_line*:file_faults*:$safety:-*bytes_taken_as_given"
 written="$host/tests/written-files"
 rm -rf "$written" "$written-linux"
