@@ -220,10 +220,15 @@ bool create_temporary(const char* final_path, bool replacing_existing, char (&pa
 void take_owner_and_mode(int descriptor, const struct stat& old)
 {
     const bool owner_kept = fchown(descriptor, old.st_uid, old.st_gid) == 0;
+    const bool group_kept = owner_kept || fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) == 0;
+    mode_t mode = old.st_mode & 07777;
     if (!owner_kept) {
-        fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
+        mode &= ~static_cast<mode_t>(S_ISUID);
     }
-    fchmod(descriptor, old.st_mode & (owner_kept ? 07777 : 01777));
+    if (!group_kept) {
+        mode &= ~static_cast<mode_t>(S_ISGID);
+    }
+    fchmod(descriptor, mode);
 }
 
 bool open_replacement(const struct stat* old, program_file& file)
