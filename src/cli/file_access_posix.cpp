@@ -1,4 +1,5 @@
 #include "file_access.h"
+#include "file_access_shared.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,16 +34,6 @@ std::FILE* stream_over(int descriptor, const char* mode)
     }
     std::setvbuf(stream, nullptr, _IONBF, 0);
     return stream;
-}
-
-bool copy_path(char (&to)[file_path_capacity], const char* from)
-{
-    const std::size_t length = std::strlen(from);
-    if (length >= file_path_capacity) {
-        return false;
-    }
-    std::memcpy(to, from, length + 1);
-    return true;
 }
 
 // The folder part of a path with its last slash, none for a name alone.
@@ -164,14 +155,6 @@ bool open_in_place(const char* path, const char* removal_path, const object_file
     return file.pending;
 }
 
-// The longest name a folder entry may have on the usual file systems.
-constexpr std::size_t name_limit = 255;
-// What a temporary file's name adds to the output's: a dot before it, so that
-// listings pass it by, and what it is after it.
-constexpr char temporary_tag[] = ".vez3k-partial-";
-constexpr std::size_t unique_length = 6;
-constexpr int creation_attempts = 100;
-
 // Creates the temporary file beside final_path, exclusively, so that no other
 // file is ever written or removed under its name. False when the folder takes
 // no new file. Until it takes over the old file's mode, only its owner may
@@ -179,30 +162,14 @@ constexpr int creation_attempts = 100;
 bool create_temporary(const char* final_path, bool replacing_existing, char (&path)[file_path_capacity],
                       int& descriptor)
 {
-    const std::size_t folder = folder_length(final_path);
-    const std::size_t room = name_limit - 1 - (sizeof temporary_tag - 1) - unique_length;
-    std::size_t name = std::strlen(final_path + folder);
-    name = name < room ? name : room;
-    if (folder + 1 + name + sizeof temporary_tag - 1 + unique_length >= file_path_capacity) {
-        return false;
-    }
     struct timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     unsigned long long seed = static_cast<unsigned long long>(getpid()) * 0x9E3779B97F4A7C15ull ^
                               static_cast<unsigned long long>(now.tv_nsec);
-    for (int attempt = 0; attempt < creation_attempts; ++attempt) {
-        std::memcpy(path, final_path, folder);
-        std::size_t at = folder;
-        path[at++] = '.';
-        std::memcpy(path + at, final_path + folder, name);
-        at += name;
-        std::memcpy(path + at, temporary_tag, sizeof temporary_tag - 1);
-        at += sizeof temporary_tag - 1;
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        for (std::size_t i = 0; i < unique_length; ++i) {
-            path[at++] = "0123456789abcdefghijklmnopqrstuv"[(seed >> (34 + 5 * i)) & 31];
+    for (int attempt = 0; attempt < temporary_name_attempts; ++attempt) {
+        if (!next_temporary_name(final_path, folder_length(final_path), seed, path)) {
+            return false;
         }
-        path[at] = '\0';
         descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing_existing ? 0600 : 0666);
         if (descriptor >= 0) {
             return true;
@@ -336,18 +303,11 @@ bool finish_program_file(program_file& file)
 
 void discard_program_file(program_file& file)
 {
-    if (!file.pending) {
-        return;
-    }
-    file.pending = false;
-    if (file.stream != nullptr) {
-        std::fclose(file.stream);
-        file.stream = nullptr;
-    }
     // Removed by name only while the name still is the file written: a file
     // moved away from it may have left it to another.
     struct stat status {};
-    if (file.ordinary && lstat(file.path, &status) == 0 && same_file(identity_of(status), file.identity)) {
+    if (give_up_program_file(file) && lstat(file.path, &status) == 0 &&
+        same_file(identity_of(status), file.identity)) {
         unlink(file.path);
     }
 }

@@ -1,4 +1,5 @@
 #include "file_access.h"
+#include "file_access_shared.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -56,16 +57,6 @@ std::FILE* stream_over(HANDLE handle, int flags, const char* mode)
 // Shared for writing too, so that an output naming the same file can still be
 // opened and then recognised, rather than failing for a reason of its own.
 constexpr DWORD shared_access = FILE_SHARE_READ | FILE_SHARE_WRITE;
-
-bool copy_path(char (&to)[file_path_capacity], const char* from)
-{
-    const std::size_t length = std::strlen(from);
-    if (length >= file_path_capacity) {
-        return false;
-    }
-    std::memcpy(to, from, length + 1);
-    return true;
-}
 
 // The tool's own standard output or standard error: its messages would land
 // in the program file. Asked by the file's 128-bit identity: for a standard
@@ -168,12 +159,6 @@ bool open_in_place(const char* path, const object_file& input, const content_dig
     return write_in_place(handle, identity, file);
 }
 
-// What a temporary file's name adds to the output's: a dot before it and
-// what it is after it.
-constexpr char temporary_tag[] = ".vez3k-partial-";
-constexpr std::size_t unique_length = 6;
-constexpr int creation_attempts = 100;
-
 std::size_t folder_length(const char* path)
 {
     std::size_t length = 0;
@@ -190,27 +175,12 @@ std::size_t folder_length(const char* path)
 // no new file.
 bool open_replacement(program_file& file)
 {
-    const char* final_path = file.final_path;
-    const std::size_t folder = folder_length(final_path);
-    const std::size_t name = std::strlen(final_path + folder);
-    if (folder + 1 + name + sizeof temporary_tag - 1 + unique_length >= file_path_capacity) {
-        return false;
-    }
     unsigned long long seed = GetCurrentProcessId() * 0x9E3779B97F4A7C15ull ^ GetTickCount64();
-    for (int attempt = 0; attempt < creation_attempts; ++attempt) {
+    for (int attempt = 0; attempt < temporary_name_attempts; ++attempt) {
         char* path = file.path;
-        std::memcpy(path, final_path, folder);
-        std::size_t at = folder;
-        path[at++] = '.';
-        std::memcpy(path + at, final_path + folder, name);
-        at += name;
-        std::memcpy(path + at, temporary_tag, sizeof temporary_tag - 1);
-        at += sizeof temporary_tag - 1;
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        for (std::size_t i = 0; i < unique_length; ++i) {
-            path[at++] = "0123456789abcdefghijklmnopqrstuv"[(seed >> (34 + 5 * i)) & 31];
+        if (!next_temporary_name(file.final_path, folder_length(file.final_path), seed, file.path)) {
+            return false;
         }
-        path[at] = '\0';
         // Not shared for deleting: no one else can move it away while it is written.
         const HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -316,15 +286,7 @@ bool finish_program_file(program_file& file)
 
 void discard_program_file(program_file& file)
 {
-    if (!file.pending) {
-        return;
-    }
-    file.pending = false;
-    if (file.stream != nullptr) {
-        std::fclose(file.stream);
-        file.stream = nullptr;
-    }
-    if (!file.ordinary) {
+    if (!give_up_program_file(file)) {
         return;
     }
     // Removed through a handle that is known to be the file written, never
