@@ -198,6 +198,30 @@ script_run run_script(const std::string& folder, const std::string& script)
     return run;
 }
 
+TEST(file_safety, writes_in_place_where_the_folder_takes_no_new_file)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    ASSERT_EQ(mkdir(folder.file("locked").c_str(), 0755), 0);
+    write_file(folder.file("locked/out.8xp"), earlier_output);
+    // As root, the tool runs as nobody in a folder of root's; otherwise the
+    // folder is made read-only.
+    std::string run_as;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+        ASSERT_EQ(chmod(folder.file("locked/out.8xp").c_str(), 0666), 0);
+        run_as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    } else {
+        ASSERT_EQ(chmod(folder.file("locked").c_str(), 0555), 0);
+    }
+    const script_run run =
+        run_script(folder.path(), run_as + R"("$TOOL" in.obj locked/out.8xp HELLO > /dev/null; echo $?)");
+    chmod(folder.file("locked").c_str(), 0755);
+    EXPECT_EQ(run.output, "0\n");
+    EXPECT_EQ(read_file(folder.file("locked/out.8xp")), hello_program());
+    EXPECT_EQ(names_in(folder.file("locked")), std::set<std::string>{"out.8xp"});
+}
+
 TEST(file_safety, refuses_dev_stdout_and_dev_stderr_wherever_they_lead)
 {
     scratch_folder folder;
