@@ -314,13 +314,18 @@ TEST(file_safety, overlay_upper_file_is_known_for_the_input)
     EXPECT_EQ(read_file(folder.file("after.obj")), hello_object);
 }
 
-// The first write of the run is the program file's: strace holds it back for
-// that many microseconds, so the run can be interrupted while the file is
-// being written.
+// strace holds the run back, for that many microseconds, once the file it
+// writes is open and empty: after the temporary file takes the old file's
+// mode, or after the output written in place is cut to zero length. (Not at
+// the first write: a sanitizer build writes to pipes of its own before.)
 std::string slowed_tool(const char* microseconds)
 {
-    return std::string("strace -f -o /dev/null -e trace=write -e inject=write:delay_enter=") + microseconds +
-           ":when=1";
+    // LeakSanitizer cannot work under ptrace: a sanitizer build of the tool
+    // runs without it here.
+    return std::string(
+               "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+               "strace -f -o /dev/null -e trace=fchmod,ftruncate -e inject=fchmod,ftruncate:delay_exit=") +
+           microseconds;
 }
 
 // Waits until the tool has made its temporary file.
