@@ -1,0 +1,274 @@
+#include "object_text_check.h"
+
+#include "object_reader.h"
+
+namespace {
+
+// After ':', the byte count (2 digits), the address (4) and the type (2).
+constexpr unsigned long long data_digits_start = 8;
+// Byte count, two address bytes, type and checksum.
+constexpr unsigned long long record_overhead_bytes = 5;
+constexpr unsigned char data_record = 0x00;
+constexpr unsigned char end_record = 0x01;
+
+enum class line_end { crlf, line_feed, lone_carriage_return, carriage_return_at_end, none };
+
+int hex_value(unsigned char character)
+{
+    if (character >= '0' && character <= '9') {
+        return character - '0';
+    }
+    if (character >= 'A' && character <= 'F') {
+        return character - 'A' + 10;
+    }
+    if (character >= 'a' && character <= 'f') {
+        return character - 'a' + 10;
+    }
+    return -1;
+}
+
+bool is_text(unsigned char byte)
+{
+    return byte >= 0x20 && byte <= 0x7E;
+}
+
+void note(spread_fault& fault, unsigned long long line, unsigned long long column = 0,
+          unsigned char character = 0)
+{
+    if (fault.first_line == 0) {
+        fault.first_line = line;
+        fault.column = column;
+        fault.character = character;
+    }
+    ++fault.lines;
+}
+
+void warn(object_text_check& check, record_fault fault, unsigned long long column = 0,
+          unsigned char character = 0, unsigned long long value = 0, unsigned long long expected = 0)
+{
+    if (check.record_warning_count < line_warning_limit) {
+        check.records[check.record_warning_count] = {check.line, column, fault, character, value, expected};
+    }
+    ++check.record_warning_count;
+}
+
+void reset_line(object_text_check& check)
+{
+    check.column = 0;
+    check.line_reaches_reader = false;
+    check.first_character = 0;
+    check.last_characters[0] = check.last_characters[1] = 0;
+    check.non_hex_column = 0;
+    check.non_text_column = 0;
+    check.lower_case_position = 0;
+    check.high_nibble_pending = false;
+    check.decoded_bytes = 0;
+    check.sum = 0;
+    check.last_byte = 0;
+}
+
+void take_character(object_text_check& check, unsigned char character)
+{
+    ++check.column;
+    check.last_characters[0] = check.last_characters[1];
+    check.last_characters[1] = character;
+    if (!is_text(character) && check.non_text_column == 0) {
+        check.non_text_column = check.column;
+        check.non_text_byte = character;
+    }
+    if (check.column == 1) {
+        check.first_character = character;
+        return;
+    }
+    if (check.first_character != ':' || check.non_hex_column != 0) {
+        return;
+    }
+    const int value = hex_value(character);
+    if (value < 0) {
+        check.non_hex_column = check.column;
+        check.non_hex_character = character;
+        return;
+    }
+    const unsigned long long position = check.column - 2;
+    if (character >= 'a' && position >= data_digits_start && check.lower_case_position == 0) {
+        check.lower_case_position = position;
+        check.lower_case_digit = character;
+    }
+    if (!check.high_nibble_pending) {
+        check.high_nibble = static_cast<unsigned>(value);
+        check.high_nibble_pending = true;
+        return;
+    }
+    check.high_nibble_pending = false;
+    const auto byte = static_cast<unsigned char>((check.high_nibble << 4) | static_cast<unsigned>(value));
+    if (check.decoded_bytes < sizeof check.record_head) {
+        check.record_head[check.decoded_bytes] = byte;
+    }
+    ++check.decoded_bytes;
+    check.sum += byte;
+    check.last_byte = byte;
+}
+
+// A record whose digits are all hexadecimal, judged field by field; one
+// warning at most, for the first field that is wrong.
+void check_fields(object_text_check& check)
+{
+    const unsigned long long digits = check.column - 1;
+    if (digits < 2 * record_overhead_bytes) {
+        warn(check, record_fault::too_short, 0, 0, digits);
+        return;
+    }
+    if (digits % 2 != 0) {
+        warn(check, record_fault::odd_digit_count, 0, 0, digits);
+        return;
+    }
+    const unsigned count = check.record_head[0];
+    const unsigned long long data_bytes = digits / 2 - record_overhead_bytes;
+    if (count != data_bytes) {
+        warn(check, record_fault::count_mismatch, 0, 0, count, data_bytes);
+        return;
+    }
+    const auto address = static_cast<std::uint16_t>((check.record_head[1] << 8) | check.record_head[2]);
+    const unsigned char type = check.record_head[3];
+    const unsigned expected_checksum = (0x100u - ((check.sum - check.last_byte) & 0xFFu)) & 0xFFu;
+    const bool checksum_right = expected_checksum == check.last_byte;
+
+    bool follows_on = true;
+    std::uint16_t expected_address = check.next_address;
+    if (type == data_record && data_bytes > 0) {
+        // A wrong checksum leaves the address in doubt: the records after it
+        // are measured as if it were right where it should be.
+        follows_on = !check.next_address_known || address == check.next_address || !checksum_right;
+        const std::uint16_t start =
+            checksum_right || !check.next_address_known ? address : check.next_address;
+        check.next_address = static_cast<std::uint16_t>(start + data_bytes);
+        check.next_address_known = true;
+    }
+    if (type == end_record) {
+        check.end_record_seen = true;
+    }
+    if (!checksum_right) {
+        warn(check, record_fault::bad_checksum, 0, 0, check.last_byte, expected_checksum);
+    } else if (type == end_record && data_bytes > 0) {
+        warn(check, record_fault::end_with_data, 0, 0, data_bytes);
+    } else if (type != data_record && type != end_record) {
+        warn(check, record_fault::other_type, 0, 0, type);
+    } else if (!follows_on) {
+        warn(check, record_fault::address_gap, 0, 0, address, expected_address);
+    }
+}
+
+void check_record(object_text_check& check)
+{
+    if (check.column == 0) {
+        warn(check, record_fault::empty_line);
+        return;
+    }
+    if (check.first_character != ':') {
+        warn(check, record_fault::no_colon, 1, check.first_character);
+        return;
+    }
+    check.any_record = true;
+    // Only the data digits reach the program; those of the prefix and of the
+    // checksum are dropped, whatever their case.
+    const unsigned long long digits = check.column - 1;
+    if (digits > 2 * record_overhead_bytes) {
+        check.any_data = true;
+    }
+    if (check.lower_case_position != 0 && check.lower_case_position + 2 < digits) {
+        note(check.lower_case, check.line, check.lower_case_position + 2, check.lower_case_digit);
+    }
+    if (check.non_hex_column != 0) {
+        warn(check, record_fault::not_hex_digit, check.non_hex_column, check.non_hex_character);
+        return;
+    }
+    check_fields(check);
+}
+
+void end_line(object_text_check& check, line_end ending)
+{
+    if (check.end_record_seen) {
+        // Bytes after the end record that the reader discards with its line
+        // end (a blank line, DOS's end-of-file mark) do no harm.
+        if (check.line_reaches_reader) {
+            note(check.after_end, check.line);
+        }
+    } else {
+        if (check.non_text_column != 0) {
+            note(check.not_text, check.line, check.non_text_column, check.non_text_byte);
+        }
+        if (ending == line_end::crlf) {
+            check.any_crlf = true;
+        } else if (ending == line_end::line_feed) {
+            note(check.line_feed_ends, check.line);
+        } else if (ending == line_end::lone_carriage_return) {
+            note(check.lone_carriage_returns, check.line);
+        } else if (ending == line_end::none && check.line_reaches_reader) {
+            check.no_line_end_line = check.line;
+            check.no_line_end_length = check.column;
+            check.no_line_end_characters[0] = check.last_characters[0];
+            check.no_line_end_characters[1] = check.last_characters[1];
+        }
+        // A line cut short by the reader stopping early is no record to judge.
+        if (ending != line_end::none || check.read_to_end) {
+            check_record(check);
+        }
+    }
+    if (check.column > 0 || ending != line_end::none) {
+        check.last_line_with_text = check.line;
+    }
+    reset_line(check);
+    ++check.line;
+}
+
+}  // namespace
+
+void start_object_text_check(object_text_check& check)
+{
+    check = object_text_check{};
+    check.reader_discarding = record_prefix_length;
+    check.line = 1;
+}
+
+void check_object_byte(object_text_check& check, unsigned char byte)
+{
+    // The reader's own steps, to know which bytes it keeps or acts on.
+    const bool reaches_reader = check.reader_discarding == 0;
+    if (!reaches_reader) {
+        --check.reader_discarding;
+    } else if (byte == '\r') {
+        check.reader_discarding = bytes_after_carriage_return;
+    }
+    ++check.byte_count;
+
+    if (check.carriage_return_pending) {
+        check.carriage_return_pending = false;
+        if (byte == '\n') {
+            check.line_reaches_reader = check.line_reaches_reader || reaches_reader;
+            end_line(check, line_end::crlf);
+            return;
+        }
+        end_line(check, line_end::lone_carriage_return);
+    }
+    check.line_reaches_reader = check.line_reaches_reader || reaches_reader;
+    if (byte == '\r') {
+        check.carriage_return_pending = true;
+    } else if (byte == '\n') {
+        end_line(check, line_end::line_feed);
+    } else {
+        take_character(check, byte);
+    }
+}
+
+void finish_object_text_check(object_text_check& check, bool read_to_end)
+{
+    check.read_to_end = read_to_end;
+    if (check.carriage_return_pending) {
+        // Nothing follows it for the reader to drop.
+        check.carriage_return_pending = false;
+        end_line(check, line_end::carriage_return_at_end);
+    } else if (check.column > 0) {
+        end_line(check, line_end::none);
+    }
+    check.finished = true;
+}

@@ -1,0 +1,67 @@
+#include "convert/program_name_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const std::string rules =
+    ": the calculator's menus cannot reach the program; a name has 1 to 8 characters, A-Z, 0-9 and "
+    "[ (theta), and starts with a letter or [";
+
+struct name_case {
+    const char* label;
+    std::string name;
+    std::string expected;  // empty: the calculator takes the name
+};
+
+void PrintTo(const name_case& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class program_name_check_cases : public testing::TestWithParam<name_case> {};
+
+TEST_P(program_name_check_cases, warns_with_the_name_escaped)
+{
+    const name_case& c = GetParam();
+    program_name name{};
+    std::memcpy(name.bytes, c.name.data(), c.name.size());
+    char text[400] = "untouched";
+    const bool warned = describe_program_name_problem(name, text, sizeof text);
+    EXPECT_EQ(warned, !c.expected.empty());
+    if (warned) {
+        EXPECT_EQ(std::string(text), c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    program_name_check, program_name_check_cases,
+    testing::Values(
+        name_case{"capitals", "HELLO", ""}, name_case{"one_letter", "A", ""},
+        name_case{"eight_characters", "ABCDEFG1", ""}, name_case{"theta_first_and_later", "[A1[", ""},
+        name_case{"empty", "", "the program name is empty" + rules},
+        name_case{"lower_case", "hello", "program name 'hello' holds the lower-case letter 'h'" + rules},
+        name_case{"digit_first", "1ABC", "program name '1ABC' starts with the digit '1'" + rules},
+        name_case{"blank", "MY PROG", "program name 'MY PROG' holds a blank" + rules},
+        name_case{"line_feed_from_echo", "HELLO\n",
+                  "program name 'HELLO\\n' holds a line feed ('\\n'), as echo adds; end a name on standard "
+                  "input with a carriage return instead, as printf 'NAME\\r' does" +
+                      rules},
+        name_case{"bytes_above_0x7e", "\xE9T\xE9", "program name '\\xE9T\\xE9' holds '\\xE9'" + rules},
+        name_case{"control_code", "A\x03", "program name 'A\\x03' holds '\\x03'" + rules},
+        name_case{"quote", "A'B", "program name 'A\\'B' holds '\\''" + rules}),
+    [](const testing::TestParamInfo<name_case>& info) { return info.param.label; });
+
+TEST(program_name_check, full_name_of_escaped_bytes_fits_the_text)
+{
+    program_name name{};
+    std::memset(name.bytes, 0xFF, program_name_length);
+    char text[400];
+    ASSERT_TRUE(describe_program_name_problem(name, text, sizeof text));
+    EXPECT_EQ(std::string(text).substr(0, 48), "program name '\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF' ");
+}
+
+}  // namespace
