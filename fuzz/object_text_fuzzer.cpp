@@ -1,8 +1,13 @@
 // Arbitrary bytes as an object file through the reader, and as a body and a
 // name through the writer, each checked against this file's own arithmetic:
 // the outcome, the lengths and the body, every field and the checksum, and
-// that nothing lands past the body's buffer or past the largest file.
+// that nothing lands past the body's buffer or past the largest file. The
+// reader reads through the object text check, which may change nothing it
+// reads, and every warning it words must be one line of text.
+#include "convert/checked_source.h"
 #include "convert/object_reader.h"
+#include "convert/object_text_warnings.h"
+#include "convert/program_name_check.h"
 #include "convert/program_writer.h"
 #include "memory_stream.h"
 #include "program_file_layout.h"
@@ -106,13 +111,43 @@ void check_written_file(const program_body& body, const program_name& name)
     require(word_at(file, body_offset + n) == (sum & 0xFFFF), "checksum");
 }
 
+// A warning as it is printed: text, one line, nothing that moves the cursor.
+void check_warning_text(const char* text, std::size_t room)
+{
+    std::size_t length = 0;
+    while (length < room && text[length] != '\0') {
+        ++length;
+    }
+    require(length > 0 && length < room, "a warning is empty or unterminated");
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto character = static_cast<unsigned char>(text[i]);
+        require(character >= 0x20 && character <= 0x7E, "a warning holds a byte that is not text");
+    }
+}
+
+void check_warnings(const object_text_check& check)
+{
+    const std::size_t count = object_text_warning_count(check);
+    require(count <= line_warning_limit + 2, "more warnings than the cap lets through");
+    for (std::size_t i = 0; i < count; ++i) {
+        warning_text warning{};
+        describe_object_text_warning(check, i, warning);
+        check_warning_text(warning.text, sizeof warning.text);
+    }
+}
+
 void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
 {
     // On the heap, so that a store past the struct meets the sanitizer's
     // guard; a store into the length behind the buffer shows in the length.
     const auto body = std::make_unique<program_body>();
     memory_source source(std::string(reinterpret_cast<const char*>(data), size), fail_at);
-    const read_outcome outcome = read_object_text(source, *body);
+    const auto check = std::make_unique<object_text_check>();
+    start_object_text_check(*check);
+    checked_source checked(source, *check);
+    const read_outcome outcome = read_object_text(checked, *body);
+    finish_object_text_check(*check, outcome == read_outcome::complete);
+    check_warnings(*check);
     const model_result expected = model_reader(data, size, fail_at);
     require(outcome == expected.outcome, "outcome");
     if (outcome == read_outcome::complete) {
@@ -134,6 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= 8) {
         program_name name{};
         std::memcpy(name.bytes, data, 8);
+        char text[400];
+        if (describe_program_name_problem(name, text, sizeof text)) {
+            check_warning_text(text, sizeof text);
+        }
         const auto body = std::make_unique<program_body>();
         const std::size_t n = size - 8 < capacity ? size - 8 : capacity;
         std::memcpy(body->bytes, data + 8, n);
