@@ -49,6 +49,7 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
 {
     const std::string input_path = work_folder + "/.stdin";
     const std::string output_path = work_folder + "/.stdout";
+    const std::string errors_path = work_folder + "/.stderr";
     write_file(input_path, options.input);
 
     std::vector<std::string> command;
@@ -65,11 +66,13 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
                        : options.no_input            ? open("/dev/null", O_WRONLY)
                                                      : open(input_path.c_str(), O_RDONLY);
         const int out = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0) {
+        const int errors = open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || errors < 0) {
             return false;
         }
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
+        dup2(errors, STDERR_FILENO);
         if (options.file_size_limit >= 0) {
             struct rlimit limit {};
             limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
@@ -83,8 +86,9 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
         }
         return true;
     });
-    tool_run run{wait_for_exit(child), read_file(output_path)};
+    tool_run run{wait_for_exit(child), read_file(output_path), read_file(errors_path)};
     std::remove(input_path.c_str());
     std::remove(output_path.c_str());
+    std::remove(errors_path.c_str());
     return run;
 }

@@ -1,5 +1,6 @@
 // Runs the built tool as a user would, through its real command line, and
-// keeps what it printed and its exit status.
+// keeps what it printed on standard output and standard error, and its exit
+// status.
 #ifndef VEZ3K_TESTS_TOOL_RUNNER_H
 #define VEZ3K_TESTS_TOOL_RUNNER_H
 
@@ -9,6 +10,7 @@
 struct tool_run {
     int exit_status;     // -1 when the tool did not exit normally
     std::string output;  // standard output, byte for byte
+    std::string errors;  // standard error, byte for byte
 };
 
 struct tool_options {
@@ -24,7 +26,8 @@ struct tool_options {
 tool_run run_tool(const std::string& work_folder, const std::vector<std::string>& arguments,
                   const tool_options& options = {});
 
-// A text as the tool's standard output spells it on this platform.
+// A text as the tool's standard output (or standard error) spells it on this
+// platform.
 std::string as_printed(const std::string& text);
 
 #endif

@@ -1,0 +1,194 @@
+// Small object texts with one mistake each, what the reader makes of them,
+// and the warnings they must give: checked on bytes in memory, and again
+// through the built tool.
+#ifndef VEZ3K_TESTS_MALFORMED_OBJECTS_H
+#define VEZ3K_TESTS_MALFORMED_OBJECTS_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct malformed_object {
+    const char* label;
+    std::string text;
+    std::string body;  // as the reader builds it, after the tokens that open every body
+    // "LINE: TEXT" for a warning about a line, "TEXT" for one about the text
+    // as a whole.
+    std::vector<std::string> warnings;
+    // An empty first record takes back the last two of those tokens.
+    bool tokens_taken_back = false;
+};
+
+// Test names show the label, not the case's bytes.
+inline void PrintTo(const malformed_object& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+namespace malformed {
+
+inline const std::string hello_record = ":03000000C9C9C9A2";
+inline const std::string next_record = ":03000300C9C9C99F";
+inline const std::string end_record = ":00000001FF";
+inline const std::string crlf = "\r\n";
+inline const std::string line_end_fix =
+    "convert the line ends to CR LF (unix2dos, or srec_cat with -line-termination=crlf)";
+inline const std::string all_line_feeds =
+    "lines end in a line feed alone, not CR LF: vez3k then copies everything after the first 9 characters, "
+    "line feeds, prefixes and checksums included; " +
+    line_end_fix;
+inline const std::string not_object_text =
+    "is not text: the input does not look like object text; give the object file that TASM writes "
+    "(hexadecimal records), not a binary";
+
+}  // namespace malformed
+
+// The whole body that the reader builds, tokens included.
+inline std::string full_body(const malformed_object& c)
+{
+    return (c.tokens_taken_back ? std::string("\xBB") : std::string("\xBB\x6C\x3F")) + c.body;
+}
+
+// Well-formed texts, and mistakes that reach no program: no warning at all.
+inline const std::vector<malformed_object> quiet_objects = {
+    {"well_formed",
+     malformed::hello_record + "\r\n" + malformed::next_record + "\r\n:00000001FF\r\n",
+     "C9C9C9C9C9C9",
+     {}},
+    {"empty_data_record_between_others",
+     malformed::hello_record + "\r\n:0000000000\r\n" + malformed::next_record + "\r\n:00000001FF\r\n",
+     "C9C9C9C9C9C9",
+     {}},
+    {"blank_line_and_end_of_file_mark_after_the_end",
+     malformed::hello_record + "\r\n:00000001FF\r\n\r\n\x1A",
+     "C9C9C9",
+     {}},
+    {"lower_case_checksum", ":03000000C9C9C9a2\r\n:00000001ff\r\n", "C9C9C9", {}},
+    {"carriage_return_alone_at_the_very_end", malformed::hello_record + "\r\n:00000001FF\r", "C9C9C9", {}},
+};
+
+inline const std::vector<malformed_object> malformed_objects = {
+    {"no_colon",
+     malformed::hello_record + "\r\nX03000000C9C9C9A2\r\n:00000001FF\r\n",
+     "C9C9C9C9C9C9",
+     {"2: line starts with 'X', not ':': it is no record, yet vez3k copies all but its first 9 and last 2 "
+      "characters as data"}},
+    {"empty_line",
+     malformed::hello_record + "\r\n\r\n:00000001FF\r\n",
+     "C9C9C901",
+     {"2: empty line where a record was expected: vez3k then takes part of the next record's prefix as "
+      "data"}},
+    {"not_a_hexadecimal_digit",
+     ":03000000C9CGC9A2\r\n:00000001FF\r\n",
+     "C9CGC9",
+     {"1: 'G' in column 13 is not a hexadecimal digit (0-9, A-F)"}},
+    {"trailing_blank",
+     malformed::hello_record + " \r\n:00000001FF\r\n",
+     "C9C9C9A",
+     {"1: ' ' in column 18 is not a hexadecimal digit (0-9, A-F)"}},
+    {"lower_case_data_digits",
+     ":03000000c9c9c9a2\r\n:03000300c9C9C99F\r\n:00000001ff\r\n",
+     "c9c9c9c9C9C9",
+     {"1: lower-case hexadecimal digit 'c' in column 10 (and on 1 more line): the calculator reads only 0-9 "
+      "and A-F as digits; write the digits in upper case"}},
+    {"too_short",
+     ":00000000\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
+     "C9C9C9",
+     {"1: record of 8 digits after ':' is too short: a record has at least 10, for the byte count, the "
+      "address, the type and the checksum"},
+     true},
+    {"odd_digit_count",
+     ":03000000C9C9C9A\r\n:00000001FF\r\n",
+     "C9C9C",
+     {"1: record has an odd number of digits after ':' (15): every byte takes two"}},
+    {"byte_count_disagrees",
+     ":04000000C9C9C9A2\r\n:00000001FF\r\n",
+     "C9C9C9",
+     {"1: byte count 04 says 4 data bytes, but the record holds 3"}},
+    {"wrong_checksum",
+     ":03000000C9C9C9A3\r\n:00000001FF\r\n",
+     "C9C9C9",
+     {"1: record checksum is A3, expected A2"}},
+    {"other_record_type",
+     ":020000040000FA\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
+     "0000C9C9C9",
+     {"1: record type 04 (extended linear address) is neither data (00) nor end (01): its digits are copied "
+      "into the program as data"}},
+    {"end_record_with_data",
+     malformed::hello_record + "\r\n:01000001AA54\r\n",
+     "C9C9C9AA",
+     {"2: end record holds 1 data byte: its digits are copied into the program as data; an end record reads "
+      ":00000001FF"}},
+    {"gap_between_records",
+     malformed::hello_record + "\r\n:01000500C931\r\n:00000001FF\r\n",
+     "C9C9C9C9",
+     {"2: load address 0005 does not follow on from the previous data record (expected 0003): a gap of 2 "
+      "bytes, yet its data is placed right after the previous record's"}},
+    {"overlapping_records",
+     malformed::hello_record + "\r\n:01000100C935\r\n:00000001FF\r\n",
+     "C9C9C9C9",
+     {"2: load address 0001 does not follow on from the previous data record (expected 0003): an overlap of "
+      "2 bytes, yet its data is placed right after the previous record's"}},
+    {"wrong_checksum_is_no_gap_for_the_next_record",
+     ":03000000C9C9C9A3\r\n" + malformed::next_record + "\r\n:00000001FF\r\n",
+     "C9C9C9C9C9C9",
+     {"1: record checksum is A3, expected A2"}},
+    {"line_feed_line_ends",
+     malformed::hello_record + "\n" + malformed::next_record + "\n:00000001FF\n",
+     "C9C9C9A2\n" + malformed::next_record + "\n:00000001FF\n",
+     {"1: " + malformed::all_line_feeds}},
+    {"some_line_feed_line_ends",
+     malformed::hello_record + "\r\n" + malformed::next_record + "\n:00000001FF\n",
+     "C9C9C9C9C9C99F\n:00000001FF\n",
+     {"2: line ends in a line feed alone, not CR LF (as does 1 more line): its checksum digits, the line "
+      "feed "
+      "and the next line's prefix are copied as data; " +
+      malformed::line_end_fix}},
+    {"carriage_return_line_ends",
+     malformed::hello_record + "\r:00000001FF\r",
+     "C9C9C",
+     {"1: line ends in a carriage return without a line feed: vez3k drops the 10 characters after it, here "
+      "the next line's prefix and its first digit; convert the line ends to CR LF (mac2unix, then "
+      "unix2dos)"}},
+    {"last_line_without_line_end",
+     malformed::hello_record + "\r\n:00000001FF",
+     "C9C9C9FF",
+     {"2: last line has no line end: its last two characters 'FF' stay in the program; end it with CR LF"}},
+    {"no_end_record",
+     malformed::hello_record + "\r\n",
+     "C9C9C9",
+     {"1: no end record (:00000001FF) after the last line: the object text may have been cut short"}},
+    {"lines_after_the_end_record",
+     malformed::hello_record + "\r\n:00000001FF\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
+     "C9C9C9C9C9C9",
+     {"3: line after the end record (and 1 more): vez3k copies it into the program as data; the end record "
+      "(:00000001FF) must be the last line"}},
+    {"no_data",
+     ":00000001FF\r\n",
+     "",
+     {"the object text holds no data: the program holds only the AsmPrgm token"}},
+    {"empty_file", "", "", {"the object file is empty: the program holds only the AsmPrgm token"}},
+    {"binary",
+     std::string("\x7F"
+                 "ELF\x02\x01\x01\x00\n\x00\x00\r\n:junk\r\n",
+                 20),
+     "",
+     {"1: byte 0x7F in column 1 " + malformed::not_object_text}},
+    {"source_text",
+     "\tld a,1\r\n\tret\r\n",
+     "\tr",
+     {"1: byte 0x09 in column 1 " + malformed::not_object_text}},
+    {"text_without_records",
+     "hello\r\nworld\r\n",
+     "r",
+     {"no line starts with ':': the input does not look like object text; give the object file that TASM "
+      "writes (hexadecimal records)"}},
+    {"causes_in_line_order",
+     ":03000000C9C9C9A3\n:0300030xC9C9C99F\n:00000001FF",
+     "C9C9C9A3\n:0300030xC9C9C99F\n:00000001FF",
+     {"1: " + malformed::all_line_feeds, "1: record checksum is A3, expected A2",
+      "2: 'x' in column 9 is not a hexadecimal digit (0-9, A-F)",
+      "3: last line has no line end: its last two characters 'FF' stay in the program; end it with CR LF"}},
+};
+
+#endif
