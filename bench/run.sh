@@ -32,10 +32,18 @@ cd "$work"
 # in records of 32, whose last checksum digits still fit while they are held.
 head -c 11997 /dev/urandom > code.bin
 srec_cat code.bin -binary -offset 0x9D95 -o largest.obj -intel -address-length=2 -line-termination=crlf
-# 1 MB of records: far more than a program holds, so the tool stops reading
-# early and reports it (status 4).
-record=":20000000$(printf 'C9%.0s' {1..32})FF"
-{ yes "$record"$'\r' || true; } | head -c 1048576 > megabyte.obj
+# 1 MB of well-formed records, one after the other: far more than a program
+# holds, so the tool stops reading early and reports it (status 4), with
+# nothing to warn about.
+{ awk 'BEGIN {
+    data = ""
+    for (i = 0; i < 32; ++i) data = data "C9"
+    for (address = 0; address < 14000 * 32; address += 32) {
+        a = address % 65536
+        sum = 32 + int(a / 256) + a % 256 + 32 * 201
+        printf ":20%04X00%s%02X\r\n", a, data, (256 - sum % 256) % 256
+    }
+}' || true; } | head -c 1048576 > megabyte.obj
 
 # median_seconds CSV ROW: the median column of hyperfine's CSV export.
 median_seconds() {
