@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 struct typed_case {
     const char* label;
     std::string keys;
-    std::string expected_screen;  // the echo, on a UTF-8 terminal
+    std::string expected_screen;  // the echo, on a UTF-8 terminal, before the run ends its line
     std::string expected_name;
 };
 
@@ -47,7 +47,9 @@ TEST_P(terminal_entry, echoes_on_the_terminal_and_stores_the_name)
     const int status = session.wait_for_end();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(session.screen(), c.expected_screen);
+    // Nothing is printed after the entry, so the run ends its line on the
+    // terminal; the terminal turns the line feed into CR LF.
+    EXPECT_EQ(session.screen(), c.expected_screen + "\r\n");
     EXPECT_EQ(session.standard_output(), banner + prompt);
     EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size), c.expected_name);
     EXPECT_TRUE(session.settings_restored());
@@ -109,7 +111,7 @@ TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
         std::this_thread::sleep_for(400ms);
         session.type("B\r");
         session.wait_for_end();
-        EXPECT_EQ(session.screen(), shown) << locale;
+        EXPECT_EQ(session.screen(), shown + "\r\n") << locale;
         EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size), std::string("A\x1B"
                                                                                                 "B\0\0\0\0\0",
                                                                                                 8));
@@ -237,7 +239,7 @@ TEST(terminal, continued_after_the_shell_took_the_terminal_back_goes_raw_again)
     const int status = session.wait_for_end();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(session.screen(), "ABC");
+    EXPECT_EQ(session.screen(), "ABC\r\n");
     EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size),
               std::string("ABC\0\0\0\0\0", 8));
     EXPECT_TRUE(session.settings_restored());
@@ -293,6 +295,42 @@ TEST(terminal, missing_input_is_reported_on_the_line_of_the_name)
               "Vez3K OBJ to 8xp converter, by the vez3k authors\r\n"
               "Program name: HELLOError opening inputfile\r\n");
     EXPECT_TRUE(session.settings_restored());
+}
+
+TEST(terminal, warning_after_a_typed_name_starts_on_a_line_of_its_own)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    terminal_options options;
+    options.stdout_to_file = false;
+    options.stderr_to_file = false;
+    terminal_session session(folder, {"in.obj", "out.8xp"}, options);
+    ASSERT_TRUE(session.wait_for_entry());
+    session.type("hello\r");
+    const int status = session.wait_for_end();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(session.screen(),
+              "Vez3K OBJ to 8xp converter, by the vez3k authors\r\n"
+              "Program name: hello\r\n"
+              "vez3k: warning: program name 'hello' holds the lower-case letter 'h': the calculator's menus "
+              "cannot reach the program; a name has 1 to 8 characters, A-Z, 0-9 and [ (theta), and starts "
+              "with a letter or [\r\n");
+    EXPECT_TRUE(session.settings_restored());
+}
+
+TEST(terminal, error_in_redirected_output_leaves_the_entry_line_to_be_ended)
+{
+    scratch_folder folder;
+    terminal_session session(folder, {"missing.obj", "out.8xp"});
+    ASSERT_TRUE(session.wait_for_entry());
+    session.type("HELLO\r");
+    const int status = session.wait_for_end();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(session.screen(), "HELLO\r\n");
+    EXPECT_EQ(session.standard_output(), banner + prompt + "Error opening inputfile\n");
+    EXPECT_EQ(session.standard_error(), "");
 }
 
 }  // namespace

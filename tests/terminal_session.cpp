@@ -64,7 +64,7 @@ void report(int descriptor, int value)
 
 terminal_session::terminal_session(const scratch_folder& folder, const std::vector<std::string>& arguments,
                                    const terminal_options& options)
-    : stdout_path_(folder.file(".stdout"))
+    : stdout_path_(folder.file(".stdout")), stderr_path_(folder.file(".stderr"))
 {
     int pipe_ends[2];
     if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0 || pipe(pipe_ends) != 0) {
@@ -94,7 +94,13 @@ terminal_session::terminal_session(const scratch_folder& folder, const std::vect
             std::signal(SIGTTOU, SIG_DFL);
         }
         dup2(slave_, STDIN_FILENO);
-        dup2(slave_, STDERR_FILENO);
+        if (options.stderr_to_file) {
+            const int errors = open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(errors, STDERR_FILENO);
+            close(errors);
+        } else {
+            dup2(slave_, STDERR_FILENO);
+        }
         if (options.stdout_to_file) {
             const int out = open(stdout_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, STDOUT_FILENO);

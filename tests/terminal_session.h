@@ -13,8 +13,10 @@
 
 struct terminal_options {
     const char* locale = "C";
-    // Standard output redirected to a file; otherwise it is the terminal too.
+    // Standard output, standard error redirected to a file; otherwise it is
+    // the terminal too.
     bool stdout_to_file = true;
+    bool stderr_to_file = true;
     bool input_closed = false;  // started with standard input closed (<&-)
     int ignored_signal = 0;     // ignored when the tool starts, as under nohup
     // A job in the background: any change to the terminal's settings stops
@@ -50,6 +52,7 @@ public:
     // What the terminal showed, without the terminal's own line-end handling.
     const std::string& screen() const { return screen_; }
     std::string standard_output() const { return read_file(stdout_path_); }
+    std::string standard_error() const { return read_file(stderr_path_); }
 
 private:
     void drain();
@@ -57,6 +60,7 @@ private:
     bool next_report(int& status, int wait_ms);
 
     std::string stdout_path_;
+    std::string stderr_path_;
     int master_ = -1;
     int slave_ = -1;
     int reports_ = -1;  // what the shell reports: the tool's id, then its states
