@@ -56,9 +56,11 @@ bytes_check="$VEZ3K_ROOT/build-windows/bytes-check"
 rm -rf "$bytes_check" && mkdir -p "$bytes_check"
 printf ':0000000041\x1A42\x1A43FF\r\n:00000001FF\r\n' >"$bytes_check/in.obj"
 printf 'A\x1AB\r\nC\r' >"$bytes_check/keys"
+# Both builds warn alike about them, on standard error.
 (cd "$bytes_check" &&
-    "$VEZ3K_ROOT/$host/vez3k" in.obj linux.8xp <keys >linux.out &&
-    wine "$VEZ3K_ROOT/build-windows/vez3k.exe" in.obj windows.8xp <keys >windows.out)
+    "$VEZ3K_ROOT/$host/vez3k" in.obj linux.8xp <keys >linux.out 2>linux.err &&
+    wine "$VEZ3K_ROOT/build-windows/vez3k.exe" in.obj windows.8xp <keys >windows.out 2>windows.err)
 cmp "$bytes_check/linux.8xp" "$bytes_check/windows.8xp"
 perl -pe 's/\n/\r\n/' "$bytes_check/linux.out" | cmp - "$bytes_check/windows.out"
+perl -pe 's/\n/\r\n/' "$bytes_check/linux.err" | cmp - "$bytes_check/windows.err"
 echo "0x1A and CR LF pass unchanged through vez3k.exe's files and redirected keys"
