@@ -39,6 +39,13 @@ int console_read_code();
 void console_echo(unsigned char code);
 void console_close();
 
+// After the run: ends the screen line that the last entry's echo left the
+// cursor on, so that what comes next (a warning, the shell's prompt) starts
+// on a line of its own. Nothing happens when that entry had no screen to
+// echo on, nor when printed_after_entry and standard output is that screen:
+// what it printed has ended the line.
+void console_end_entry_line(bool printed_after_entry);
+
 // Holds the console open for as long as it lives, so that it is closed on
 // every way out of the entry.
 class console_session {

@@ -29,8 +29,9 @@ constexpr int terminal_erase = 0x7F;
 constexpr int terminal_ctrl_2 = 0x00;
 
 struct console_state {
-    bool raw_terminal;  // standard input is a terminal that we put raw
-    int screen;         // the controlling terminal, or -1 when there is none
+    bool raw_terminal;     // standard input is a terminal that we put raw
+    int screen;            // the controlling terminal, or -1 when there is none
+    bool entry_on_screen;  // the last entry was echoed there
     bool utf8_screen;
 
     // The second code of an extended key.
@@ -206,6 +207,7 @@ void console_open()
     state = console_state{};
     standard_input_start();
     state.screen = above_standard_streams(open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    state.entry_on_screen = state.screen >= 0;
     state.utf8_screen = state.screen >= 0 && locale_is_utf8();
     state.raw_terminal = take_terminal();
 }
@@ -262,6 +264,23 @@ void console_close()
         close(state.screen);
         state.screen = -1;
     }
+}
+
+void console_end_entry_line(bool printed_after_entry)
+{
+    if (!state.entry_on_screen) {
+        return;
+    }
+    state.entry_on_screen = false;
+    if (printed_after_entry && isatty(STDOUT_FILENO)) {
+        return;
+    }
+    const int screen = above_standard_streams(open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (screen < 0) {
+        return;
+    }
+    write_all(screen, "\n", 1);
+    close(screen);
 }
 
 int read_standard_input(unsigned char* bytes, int limit)

@@ -26,6 +26,7 @@ struct console_state {
     HANDLE keyboard_handle;
     DWORD saved_mode;
     HANDLE screen;         // the console screen, or INVALID_HANDLE_VALUE when there is none
+    bool entry_on_screen;  // the last entry was echoed there
     bool second_code_due;  // the next _getch is the code of an extended key
 };
 
@@ -97,6 +98,7 @@ void console_open()
     standard_input_start();
     state.screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, OPEN_EXISTING, 0, nullptr);
+    state.entry_on_screen = state.screen != INVALID_HANDLE_VALUE;
     state.keyboard_handle = GetStdHandle(STD_INPUT_HANDLE);
     state.keyboard = state.keyboard_handle != INVALID_HANDLE_VALUE && state.keyboard_handle != nullptr &&
                      GetConsoleMode(state.keyboard_handle, &state.saved_mode) != 0;
@@ -151,6 +153,27 @@ void console_close()
         CloseHandle(state.screen);
         state.screen = INVALID_HANDLE_VALUE;
     }
+}
+
+void console_end_entry_line(bool printed_after_entry)
+{
+    if (!state.entry_on_screen) {
+        return;
+    }
+    state.entry_on_screen = false;
+    DWORD mode = 0;
+    if (printed_after_entry && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+        return;
+    }
+    const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (screen == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    // The console's own line feed also returns to the first column.
+    DWORD written = 0;
+    WriteConsoleW(screen, L"\n", 1, &written, nullptr);
+    CloseHandle(screen);
 }
 
 int read_standard_input(unsigned char* bytes, int limit)

@@ -1,5 +1,7 @@
 #include "run_converter.h"
 
+#include "console.h"
+#include "convert/checked_source.h"
 #include "convert/file_stream.h"
 #include "convert/object_reader.h"
 #include "convert/program_writer.h"
@@ -7,8 +9,10 @@
 #include "file_access.h"
 #include "messages.h"
 #include "name_entry.h"
+#include "run_warnings.h"
 
 #include <cstddef>
+#include <cstdio>
 
 namespace {
 
@@ -25,10 +29,45 @@ program_name take_entered_name()
     return enter_program_name();
 }
 
-int finish(exit_status status)
+// What the run tells the user once its outcome is known.
+struct run_report {
+    run_warnings warnings;
+    bool name_entered;  // the name came from the console entry
+};
+
+// Standard output first, so that on a shared screen everything reads in
+// order; then the entry's line is ended, unless a message did that; then the
+// warnings. A run with none of these makes no call to the system for them.
+void report_to_user(const run_report& report, exit_status status)
+{
+    const bool warned = has_warnings(report.warnings);
+    if (!warned && !report.name_entered) {
+        return;
+    }
+    std::fflush(stdout);
+    if (report.name_entered) {
+        console_end_entry_line(status != exit_status::written);
+    }
+    if (warned) {
+        print_warnings(report.warnings);
+    }
+}
+
+int finish(exit_status status, const run_report& report)
 {
     print_failure(status);
+    report_to_user(report, status);
     return static_cast<int>(status);
+}
+
+// The object text check sees the very bytes the reader reads, in its pass.
+read_outcome read_and_check(byte_source& source, program_body& body, object_text_check& check)
+{
+    start_object_text_check(check);
+    checked_source checked(source, check);
+    const read_outcome outcome = read_object_text(checked, body);
+    checked.finish(outcome == read_outcome::complete);
+    return outcome;
 }
 
 exit_status write_out(program_file& output, const program_body& body, const program_name& name)
@@ -52,18 +91,19 @@ int run_converter(int argument_count, char** arguments)
     }
     print_banner();
 
+    const char* input_path = arguments[1];
+    const char* output_path = arguments[2];
     program_name name{};
+    run_report report{{input_path, output_path, &name, nullptr}, argument_count < 4};
     if (argument_count >= 4) {
         take_name_argument(arguments[3], name);
     } else {
         name = take_entered_name();
     }
 
-    const char* input_path = arguments[1];
-    const char* output_path = arguments[2];
     object_file input;
     if (!open_object_file(input_path, input)) {
-        return finish(exit_status::input_not_opened);
+        return finish(exit_status::input_not_opened, report);
     }
 
     // The output is opened only once the whole input has been read, so that
@@ -71,19 +111,21 @@ int run_converter(int argument_count, char** arguments)
     // The input stays open until then: the output must not be the input.
     program_body body;
     file_source source(input.stream);
-    const read_outcome outcome = read_object_text(source, body);
+    object_text_check check;
+    const read_outcome outcome = read_and_check(source, body, check);
+    report.warnings.object_text = &check;
     if (outcome == read_outcome::too_large) {
-        return finish(exit_status::input_too_large);
+        return finish(exit_status::input_too_large, report);
     }
     if (outcome == read_outcome::failed) {
-        return finish(exit_status::input_not_read);
+        return finish(exit_status::input_not_read, report);
     }
 
     program_file output;
     const bool opened = open_program_file(output_path, input, source.digest(), output);
     close_object_file(input);
     if (!opened) {
-        return finish(exit_status::output_not_opened);
+        return finish(exit_status::output_not_opened, report);
     }
-    return finish(write_out(output, body, name));
+    return finish(write_out(output, body, name), report);
 }

@@ -4,10 +4,6 @@
 
 namespace {
 
-// Each record starts with ":", a byte count, a load address and a type.
-constexpr int record_prefix_length = 9;
-// After a carriage return: its line feed and the next record's prefix.
-constexpr int bytes_after_carriage_return = 1 + record_prefix_length;
 // The record checksum digits, copied before the carriage return shows that
 // they were not data.
 constexpr int checksum_digit_count = 2;

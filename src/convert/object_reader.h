@@ -13,6 +13,12 @@
 // (carriage returns alone never fill the body).
 constexpr std::uint32_t object_text_limit = 16u * 1024 * 1024;
 
+// The bytes the reader drops, as the object text check follows its steps.
+// Each record starts with ":", a byte count, a load address and a type.
+constexpr int record_prefix_length = 9;
+// After a carriage return: its line feed and the next record's prefix.
+constexpr int bytes_after_carriage_return = 1 + record_prefix_length;
+
 enum class read_outcome {
     complete,   // the input was read to its end
     too_large,  // the input holds more than the body can take, or is longer
