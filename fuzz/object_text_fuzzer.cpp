@@ -136,6 +136,36 @@ void check_warnings(const object_text_check& check)
     }
 }
 
+// How many bytes the check was handed: all the reader read.
+std::size_t checked_bytes(std::size_t size, std::size_t fail_at, const object_text_check& check)
+{
+    const std::size_t read = static_cast<std::size_t>(check.byte_count);
+    require(read <= size && read <= fail_at, "the check saw bytes the reader never read");
+    return read;
+}
+
+// The same bytes handed over one at a time: where the blocks end changes
+// nothing the check finds.
+void check_fed_bytewise(const object_text_check& blockwise, const std::uint8_t* data, std::size_t count,
+                        bool read_to_end)
+{
+    const auto check = std::make_unique<object_text_check>();
+    start_object_text_check(*check);
+    for (std::size_t i = 0; i < count; ++i) {
+        check_object_bytes(*check, data + i, 1);
+    }
+    finish_object_text_check(*check, read_to_end);
+    const std::size_t warnings = object_text_warning_count(blockwise);
+    require(object_text_warning_count(*check) == warnings, "the warnings depend on the blocks");
+    for (std::size_t i = 0; i < warnings; ++i) {
+        warning_text a{};
+        warning_text b{};
+        describe_object_text_warning(blockwise, i, a);
+        describe_object_text_warning(*check, i, b);
+        require(a.line == b.line && std::strcmp(a.text, b.text) == 0, "a warning depends on the blocks");
+    }
+}
+
 void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
 {
     // On the heap, so that a store past the struct meets the sanitizer's
@@ -146,8 +176,9 @@ void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_a
     start_object_text_check(*check);
     checked_source checked(source, *check);
     const read_outcome outcome = read_object_text(checked, *body);
-    finish_object_text_check(*check, outcome == read_outcome::complete);
+    checked.finish(outcome == read_outcome::complete);
     check_warnings(*check);
+    check_fed_bytewise(*check, data, checked_bytes(size, fail_at, *check), outcome == read_outcome::complete);
     const model_result expected = model_reader(data, size, fail_at);
     require(outcome == expected.outcome, "outcome");
     if (outcome == read_outcome::complete) {

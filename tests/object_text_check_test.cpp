@@ -49,7 +49,7 @@ std::vector<std::string> check_text(const std::string& text, std::size_t fail_at
     checked_source checked(input, check);
     program_body body;
     const read_outcome outcome = read_object_text(checked, body);
-    finish_object_text_check(check, outcome == read_outcome::complete);
+    checked.finish(outcome == read_outcome::complete);
 
     EXPECT_EQ(outcome, plain_outcome);
     EXPECT_EQ(body_text(body), body_text(plain_body));
@@ -113,7 +113,7 @@ TEST(object_text_check, stops_with_the_reader_when_the_text_is_too_large)
     checked_source checked(input, check);
     program_body body;
     ASSERT_EQ(read_object_text(checked, body), read_outcome::too_large);
-    finish_object_text_check(check, false);
+    checked.finish(false);
     const std::vector<std::string> warnings = warnings_of(check);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "1: " + all_line_feeds);

@@ -1,10 +1,14 @@
-// A byte source that shows every byte it hands on to the object text check,
+// A byte source that hands every byte it passes on to the object text check,
 // so that the check sees the very bytes the reader reads, in the same pass.
+// They are handed over a few hundred at a time, which keeps the check's cost
+// per byte next to nothing.
 #ifndef VEZ3K_CONVERT_CHECKED_SOURCE_H
 #define VEZ3K_CONVERT_CHECKED_SOURCE_H
 
 #include "byte_stream.h"
 #include "object_text_check.h"
+
+#include <cstddef>
 
 class checked_source final : public byte_source {
 public:
@@ -13,15 +17,36 @@ public:
     int next_byte() override
     {
         const int next = input_.next_byte();
-        if (next >= 0) {
-            check_object_byte(check_, static_cast<unsigned char>(next));
+        if (next < 0) {
+            hand_on();
+            return next;
+        }
+        passed_[count_++] = static_cast<unsigned char>(next);
+        if (count_ == sizeof passed_) {
+            hand_on();
         }
         return next;
     }
 
+    // Hands the rest to the check and finishes it; read_to_end as for
+    // finish_object_text_check.
+    void finish(bool read_to_end)
+    {
+        hand_on();
+        finish_object_text_check(check_, read_to_end);
+    }
+
 private:
+    void hand_on()
+    {
+        check_object_bytes(check_, passed_, count_);
+        count_ = 0;
+    }
+
     byte_source& input_;
     object_text_check& check_;
+    std::size_t count_ = 0;
+    unsigned char passed_[512];
 };
 
 #endif

@@ -13,24 +13,34 @@ constexpr unsigned char end_record = 0x01;
 
 enum class line_end { crlf, line_feed, lone_carriage_return, carriage_return_at_end, none };
 
-int hex_value(unsigned char character)
+// What each byte is, looked up once per byte: the check runs on every byte
+// the reader reads, so it must cost next to nothing.
+constexpr unsigned char hex_digit_bit = 0x10;
+constexpr unsigned char lower_case_bit = 0x20;
+constexpr unsigned char text_bit = 0x40;
+constexpr unsigned char digit_value_bits = 0x0F;
+
+struct byte_kinds {
+    unsigned char kind[256];
+};
+
+constexpr byte_kinds classify_bytes()
 {
-    if (character >= '0' && character <= '9') {
-        return character - '0';
+    byte_kinds kinds{};
+    for (int byte = 0x20; byte <= 0x7E; ++byte) {
+        kinds.kind[byte] = text_bit;
     }
-    if (character >= 'A' && character <= 'F') {
-        return character - 'A' + 10;
+    for (int digit = 0; digit < 10; ++digit) {
+        kinds.kind['0' + digit] |= static_cast<unsigned char>(hex_digit_bit | digit);
     }
-    if (character >= 'a' && character <= 'f') {
-        return character - 'a' + 10;
+    for (int digit = 0; digit < 6; ++digit) {
+        kinds.kind['A' + digit] |= static_cast<unsigned char>(hex_digit_bit | (10 + digit));
+        kinds.kind['a' + digit] |= static_cast<unsigned char>(hex_digit_bit | lower_case_bit | (10 + digit));
     }
-    return -1;
+    return kinds;
 }
 
-bool is_text(unsigned char byte)
-{
-    return byte >= 0x20 && byte <= 0x7E;
-}
+constexpr byte_kinds kinds = classify_bytes();
 
 void note(spread_fault& fault, unsigned long long line, unsigned long long column = 0,
           unsigned char character = 0)
@@ -72,7 +82,8 @@ void take_character(object_text_check& check, unsigned char character)
     ++check.column;
     check.last_characters[0] = check.last_characters[1];
     check.last_characters[1] = character;
-    if (!is_text(character) && check.non_text_column == 0) {
+    const unsigned char kind = kinds.kind[character];
+    if ((kind & text_bit) == 0 && check.non_text_column == 0) {
         check.non_text_column = check.column;
         check.non_text_byte = character;
     }
@@ -83,24 +94,24 @@ void take_character(object_text_check& check, unsigned char character)
     if (check.first_character != ':' || check.non_hex_column != 0) {
         return;
     }
-    const int value = hex_value(character);
-    if (value < 0) {
+    if ((kind & hex_digit_bit) == 0) {
         check.non_hex_column = check.column;
         check.non_hex_character = character;
         return;
     }
-    const unsigned long long position = check.column - 2;
-    if (character >= 'a' && position >= data_digits_start && check.lower_case_position == 0) {
-        check.lower_case_position = position;
+    if ((kind & lower_case_bit) != 0 && check.lower_case_position == 0 &&
+        check.column - 2 >= data_digits_start) {
+        check.lower_case_position = check.column - 2;
         check.lower_case_digit = character;
     }
+    const unsigned value = kind & digit_value_bits;
     if (!check.high_nibble_pending) {
-        check.high_nibble = static_cast<unsigned>(value);
+        check.high_nibble = value;
         check.high_nibble_pending = true;
         return;
     }
     check.high_nibble_pending = false;
-    const auto byte = static_cast<unsigned char>((check.high_nibble << 4) | static_cast<unsigned>(value));
+    const auto byte = static_cast<unsigned char>((check.high_nibble << 4) | value);
     if (check.decoded_bytes < sizeof check.record_head) {
         check.record_head[check.decoded_bytes] = byte;
     }
@@ -221,16 +232,7 @@ void end_line(object_text_check& check, line_end ending)
     ++check.line;
 }
 
-}  // namespace
-
-void start_object_text_check(object_text_check& check)
-{
-    check = object_text_check{};
-    check.reader_discarding = record_prefix_length;
-    check.line = 1;
-}
-
-void check_object_byte(object_text_check& check, unsigned char byte)
+void check_byte(object_text_check& check, unsigned char byte)
 {
     // The reader's own steps, to know which bytes it keeps or acts on.
     const bool reaches_reader = check.reader_discarding == 0;
@@ -257,6 +259,90 @@ void check_object_byte(object_text_check& check, unsigned char byte)
         end_line(check, line_end::line_feed);
     } else {
         take_character(check, byte);
+    }
+}
+
+// Inside a record whose digits are hexadecimal so far, most bytes are more
+// upper-case digits: check_byte's steps for them, with what they change held
+// in locals. Returns how many bytes were such digits.
+std::size_t check_digits(object_text_check& check, const unsigned char* bytes, std::size_t count)
+{
+    int discarding = check.reader_discarding;
+    bool reaches_reader = check.line_reaches_reader;
+    bool high_nibble_pending = check.high_nibble_pending;
+    unsigned high_nibble = check.high_nibble;
+    unsigned long long decoded_bytes = check.decoded_bytes;
+    unsigned sum = check.sum;
+    unsigned char last_byte = check.last_byte;
+    std::size_t taken = 0;
+    for (; taken < count; ++taken) {
+        const unsigned char kind = kinds.kind[bytes[taken]];
+        if ((kind & (hex_digit_bit | lower_case_bit)) != hex_digit_bit) {
+            break;
+        }
+        if (discarding > 0) {
+            --discarding;
+        } else {
+            reaches_reader = true;
+        }
+        const unsigned value = kind & digit_value_bits;
+        if (!high_nibble_pending) {
+            high_nibble = value;
+            high_nibble_pending = true;
+            continue;
+        }
+        high_nibble_pending = false;
+        last_byte = static_cast<unsigned char>((high_nibble << 4) | value);
+        if (decoded_bytes < sizeof check.record_head) {
+            check.record_head[decoded_bytes] = last_byte;
+        }
+        ++decoded_bytes;
+        sum += last_byte;
+    }
+    if (taken == 0) {
+        return 0;
+    }
+    check.reader_discarding = discarding;
+    check.line_reaches_reader = reaches_reader;
+    check.high_nibble_pending = high_nibble_pending;
+    check.high_nibble = high_nibble;
+    check.decoded_bytes = decoded_bytes;
+    check.sum = sum;
+    check.last_byte = last_byte;
+    check.byte_count += taken;
+    check.column += taken;
+    check.last_characters[0] = taken >= 2 ? bytes[taken - 2] : check.last_characters[1];
+    check.last_characters[1] = bytes[taken - 1];
+    return taken;
+}
+
+bool within_digits(const object_text_check& check)
+{
+    return !check.carriage_return_pending && check.column >= 1 && check.first_character == ':' &&
+           check.non_hex_column == 0;
+}
+
+}  // namespace
+
+void start_object_text_check(object_text_check& check)
+{
+    check = object_text_check{};
+    check.reader_discarding = record_prefix_length;
+    check.line = 1;
+}
+
+void check_object_bytes(object_text_check& check, const unsigned char* bytes, std::size_t count)
+{
+    std::size_t at = 0;
+    while (at < count) {
+        if (within_digits(check)) {
+            at += check_digits(check, bytes + at, count - at);
+            if (at == count) {
+                break;
+            }
+        }
+        check_byte(check, bytes[at]);
+        ++at;
     }
 }
 

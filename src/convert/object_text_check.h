@@ -93,7 +93,8 @@ struct object_text_check {
 };
 
 void start_object_text_check(object_text_check& check);
-void check_object_byte(object_text_check& check, unsigned char byte);
+// The next bytes of the text, in the order read.
+void check_object_bytes(object_text_check& check, const unsigned char* bytes, std::size_t count);
 // read_to_end: false when the reader stopped early; what comes only from the
 // end of the text (a missing end record, say) is then not judged.
 void finish_object_text_check(object_text_check& check, bool read_to_end);
