@@ -1,6 +1,8 @@
-// Checks the object text as the reader reads it, byte by byte, and tells
+// Checks the object text as the reader reads it, in the same pass, and tells
 // where it is not the record text that the reader's fixed positions rely on.
-// The reader's result never depends on it: the check only sees the bytes.
+// The reader's result never depends on it: the check only sees the bytes
+// (checked_source hands them over). Fixed fields only: no heap, no
+// exceptions, whatever the input.
 #ifndef VEZ3K_CONVERT_OBJECT_TEXT_CHECK_H
 #define VEZ3K_CONVERT_OBJECT_TEXT_CHECK_H
 
