@@ -202,15 +202,14 @@ TEST(warnings, output_that_does_not_end_in_8xp)
     }
 }
 
-TEST(warnings, follow_the_error_of_a_failed_run)
+TEST(warnings, of_a_failed_run_only_those_about_the_text_it_read)
 {
     scratch_folder folder;
     const tool_run missing = run_tool(folder.path(), {"missing.obj", "out.8xp", "hello"});
     EXPECT_EQ(missing.exit_status, 2);
     EXPECT_EQ(missing.output, as_printed(banner + "Error opening inputfile\n"));
-    EXPECT_EQ(missing.errors,
-              as_printed("vez3k: warning: program name 'hello' holds the lower-case letter 'h'" + name_rules +
-                         "\n"));
+    // No file was written, so neither its name nor its ending matters yet.
+    EXPECT_EQ(missing.errors, "");
 
     // Line feeds alone make the whole text body: far too much for a program.
     std::string text;
@@ -218,12 +217,12 @@ TEST(warnings, follow_the_error_of_a_failed_run)
         text += ":0000000000\n";
     }
     write_file(folder.file("in.obj"), text);
-    write_file(folder.file("out.8xp"), "kept");
-    const tool_run too_large = run_tool(folder.path(), {"in.obj", "out.8xp", "HELLO"});
+    write_file(folder.file("out.bin"), "kept");
+    const tool_run too_large = run_tool(folder.path(), {"in.obj", "out.bin", "hello"});
     EXPECT_EQ(too_large.exit_status, 4);
     EXPECT_EQ(too_large.output, as_printed(banner + "Error inputfile too large\n"));
     EXPECT_EQ(too_large.errors, printed_warnings({"1: " + malformed::all_line_feeds}));
-    EXPECT_EQ(read_file(folder.file("out.8xp")), "kept");
+    EXPECT_EQ(read_file(folder.file("out.bin")), "kept");
 }
 
 }  // namespace

@@ -40,7 +40,15 @@ struct run_report {
 // warnings. A run with none of these makes no call to the system for them.
 void report_to_user(const run_report& report, exit_status status)
 {
-    const bool warned = has_warnings(report.warnings);
+    run_warnings warnings = report.warnings;
+    if (status != exit_status::written) {
+        // The name and the output's ending matter for a file that was not
+        // written; they come again with the run that writes it. What was
+        // read of the object text may explain the error itself.
+        warnings.name = nullptr;
+        warnings.output_path = nullptr;
+    }
+    const bool warned = has_warnings(warnings);
     if (!warned && !report.name_entered) {
         return;
     }
@@ -49,7 +57,7 @@ void report_to_user(const run_report& report, exit_status status)
         console_end_entry_line(status != exit_status::written);
     }
     if (warned) {
-        print_warnings(report.warnings);
+        print_warnings(warnings);
     }
 }
 
