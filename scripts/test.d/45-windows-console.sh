@@ -79,12 +79,18 @@ wait_until "the echo ABEF, Tab's character and GH" screen_is $'ABEF\u25cbGH'
 type_keys Z Z Enter
 wait_until "the run to end" file_has "$work/redirected.status" .
 [ "$(cat "$work/redirected.status")" = 0 ]
-screen_is $'ABEF\u25cbGH' || { echo "the screen after the entry:" >&2; screen >&2; exit 1; }
+# Enter ends the entry's line, and the name's warning (a Tab is no character
+# of a calculator name) follows on a line of its own, from standard error,
+# which stays on the console.
+after_entry=$(at_terminal capture-pane -p -J -t "$terminal")
+[ "$(sed -n 1p <<<"$after_entry")" = $'ABEF\u25cbGH' ] &&
+    [[ "$(sed -n 2p <<<"$after_entry")" == "vez3k: warning: program name 'ABEF\\tGH' holds '\\t': "* ]] ||
+    { echo "the screen after the entry:" >&2; screen >&2; exit 1; }
 printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\r\nProgram name: ' | cmp - "$work/stdout.txt"
-echo "typed ABCD, Backspace, Left, EF, 12 other keys, Tab, GH, ZZ: the screen shows $(screen)," \
-    "standard output holds no echo"
+echo "typed ABCD, Backspace, Left, EF, 12 other keys, Tab, GH, ZZ: the screen shows" \
+    "$(sed -n 1p <<<"$after_entry"), then the name's warning; standard output holds no echo"
 
-"$host/vez3k" "$work/hello.obj" "$work/expected.8xp" $'ABEF\tGH' </dev/null >/dev/null
+"$host/vez3k" "$work/hello.obj" "$work/expected.8xp" $'ABEF\tGH' </dev/null >/dev/null 2>&1
 cmp "$work/expected.8xp" "$work/typed.8xp"
 echo "the written program is named $(od -An -c -j 60 -N 8 "$work/typed.8xp" | tr -s ' '):" \
     "the same file as the Linux build's for that name"
