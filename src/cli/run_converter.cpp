@@ -42,7 +42,7 @@ void report_to_user(const run_report& report, exit_status status)
 {
     run_warnings warnings = report.warnings;
     if (status != exit_status::written) {
-        // The name and the output's ending matter for a file that was not
+        // The name and the output's ending concern a file that was not
         // written; they come again with the run that writes it. What was
         // read of the object text may explain the error itself.
         warnings.name = nullptr;
