@@ -127,12 +127,11 @@ void check_warning_text(const char* text, std::size_t room)
 
 void check_warnings(const object_text_check& check)
 {
-    const std::size_t count = object_text_warning_count(check);
-    require(count <= line_warning_limit + 2, "more warnings than the cap lets through");
-    for (std::size_t i = 0; i < count; ++i) {
-        warning_text warning{};
-        describe_object_text_warning(check, i, warning);
-        check_warning_text(warning.text, sizeof warning.text);
+    const auto described = std::make_unique<object_text_warnings>();
+    describe_object_text_warnings(check, *described);
+    require(described->count <= object_text_warning_most, "more warnings than the cap lets through");
+    for (std::size_t i = 0; i < described->count; ++i) {
+        check_warning_text(described->warnings[i].text, sizeof described->warnings[i].text);
     }
 }
 
@@ -155,14 +154,15 @@ void check_fed_bytewise(const object_text_check& blockwise, const std::uint8_t* 
         check_object_bytes(*check, data + i, 1);
     }
     finish_object_text_check(*check, read_to_end);
-    const std::size_t warnings = object_text_warning_count(blockwise);
-    require(object_text_warning_count(*check) == warnings, "the warnings depend on the blocks");
-    for (std::size_t i = 0; i < warnings; ++i) {
-        warning_text a{};
-        warning_text b{};
-        describe_object_text_warning(blockwise, i, a);
-        describe_object_text_warning(*check, i, b);
-        require(a.line == b.line && std::strcmp(a.text, b.text) == 0, "a warning depends on the blocks");
+    const auto a = std::make_unique<object_text_warnings>();
+    const auto b = std::make_unique<object_text_warnings>();
+    describe_object_text_warnings(blockwise, *a);
+    describe_object_text_warnings(*check, *b);
+    require(a->count == b->count, "the warnings depend on the blocks");
+    for (std::size_t i = 0; i < a->count; ++i) {
+        require(a->warnings[i].line == b->warnings[i].line &&
+                    std::strcmp(a->warnings[i].text, b->warnings[i].text) == 0,
+                "a warning depends on the blocks");
     }
 }
 
@@ -173,10 +173,7 @@ void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_a
     const auto body = std::make_unique<program_body>();
     memory_source source(std::string(reinterpret_cast<const char*>(data), size), fail_at);
     const auto check = std::make_unique<object_text_check>();
-    start_object_text_check(*check);
-    checked_source checked(source, *check);
-    const read_outcome outcome = read_object_text(checked, *body);
-    checked.finish(outcome == read_outcome::complete);
+    const read_outcome outcome = read_and_check_object_text(source, *body, *check);
     check_warnings(*check);
     check_fed_bytewise(*check, data, checked_bytes(size, fail_at, *check), outcome == read_outcome::complete);
     const model_result expected = model_reader(data, size, fail_at);

@@ -19,10 +19,10 @@ using malformed::end_record;
 std::vector<std::string> warnings_of(const object_text_check& check)
 {
     std::vector<std::string> lines;
-    const std::size_t count = object_text_warning_count(check);
-    for (std::size_t i = 0; i < count; ++i) {
-        warning_text warning{};
-        describe_object_text_warning(check, i, warning);
+    object_text_warnings described{};
+    describe_object_text_warnings(check, described);
+    for (std::size_t i = 0; i < described.count; ++i) {
+        const warning_text& warning = described.warnings[i];
         lines.push_back(warning.line == 0 ? warning.text
                                           : std::to_string(warning.line) + ": " + warning.text);
     }
@@ -45,11 +45,8 @@ std::vector<std::string> check_text(const std::string& text, std::size_t fail_at
 
     memory_source input(text, fail_at);
     object_text_check check;
-    start_object_text_check(check);
-    checked_source checked(input, check);
     program_body body;
-    const read_outcome outcome = read_object_text(checked, body);
-    checked.finish(outcome == read_outcome::complete);
+    const read_outcome outcome = read_and_check_object_text(input, body, check);
 
     EXPECT_EQ(outcome, plain_outcome);
     EXPECT_EQ(body_text(body), body_text(plain_body));
@@ -109,11 +106,8 @@ TEST(object_text_check, stops_with_the_reader_when_the_text_is_too_large)
     }
     memory_source input(text);
     object_text_check check;
-    start_object_text_check(check);
-    checked_source checked(input, check);
     program_body body;
-    ASSERT_EQ(read_object_text(checked, body), read_outcome::too_large);
-    checked.finish(false);
+    ASSERT_EQ(read_and_check_object_text(input, body, check), read_outcome::too_large);
     const std::vector<std::string> warnings = warnings_of(check);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "1: " + all_line_feeds);

@@ -19,6 +19,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The name in the program file that the run wrote.
+std::string written_name(const scratch_folder& folder)
+{
+    return read_file(folder.file("out.8xp")).substr(name_offset, name_size);
+}
+
+// AB typed, the entry interrupted: C and Enter end it as if nothing had
+// happened in between.
+void finish_entry_of_abc(terminal_session& session, const scratch_folder& folder)
+{
+    session.type("C\r");
+    const int status = session.wait_for_end();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(written_name(folder), std::string("ABC\0\0\0\0\0", 8));
+    EXPECT_TRUE(session.settings_restored());
+}
+
 struct typed_case {
     const char* label;
     std::string keys;
@@ -51,7 +69,7 @@ TEST_P(terminal_entry, echoes_on_the_terminal_and_stores_the_name)
     // terminal; the terminal turns the line feed into CR LF.
     EXPECT_EQ(session.screen(), c.expected_screen + "\r\n");
     EXPECT_EQ(session.standard_output(), banner + prompt);
-    EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size), c.expected_name);
+    EXPECT_EQ(written_name(folder), c.expected_name);
     EXPECT_TRUE(session.settings_restored());
     keep_written_file(folder.file("out.8xp"), std::string("terminal_") + c.label, c.expected_name,
                       hello_body);
@@ -112,9 +130,9 @@ TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
         session.type("B\r");
         session.wait_for_end();
         EXPECT_EQ(session.screen(), shown + "\r\n") << locale;
-        EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size), std::string("A\x1B"
-                                                                                                "B\0\0\0\0\0",
-                                                                                                8));
+        EXPECT_EQ(written_name(folder), std::string("A\x1B"
+                                                    "B\0\0\0\0\0",
+                                                    8));
         EXPECT_TRUE(session.settings_restored());
     }
 }
@@ -177,13 +195,7 @@ TEST_P(signal_ignored_at_start, stays_ignored_and_the_entry_goes_on)
     std::this_thread::sleep_for(50ms);
     session.signal(GetParam().number);
     std::this_thread::sleep_for(50ms);
-    session.type("C\r");
-    const int status = session.wait_for_end();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size),
-              std::string("ABC\0\0\0\0\0", 8));
-    EXPECT_TRUE(session.settings_restored());
+    finish_entry_of_abc(session, folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(terminal, signal_ignored_at_start,
@@ -206,13 +218,7 @@ TEST_P(job_control, stops_with_the_terminal_as_found_and_goes_on_raw)
     EXPECT_TRUE(session.settings_restored());
     session.signal(SIGCONT);
     ASSERT_TRUE(session.wait_for_entry());
-    session.type("C\r");
-    const int status = session.wait_for_end();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size),
-              std::string("ABC\0\0\0\0\0", 8));
-    EXPECT_TRUE(session.settings_restored());
+    finish_entry_of_abc(session, folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(terminal, job_control,
@@ -235,14 +241,8 @@ TEST(terminal, continued_after_the_shell_took_the_terminal_back_goes_raw_again)
     session.put_settings_back();
     session.signal(SIGCONT);
     ASSERT_TRUE(session.wait_for_entry());
-    session.type("C\r");
-    const int status = session.wait_for_end();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    finish_entry_of_abc(session, folder);
     EXPECT_EQ(session.screen(), "ABC\r\n");
-    EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size),
-              std::string("ABC\0\0\0\0\0", 8));
-    EXPECT_TRUE(session.settings_restored());
 }
 
 TEST(terminal, keys_typed_after_enter_are_left_for_the_next_program)
@@ -255,8 +255,7 @@ TEST(terminal, keys_typed_after_enter_are_left_for_the_next_program)
     const int status = session.wait_for_end();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size),
-              std::string("AB\0\0\0\0\0\0", 8));
+    EXPECT_EQ(written_name(folder), std::string("AB\0\0\0\0\0\0", 8));
     EXPECT_TRUE(session.settings_restored());
     EXPECT_EQ(session.unread_keys(), "XYZ");
 }
@@ -275,7 +274,7 @@ TEST(terminal, closed_standard_input_ends_the_entry_with_an_empty_name)
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(session.standard_output(), banner + prompt);
-    EXPECT_EQ(read_file(folder.file("out.8xp")).substr(name_offset, name_size), std::string(8, '\0'));
+    EXPECT_EQ(written_name(folder), std::string(8, '\0'));
     EXPECT_TRUE(session.settings_restored());
 }
 

@@ -3,7 +3,6 @@
 #include "console.h"
 #include "convert/checked_source.h"
 #include "convert/file_stream.h"
-#include "convert/object_reader.h"
 #include "convert/program_writer.h"
 #include "exit_status.h"
 #include "file_access.h"
@@ -37,7 +36,8 @@ struct run_report {
 
 // Standard output first, so that on a shared screen everything reads in
 // order; then the entry's line is ended, unless a message did that; then the
-// warnings. A run with none of these makes no call to the system for them.
+// warnings. Flushing standard output early costs nothing: what it writes
+// would be written at the end of the run all the same.
 void report_to_user(const run_report& report, exit_status status)
 {
     run_warnings warnings = report.warnings;
@@ -48,17 +48,11 @@ void report_to_user(const run_report& report, exit_status status)
         warnings.name = nullptr;
         warnings.output_path = nullptr;
     }
-    const bool warned = has_warnings(warnings);
-    if (!warned && !report.name_entered) {
-        return;
-    }
     std::fflush(stdout);
     if (report.name_entered) {
         console_end_entry_line(status != exit_status::written);
     }
-    if (warned) {
-        print_warnings(warnings);
-    }
+    print_warnings(warnings);
 }
 
 int finish(exit_status status, const run_report& report)
@@ -66,16 +60,6 @@ int finish(exit_status status, const run_report& report)
     print_failure(status);
     report_to_user(report, status);
     return static_cast<int>(status);
-}
-
-// The object text check sees the very bytes the reader reads, in its pass.
-read_outcome read_and_check(byte_source& source, program_body& body, object_text_check& check)
-{
-    start_object_text_check(check);
-    checked_source checked(source, check);
-    const read_outcome outcome = read_object_text(checked, body);
-    checked.finish(outcome == read_outcome::complete);
-    return outcome;
 }
 
 exit_status write_out(program_file& output, const program_body& body, const program_name& name)
@@ -120,7 +104,7 @@ int run_converter(int argument_count, char** arguments)
     program_body body;
     file_source source(input.stream);
     object_text_check check;
-    const read_outcome outcome = read_and_check(source, body, check);
+    const read_outcome outcome = read_and_check_object_text(source, body, check);
     report.warnings.object_text = &check;
     if (outcome == read_outcome::too_large) {
         return finish(exit_status::input_too_large, report);

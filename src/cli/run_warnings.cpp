@@ -8,23 +8,6 @@
 
 namespace {
 
-constexpr std::size_t name_warning_room = 400;
-
-bool name_warning(const run_warnings& warnings, char* text)
-{
-    return warnings.name != nullptr && describe_program_name_problem(*warnings.name, text, name_warning_room);
-}
-
-bool output_path_warned(const run_warnings& warnings)
-{
-    return warnings.output_path != nullptr && !has_program_file_ending(warnings.output_path);
-}
-
-std::size_t object_text_warnings(const run_warnings& warnings)
-{
-    return warnings.object_text == nullptr ? 0 : object_text_warning_count(*warnings.object_text);
-}
-
 void say(const char* text)
 {
     std::fprintf(stderr, "vez3k: warning: %s\n", text);
@@ -32,28 +15,26 @@ void say(const char* text)
 
 }  // namespace
 
-bool has_warnings(const run_warnings& warnings)
-{
-    char text[name_warning_room];
-    return name_warning(warnings, text) || output_path_warned(warnings) || object_text_warnings(warnings) > 0;
-}
-
 void print_warnings(const run_warnings& warnings)
 {
-    char text[name_warning_room];
-    if (name_warning(warnings, text)) {
-        say(text);
+    char name_text[400];
+    if (warnings.name != nullptr &&
+        describe_program_name_problem(*warnings.name, name_text, sizeof name_text)) {
+        say(name_text);
     }
-    if (output_path_warned(warnings)) {
+    if (warnings.output_path != nullptr && !has_program_file_ending(warnings.output_path)) {
         std::fprintf(stderr,
                      "vez3k: warning: output file '%s' does not end in .8xp: link software recognises a "
                      "program file by that ending, and may refuse the file without it\n",
                      warnings.output_path);
     }
-    const std::size_t count = object_text_warnings(warnings);
-    for (std::size_t i = 0; i < count; ++i) {
-        warning_text warning{};
-        describe_object_text_warning(*warnings.object_text, i, warning);
+    if (warnings.object_text == nullptr) {
+        return;
+    }
+    object_text_warnings described;
+    describe_object_text_warnings(*warnings.object_text, described);
+    for (std::size_t i = 0; i < described.count; ++i) {
+        const warning_text& warning = described.warnings[i];
         if (warning.line == 0) {
             say(warning.text);
         } else {

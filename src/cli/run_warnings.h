@@ -14,7 +14,6 @@ struct run_warnings {
     const object_text_check* object_text;  // null while the input has not been read
 };
 
-bool has_warnings(const run_warnings& warnings);
 // Each on a line of its own: "PATH:LINE: warning: TEXT" for a line of the
 // object text, "vez3k: warning: TEXT" for anything else.
 void print_warnings(const run_warnings& warnings);

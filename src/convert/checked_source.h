@@ -6,6 +6,7 @@
 #define VEZ3K_CONVERT_CHECKED_SOURCE_H
 
 #include "byte_stream.h"
+#include "object_reader.h"
 #include "object_text_check.h"
 
 #include <cstddef>
@@ -48,5 +49,17 @@ private:
     std::size_t count_ = 0;
     unsigned char passed_[512];
 };
+
+// read_object_text, with the check started, fed the very bytes the reader
+// reads, and finished once the reader is done.
+inline read_outcome read_and_check_object_text(byte_source& input, program_body& body,
+                                               object_text_check& check)
+{
+    start_object_text_check(check);
+    checked_source checked(input, check);
+    const read_outcome outcome = read_object_text(checked, body);
+    checked.finish(outcome == read_outcome::complete);
+    return outcome;
+}
 
 #endif

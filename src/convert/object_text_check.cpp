@@ -62,6 +62,23 @@ void warn(object_text_check& check, record_fault fault, unsigned long long colum
     ++check.record_warning_count;
 }
 
+void take_digit(record_decoding& decoding, unsigned value)
+{
+    if (!decoding.high_nibble_pending) {
+        decoding.high_nibble = value;
+        decoding.high_nibble_pending = true;
+        return;
+    }
+    decoding.high_nibble_pending = false;
+    const auto byte = static_cast<unsigned char>((decoding.high_nibble << 4) | value);
+    if (decoding.decoded_bytes < sizeof decoding.record_head) {
+        decoding.record_head[decoding.decoded_bytes] = byte;
+    }
+    ++decoding.decoded_bytes;
+    decoding.sum += byte;
+    decoding.last_byte = byte;
+}
+
 void reset_line(object_text_check& check)
 {
     check.column = 0;
@@ -71,10 +88,7 @@ void reset_line(object_text_check& check)
     check.non_hex_column = 0;
     check.non_text_column = 0;
     check.lower_case_position = 0;
-    check.high_nibble_pending = false;
-    check.decoded_bytes = 0;
-    check.sum = 0;
-    check.last_byte = 0;
+    check.decoding = record_decoding{};
 }
 
 void take_character(object_text_check& check, unsigned char character)
@@ -104,20 +118,7 @@ void take_character(object_text_check& check, unsigned char character)
         check.lower_case_position = check.column - 2;
         check.lower_case_digit = character;
     }
-    const unsigned value = kind & digit_value_bits;
-    if (!check.high_nibble_pending) {
-        check.high_nibble = value;
-        check.high_nibble_pending = true;
-        return;
-    }
-    check.high_nibble_pending = false;
-    const auto byte = static_cast<unsigned char>((check.high_nibble << 4) | value);
-    if (check.decoded_bytes < sizeof check.record_head) {
-        check.record_head[check.decoded_bytes] = byte;
-    }
-    ++check.decoded_bytes;
-    check.sum += byte;
-    check.last_byte = byte;
+    take_digit(check.decoding, kind & digit_value_bits);
 }
 
 // A record whose digits are all hexadecimal, judged field by field; one
@@ -133,16 +134,17 @@ void check_fields(object_text_check& check)
         warn(check, record_fault::odd_digit_count, 0, 0, digits);
         return;
     }
-    const unsigned count = check.record_head[0];
+    const record_decoding& record = check.decoding;
+    const unsigned count = record.record_head[0];
     const unsigned long long data_bytes = digits / 2 - record_overhead_bytes;
     if (count != data_bytes) {
         warn(check, record_fault::count_mismatch, 0, 0, count, data_bytes);
         return;
     }
-    const auto address = static_cast<std::uint16_t>((check.record_head[1] << 8) | check.record_head[2]);
-    const unsigned char type = check.record_head[3];
-    const unsigned expected_checksum = (0x100u - ((check.sum - check.last_byte) & 0xFFu)) & 0xFFu;
-    const bool checksum_right = expected_checksum == check.last_byte;
+    const auto address = static_cast<std::uint16_t>((record.record_head[1] << 8) | record.record_head[2]);
+    const unsigned char type = record.record_head[3];
+    const unsigned expected_checksum = (0x100u - ((record.sum - record.last_byte) & 0xFFu)) & 0xFFu;
+    const bool checksum_right = expected_checksum == record.last_byte;
 
     bool follows_on = true;
     std::uint16_t expected_address = check.next_address;
@@ -159,7 +161,7 @@ void check_fields(object_text_check& check)
         check.end_record_seen = true;
     }
     if (!checksum_right) {
-        warn(check, record_fault::bad_checksum, 0, 0, check.last_byte, expected_checksum);
+        warn(check, record_fault::bad_checksum, 0, 0, record.last_byte, expected_checksum);
     } else if (type == end_record && data_bytes > 0) {
         warn(check, record_fault::end_with_data, 0, 0, data_bytes);
     } else if (type != data_record && type != end_record) {
@@ -264,16 +266,13 @@ void check_byte(object_text_check& check, unsigned char byte)
 
 // Inside a record whose digits are hexadecimal so far, most bytes are more
 // upper-case digits: check_byte's steps for them, with what they change held
-// in locals. Returns how many bytes were such digits.
+// in locals (the bytes could alias the check's fields, which would otherwise
+// be read again after every store). Returns how many bytes were such digits.
 std::size_t check_digits(object_text_check& check, const unsigned char* bytes, std::size_t count)
 {
     int discarding = check.reader_discarding;
     bool reaches_reader = check.line_reaches_reader;
-    bool high_nibble_pending = check.high_nibble_pending;
-    unsigned high_nibble = check.high_nibble;
-    unsigned long long decoded_bytes = check.decoded_bytes;
-    unsigned sum = check.sum;
-    unsigned char last_byte = check.last_byte;
+    record_decoding decoding = check.decoding;
     std::size_t taken = 0;
     for (; taken < count; ++taken) {
         const unsigned char kind = kinds.kind[bytes[taken]];
@@ -285,30 +284,14 @@ std::size_t check_digits(object_text_check& check, const unsigned char* bytes, s
         } else {
             reaches_reader = true;
         }
-        const unsigned value = kind & digit_value_bits;
-        if (!high_nibble_pending) {
-            high_nibble = value;
-            high_nibble_pending = true;
-            continue;
-        }
-        high_nibble_pending = false;
-        last_byte = static_cast<unsigned char>((high_nibble << 4) | value);
-        if (decoded_bytes < sizeof check.record_head) {
-            check.record_head[decoded_bytes] = last_byte;
-        }
-        ++decoded_bytes;
-        sum += last_byte;
+        take_digit(decoding, kind & digit_value_bits);
     }
     if (taken == 0) {
         return 0;
     }
     check.reader_discarding = discarding;
     check.line_reaches_reader = reaches_reader;
-    check.high_nibble_pending = high_nibble_pending;
-    check.high_nibble = high_nibble;
-    check.decoded_bytes = decoded_bytes;
-    check.sum = sum;
-    check.last_byte = last_byte;
+    check.decoding = decoding;
     check.byte_count += taken;
     check.column += taken;
     check.last_characters[0] = taken >= 2 ? bytes[taken - 2] : check.last_characters[1];

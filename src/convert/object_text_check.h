@@ -43,6 +43,16 @@ struct spread_fault {
     unsigned char character;
 };
 
+// A record's digits, two at a time, as its bytes.
+struct record_decoding {
+    bool high_nibble_pending;
+    unsigned high_nibble;
+    unsigned long long decoded_bytes;
+    unsigned char record_head[4];  // byte count, address (high, low), type
+    unsigned sum;
+    unsigned char last_byte;
+};
+
 struct object_text_check {
     // How many more bytes the reader discards: it drops a record's prefix,
     // and the line feed and the next prefix after a carriage return.
@@ -64,12 +74,7 @@ struct object_text_check {
     unsigned char non_text_byte;
     unsigned long long lower_case_position;  // among the digits after ':'; 0: none
     unsigned char lower_case_digit;
-    bool high_nibble_pending;
-    unsigned high_nibble;
-    unsigned long long decoded_bytes;
-    unsigned char record_head[4];  // byte count, address (high, low), type
-    unsigned sum;
-    unsigned char last_byte;
+    record_decoding decoding;
 
     // Across lines.
     bool end_record_seen;

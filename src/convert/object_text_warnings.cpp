@@ -33,7 +33,7 @@ struct entry {
 constexpr std::size_t most_text_faults = 6;
 
 struct entry_list {
-    entry entries[line_warning_limit + 2];
+    entry entries[object_text_warning_most];
     std::size_t count;
     unsigned long long left_out;
 };
@@ -306,20 +306,13 @@ void describe_entry(const object_text_check& check, const entry_list& list, cons
 
 }  // namespace
 
-std::size_t object_text_warning_count(const object_text_check& check)
-{
-    return list_entries(check).count;
-}
-
-void describe_object_text_warning(const object_text_check& check, std::size_t index, warning_text& out)
+void describe_object_text_warnings(const object_text_check& check, object_text_warnings& out)
 {
     const entry_list list = list_entries(check);
-    out.line = 0;
-    out.text[0] = '\0';
-    if (index >= list.count) {
-        return;
+    out.count = list.count;
+    for (std::size_t i = 0; i < list.count; ++i) {
+        warning_text& warning = out.warnings[i];
+        warning.line = list.entries[i].line;
+        describe_entry(check, list, list.entries[i], warning.text, sizeof warning.text);
     }
-    const entry& item = list.entries[index];
-    out.line = item.line;
-    describe_entry(check, list, item, out.text, sizeof out.text);
 }

@@ -14,7 +14,16 @@ struct warning_text {
     char text[384];
 };
 
-std::size_t object_text_warning_count(const object_text_check& check);
-void describe_object_text_warning(const object_text_check& check, std::size_t index, warning_text& out);
+// The most a check gives: line_warning_limit about lines, the one that counts
+// those left out, and the one about a text that holds no data.
+constexpr std::size_t object_text_warning_most = line_warning_limit + 2;
+
+struct object_text_warnings {
+    warning_text warnings[object_text_warning_most];
+    std::size_t count;
+};
+
+// Words every warning of a finished check, in order, into out.
+void describe_object_text_warnings(const object_text_check& check, object_text_warnings& out);
 
 #endif
