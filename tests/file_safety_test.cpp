@@ -150,11 +150,14 @@ TEST(file_safety, link_as_the_output_stays_and_its_target_is_replaced)
     EXPECT_EQ(read_file(folder.file("programs/out.8xp")), hello_program());
     EXPECT_EQ(names_in(folder.file("programs")), std::set<std::string>{"out.8xp"});
 
-    // A link to a file not yet there: the file is made, the link kept.
+    // A link to a file not yet there is refused, as cp refuses to write
+    // through it: the link stays, and nothing is made where it points.
     ASSERT_EQ(symlink("programs/new.8xp", folder.file("ahead.8xp").c_str()), 0);
-    EXPECT_EQ(run_tool(folder.path(), {"in.obj", "ahead.8xp", "HELLO"}).exit_status, 0);
+    const tool_run ahead = run_tool(folder.path(), {"in.obj", "ahead.8xp", "HELLO"});
+    EXPECT_EQ(ahead.exit_status, 3);
+    EXPECT_EQ(ahead.output, as_printed(refused_output));
     EXPECT_EQ(std::filesystem::read_symlink(folder.file("ahead.8xp")).string(), "programs/new.8xp");
-    EXPECT_EQ(read_file(folder.file("programs/new.8xp")), hello_program());
+    EXPECT_EQ(names_in(folder.file("programs")), std::set<std::string>{"out.8xp"});
 }
 
 TEST(file_safety, hard_links_keep_sharing_the_file)
@@ -314,18 +317,23 @@ TEST(file_safety, overlay_upper_file_is_known_for_the_input)
     EXPECT_EQ(read_file(folder.file("after.obj")), hello_object);
 }
 
+// LeakSanitizer cannot work under ptrace: a sanitizer build of the tool runs
+// without it under strace.
+const std::string under_strace = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq ";
+
 // strace holds the run back, for that many microseconds, once the file it
-// writes is open and empty: after the temporary file takes the old file's
-// mode, or after the output written in place is cut to zero length. (Not at
-// the first write: a sanitizer build writes to pipes of its own before.)
+// writes is open: once the temporary file's own attributes are listed, before
+// any byte is in it, and again before it takes the old file's name; once the
+// room for a file written in place is reserved. (Not at the first write: a
+// sanitizer build writes to pipes of its own before.) An earlier build is
+// held where it did these things: once the temporary file had taken the old
+// file's mode, or once the output written in place was cut to zero length.
 std::string slowed_tool(const char* microseconds)
 {
-    // LeakSanitizer cannot work under ptrace: a sanitizer build of the tool
-    // runs without it here.
-    return std::string(
-               "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
-               "strace -f -o /dev/null -e trace=fchmod,ftruncate -e inject=fchmod,ftruncate:delay_exit=") +
-           microseconds;
+    const std::string held = "flistxattr,fallocate,fchmod,ftruncate";
+    const std::string renames = "rename,renameat,renameat2";
+    return under_strace + "-o /dev/null -e trace=" + held + "," + renames + " -e inject=" + held +
+           ":delay_exit=" + microseconds + " -e inject=" + renames + ":delay_enter=" + microseconds;
 }
 
 // Waits until the tool has made its temporary file.
@@ -368,15 +376,18 @@ TEST(file_safety, failed_write_removes_no_file_put_in_its_place)
         GTEST_SKIP() << "strace cannot trace a program here";
     }
     // The file written is moved away while its write is held back, and
-    // another file put at its name; then the write fails at the size limit
-    // (bash's ulimit counts KiB: the largest program does not fit).
+    // another file put at its name; then the write fails: at the size limit
+    // for the temporary file (bash's ulimit counts KiB: the largest program
+    // does not fit), and where the output written in place is cut to length.
     const struct {
         const char* label;
-        const char* written_when;  // a test of the folder, true once the write has begun
+        const char* failure;       // what makes the write fail
+        const char* written_when;  // true once the file to write is open
         const char* name_written;  // a command printing the name of the file written
     } cases[] = {
-        {"temporary file", "ls -A | grep -q vez3k-partial", "ls -A | grep vez3k-partial"},
-        {"hard-linked output, written in place", "[ ! -s out.8xp ]", "echo out.8xp"},
+        {"temporary file", "ulimit -f 1; ", "ls -A | grep -q vez3k-partial", "ls -A | grep vez3k-partial"},
+        {"hard-linked output, written in place", "failing_cut='-e inject=ftruncate:error=EIO'; ",
+         "ls -l /proc/$(pgrep -P $!)/fd 2> /dev/null | grep -q out.8xp", "echo out.8xp"},
     };
     for (const auto& c : cases) {
         scratch_folder folder;
@@ -386,9 +397,11 @@ TEST(file_safety, failed_write_removes_no_file_put_in_its_place)
         if (std::string(c.label) == "temporary file") {
             ASSERT_EQ(unlink(folder.file("shared.8xp").c_str()), 0);
         }
-        const script_run run = run_script(folder.path(), "ulimit -f 1; " + slowed_tool("3000000") +
-                                                             R"( "$TOOL" in.obj out.8xp HELLO > printed &
-            for _ in $(seq 200); do )" + c.written_when + R"( && break; sleep 0.05; done
+        const script_run run = run_script(folder.path(),
+                                          std::string(c.failure) + slowed_tool("3000000") +
+                                              R"( $failing_cut "$TOOL" in.obj out.8xp HELLO > printed &
+            for _ in $(seq 200); do )" + c.written_when +
+                                              R"( && break; sleep 0.05; done
             written=$()" + c.name_written + R"()
             mv "$written" moved && echo "someone else's" > "$written"
             wait $!; echo "status $?"; cat "$written" )");

@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include "build_settings.h"
+#include "standard_output.h"
 
 #include <cstdio>
 
@@ -30,7 +31,7 @@ void print_banner()
 void print_prompt()
 {
     say("Program name: ");
-    std::fflush(stdout);
+    flush_standard_output();
 }
 
 void print_failure(exit_status status)

@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "name_entry.h"
 #include "run_warnings.h"
+#include "standard_output.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -48,7 +49,7 @@ void report_to_user(const run_report& report, exit_status status)
         warnings.name = nullptr;
         warnings.output_path = nullptr;
     }
-    std::fflush(stdout);
+    flush_standard_output();
     if (report.name_entered) {
         console_end_entry_line(status != exit_status::written);
     }
@@ -64,12 +65,10 @@ int finish(exit_status status, const run_report& report)
 
 exit_status write_out(program_file& output, const program_body& body, const program_name& name)
 {
-    file_sink sink(output.stream);
-    const bool written = write_program_file(sink, body, name) && sink.flush();
-    if (written && finish_program_file(output)) {
+    if (write_program_file(output.stream(), body, name) && output.finish() == 0) {
         return exit_status::written;
     }
-    discard_program_file(output);
+    output.discard();
     return exit_status::output_not_written;
 }
 
@@ -94,7 +93,7 @@ int run_converter(int argument_count, char** arguments)
     }
 
     object_file input;
-    if (!open_object_file(input_path, input)) {
+    if (open_object_file(input_path, input).failed()) {
         return finish(exit_status::input_not_opened, report);
     }
 
@@ -114,7 +113,7 @@ int run_converter(int argument_count, char** arguments)
     }
 
     program_file output;
-    const bool opened = open_program_file(output_path, input, source.digest(), output);
+    const bool opened = !output.open(output_path, input, source.digest()).failed();
     close_object_file(input);
     if (!opened) {
         return finish(exit_status::output_not_opened, report);
