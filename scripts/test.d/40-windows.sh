@@ -11,7 +11,9 @@ need_packages "${build_packages[@]}" "${unit_test_packages[@]}" "${windows_packa
 cmake --preset windows -DVEZ3K_WARNINGS_AS_ERRORS=ON -DVEZ3K_REQUIRE_TESTS=ON
 cmake --build --preset windows -j "$VEZ3K_JOBS"
 
-# The runtime is linked in: the .exe may need nothing but Windows' own DLLs.
+# Built without exceptions and RTTI, and linked with nothing copied in, the
+# .exe needs none of the C++ runtime: its imports are Windows' own DLLs, not
+# MinGW's (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll).
 imports=$(x86_64-w64-mingw32-objdump -p build-windows/vez3k.exe | sed -n 's/^\s*DLL Name: //p')
 echo "vez3k.exe imports: $(echo "$imports" | tr '\n' ' ')"
 if [ -z "$imports" ] || echo "$imports" | grep -qviE '^(kernel32|msvcrt|user32|advapi32)\.dll$'; then
