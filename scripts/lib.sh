@@ -52,14 +52,14 @@ need_packages() {
 # nothing on standard input. One server kept running until stop_wine spares
 # every run of a program its start-up; the caller stops it on exit.
 start_wine() {
-    export WINEPREFIX="$VEZ3K_ROOT/build-windows/wine-prefix" WINEDEBUG=-all WINEARCH=win64
+    export WINEPREFIX="$VEZ3K_ROOT/build-ci-windows/wine-prefix" WINEDEBUG=-all WINEARCH=win64
     unset DISPLAY WAYLAND_DISPLAY
     mkdir -p "$WINEPREFIX"
     # A server of an earlier run may still be going away: it must be gone
     # before the persistent one starts, or the runs would each start their own.
     stop_wine
     wineserver -p </dev/null >/dev/null 2>&1
-    wine wineboot.exe --init </dev/null >"$VEZ3K_ROOT/build-windows/wineboot.log" 2>&1 || true
+    wine wineboot.exe --init </dev/null >"$VEZ3K_ROOT/build-ci-windows/wineboot.log" 2>&1 || true
 }
 
 stop_wine() {
