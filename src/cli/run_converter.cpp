@@ -2,10 +2,10 @@
 
 #include "console.h"
 #include "convert/checked_source.h"
-#include "convert/file_stream.h"
 #include "convert/program_writer.h"
 #include "exit_status.h"
 #include "file_access.h"
+#include "file_stream.h"
 #include "messages.h"
 #include "name_entry.h"
 #include "run_warnings.h"
