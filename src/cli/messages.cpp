@@ -15,7 +15,8 @@ void say(const char* text)
 
 void print_usage()
 {
-    say("vez3K v1.0 by " VEZ3K_AUTHOR " (" VEZ3K_CONTACT ")\nUsage vez3k inputfile outputfile [name]\n\n");
+    say("vez3K v" VEZ3K_VERSION " by " VEZ3K_AUTHOR " (" VEZ3K_CONTACT
+        ")\nUsage vez3k inputfile outputfile [name]\n\n");
     say("inputfile    : Tasm object file (not binary!!!)\n");
     say("outputfile   : The name of the destination .8xp file\n");
     say("name         : The internal (TI-83+) name of the program, only the first 8 cha-\n");

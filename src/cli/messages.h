@@ -1,4 +1,6 @@
-// Every text the tool prints, exactly as it prints it.
+// The texts the command line prints on standard output, exactly as it prints
+// them: the usage text, the banner, the prompt and a failed run's message.
+// The warnings on standard error are worded beside the checks that find them.
 #ifndef VEZ3K_CLI_MESSAGES_H
 #define VEZ3K_CLI_MESSAGES_H
 
