@@ -33,27 +33,3 @@ void print_prompt()
     say("Program name: ");
     std::fflush(stdout);
 }
-
-void print_failure(exit_status status)
-{
-    switch (status) {
-    case exit_status::input_not_opened:
-        say("Error opening inputfile\n");
-        break;
-    case exit_status::output_not_opened:
-        say("Error opening outputfile\n");
-        break;
-    case exit_status::input_too_large:
-        say("Error inputfile too large\n");
-        break;
-    case exit_status::input_not_read:
-        say("Error reading inputfile\n");
-        break;
-    case exit_status::output_not_written:
-        say("Error writing outputfile\n");
-        break;
-    case exit_status::written:
-    case exit_status::usage_shown:
-        break;
-    }
-}
