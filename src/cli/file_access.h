@@ -4,8 +4,8 @@
 #ifndef VEZ3K_CLI_FILE_ACCESS_H
 #define VEZ3K_CLI_FILE_ACCESS_H
 
+#include "content_digest.h"
 #include "convert/byte_stream.h"
-#include "convert/content_digest.h"
 #include "convert/program_writer.h"
 #include "file_system.h"
 

@@ -4,7 +4,7 @@
 #ifndef VEZ3K_CLI_FILE_SYSTEM_H
 #define VEZ3K_CLI_FILE_SYSTEM_H
 
-#include "convert/content_digest.h"
+#include "content_digest.h"
 
 #include <cstddef>
 #include <cstdint>
