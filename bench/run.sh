@@ -6,8 +6,9 @@
 #   bash bench/run.sh [TOOL]      (TOOL defaults to build-ci/vez3k)
 #
 # VEZ3K_BENCH_RUNS sets the number of timed runs of each command (200). The
-# run fails when the tool makes more system calls than cp; the times are only
-# printed (the goal: a median within 1.3 times cp's on the largest input).
+# run fails when the tool makes more system calls than cp, or more than 50 on
+# the largest input; the times are only printed (the goal: a median within
+# 1.3 times cp's on the largest input).
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
 cd "$VEZ3K_ROOT"
@@ -78,6 +79,12 @@ for input in largest megabyte; do
     # counts can fail the run.
     if [ "$tool_calls" -gt "$cp_calls" ]; then
         echo "vez3k makes more system calls than cp on $input.obj" >&2
+        failed=1
+    fi
+    # Loading the program and the C library takes 29 of them, the promises
+    # about the old output a dozen.
+    if [ "$input" = largest ] && [ "$tool_calls" -gt 50 ]; then
+        echo "vez3k makes more than 50 system calls on $input.obj" >&2
         failed=1
     fi
 done
