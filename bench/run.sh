@@ -81,8 +81,7 @@ for input in largest megabyte; do
         echo "vez3k makes more system calls than cp on $input.obj" >&2
         failed=1
     fi
-    # Loading the program and the C library takes 29 of them, the promises
-    # about the old output a dozen.
+    # 29 of them load the program and the C library before main.
     if [ "$input" = largest ] && [ "$tool_calls" -gt 50 ]; then
         echo "vez3k makes more than 50 system calls on $input.obj" >&2
         failed=1

@@ -24,6 +24,9 @@ namespace {
 
 const std::string earlier_output = "an earlier program file, kept until the new one is complete";
 const std::string refused_output = banner + output_not_opened;
+// The largest program: more than the room left on the small disks below, and
+// more than the size limits let through.
+const std::string largest_object = ":00000000" + std::string(23995, '0') + "FF\r\n";
 // What a leftover temporary file's name shows, after the output's own name.
 const std::string temporary_tag = ".vez3k-partial-";
 
@@ -262,6 +265,15 @@ std::string namespaces_refused()
     return run.exit_status == 0 ? "" : "no user and mount namespace here: " + run.output;
 }
 
+// A script that mounts a small disk (a tmpfs with these options) at disk in
+// a user and mount namespace, and takes these steps there. What the steps
+// leave on the disk goes with the namespace: they copy out what is checked.
+std::string on_small_disk(const std::string& options, const std::string& steps)
+{
+    return "mkdir -p disk && unshare -rm bash -c '\n mount -t tmpfs -o " + options + " tmpfs disk || exit 99\n" +
+           steps + "'";
+}
+
 TEST(file_safety, full_disk_keeps_the_old_output_and_a_link_to_it)
 {
     const std::string refused = namespaces_refused();
@@ -269,20 +281,16 @@ TEST(file_safety, full_disk_keeps_the_old_output_and_a_link_to_it)
         GTEST_SKIP() << refused;
     }
     scratch_folder folder;
-    // The largest program: more than the room left on the small disk.
-    write_file(folder.file("in.obj"), ":00000000" + std::string(23995, '0') + "FF\r\n");
+    write_file(folder.file("in.obj"), largest_object);
     write_file(folder.file("old.8xp"), earlier_output);
-    // A disk of 64 KiB, with 16 KiB left beside the earlier output. What the
-    // run leaves on it is copied out before the namespace ends.
-    const script_run run = run_script(folder.path(), R"(
-        mkdir disk && unshare -rm bash -c '
-            mount -t tmpfs -o size=64k tmpfs disk || exit 99
+    // A disk of 64 KiB, with 16 KiB left beside the earlier output.
+    const script_run run = run_script(folder.path(), on_small_disk("size=64k", R"(
             cp old.8xp disk/out.8xp && ln -s out.8xp disk/link.8xp
             head -c 45056 /dev/zero > disk/filler
             "$TOOL" in.obj disk/out.8xp FULL > printed-direct; echo "direct $?"
             "$TOOL" in.obj disk/link.8xp FULL > printed-link; echo "link $?"
-            cp disk/out.8xp after.8xp; readlink disk/link.8xp > link-after; ls -A disk > listing'
-    )");
+            cp disk/out.8xp after.8xp; readlink disk/link.8xp > link-after; ls -A disk > listing
+    )"));
     EXPECT_EQ(run.output, "direct 6\nlink 6\n");
     EXPECT_EQ(read_file(folder.file("printed-direct")), banner + output_not_written);
     EXPECT_EQ(read_file(folder.file("after.8xp")), earlier_output);
@@ -392,7 +400,7 @@ TEST(file_safety, failed_write_removes_no_file_put_in_its_place)
     };
     for (const auto& c : cases) {
         scratch_folder folder;
-        write_file(folder.file("in.obj"), ":00000000" + std::string(23995, '0') + "FF\r\n");
+        write_file(folder.file("in.obj"), largest_object);
         write_file(folder.file("out.8xp"), earlier_output);
         ASSERT_EQ(link(folder.file("out.8xp").c_str(), folder.file("shared.8xp").c_str()), 0);
         if (std::string(c.label) == "temporary file") {
@@ -410,10 +418,7 @@ TEST(file_safety, failed_write_removes_no_file_put_in_its_place)
     }
 }
 
-// The largest program: more than the room left on the small disks below.
-const std::string largest_object = ":00000000" + std::string(23995, '0') + "FF\r\n";
-
-TEST(file_safety, disk_without_inodes_keeps_the_old_output)
+TEST(file_safety, disk_out_of_inodes_or_room_changes_nothing)
 {
     const std::string refused = namespaces_refused();
     if (!refused.empty()) {
@@ -421,52 +426,39 @@ TEST(file_safety, disk_without_inodes_keeps_the_old_output)
     }
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("largest.obj"), largest_object);
     write_file(folder.file("old.8xp"), earlier_output);
     // A disk of three inodes: its root, the earlier output and one more
     // file. No temporary file can be made, whether blocks are left or not,
     // and the output is not written in place for that.
-    const script_run run = run_script(folder.path(), R"sh(
-        mkdir disk && unshare -rm bash -c '
-            mount -t tmpfs -o size=64k,nr_inodes=3 tmpfs disk || exit 99
+    const script_run inodes = run_script(folder.path(), on_small_disk("size=64k,nr_inodes=3", R"sh(
             cp old.8xp disk/out.8xp && : > disk/filler
             "$TOOL" in.obj disk/out.8xp HELLO > printed-room; echo "room $?"
             cmp -s old.8xp disk/out.8xp && echo "room kept"
             head -c 65536 /dev/zero > disk/filler 2> /dev/null
             "$TOOL" in.obj disk/out.8xp HELLO > printed-full; echo "full $?"
             cmp -s old.8xp disk/out.8xp && echo "full kept"
-            ls -A disk > listing'
-    )sh");
-    EXPECT_EQ(run.output, "room 3\nroom kept\nfull 3\nfull kept\n");
+            ls -A disk > listing-inodes
+    )sh"));
+    EXPECT_EQ(inodes.output, "room 3\nroom kept\nfull 3\nfull kept\n");
     EXPECT_EQ(read_file(folder.file("printed-room")), refused_output);
     EXPECT_EQ(read_file(folder.file("printed-full")), refused_output);
-    EXPECT_EQ(read_file(folder.file("listing")), "filler\nout.8xp\n");
-}
+    EXPECT_EQ(read_file(folder.file("listing-inodes")), "filler\nout.8xp\n");
 
-TEST(file_safety, full_disk_changes_nothing_in_a_hard_linked_output)
-{
-    const std::string refused = namespaces_refused();
-    if (!refused.empty()) {
-        GTEST_SKIP() << refused;
-    }
-    scratch_folder folder;
-    write_file(folder.file("in.obj"), largest_object);
-    write_file(folder.file("old.8xp"), earlier_output);
-    // Written in place for its second name, on a disk of 64 KiB with 16 KiB
-    // left: the room for the new file is not there, and neither name may see
-    // a part of it.
-    const script_run run = run_script(folder.path(), R"sh(
-        mkdir disk && unshare -rm bash -c '
-            mount -t tmpfs -o size=64k tmpfs disk || exit 99
+    // A hard-linked output, written in place, on a disk of 64 KiB with 16 KiB
+    // left: the room for the largest program is not there, and neither name
+    // may see a part of it.
+    const script_run room = run_script(folder.path(), on_small_disk("size=64k", R"sh(
             cp old.8xp disk/out.8xp && ln disk/out.8xp disk/other.8xp
             head -c 45056 /dev/zero > disk/filler
-            "$TOOL" in.obj disk/out.8xp FULL > printed; echo "status $?"
+            "$TOOL" largest.obj disk/out.8xp FULL > printed-linked; echo "status $?"
             cmp -s old.8xp disk/out.8xp && echo "kept"
             cmp -s old.8xp disk/other.8xp && echo "other name kept"
-            stat -c %h disk/out.8xp; ls -A disk > listing'
-    )sh");
-    EXPECT_EQ(run.output, "status 6\nkept\nother name kept\n2\n");
-    EXPECT_EQ(read_file(folder.file("printed")), banner + "Error writing outputfile\n");
-    EXPECT_EQ(read_file(folder.file("listing")), "filler\nother.8xp\nout.8xp\n");
+            stat -c %h disk/out.8xp; ls -A disk > listing-room
+    )sh"));
+    EXPECT_EQ(room.output, "status 6\nkept\nother name kept\n2\n");
+    EXPECT_EQ(read_file(folder.file("printed-linked")), banner + output_not_written);
+    EXPECT_EQ(read_file(folder.file("listing-room")), "filler\nother.8xp\nout.8xp\n");
 }
 
 TEST(file_safety, output_near_the_path_limit_is_replaced_whole)

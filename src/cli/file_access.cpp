@@ -3,13 +3,8 @@
 // what a temporary file is called. file_system.h carries the decisions out.
 #include "file_access.h"
 
-#include "file_stream.h"
-
 #include <cerrno>
 #include <cstring>
-
-static_assert(sizeof(object_file::buffer) > file_stream_buffer_size,
-              "stdio sees the end of the object file once only when it reads more than the reader asks for");
 
 namespace {
 

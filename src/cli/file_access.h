@@ -7,6 +7,7 @@
 #include "content_digest.h"
 #include "convert/byte_stream.h"
 #include "convert/program_writer.h"
+#include "file_stream.h"
 #include "file_system.h"
 
 #include <cstddef>
@@ -17,9 +18,10 @@
 struct object_file {
     std::FILE* stream = nullptr;
     file_identity identity{};
-    // Larger than the reader asks for at once: stdio then sees the end of the
-    // file once and keeps it, rather than asking the system again.
-    char buffer[65536];
+    // A page more than the reader asks for at once: stdio then reads through
+    // it, sees the end of the file once and keeps it, rather than asking the
+    // system again.
+    char buffer[file_stream_buffer_size + 4096];
 
     object_file() = default;
     object_file(const object_file&) = delete;
