@@ -270,8 +270,8 @@ std::string namespaces_refused()
 // leave on the disk goes with the namespace: they copy out what is checked.
 std::string on_small_disk(const std::string& options, const std::string& steps)
 {
-    return "mkdir -p disk && unshare -rm bash -c '\n mount -t tmpfs -o " + options + " tmpfs disk || exit 99\n" +
-           steps + "'";
+    return "mkdir -p disk && unshare -rm bash -c '\n mount -t tmpfs -o " + options +
+           " tmpfs disk || exit 99\n" + steps + "'";
 }
 
 TEST(file_safety, full_disk_keeps_the_old_output_and_a_link_to_it)
