@@ -228,10 +228,10 @@ bool copy_attributes(const file_place& place, int descriptor)
         return false;
     }
     ssize_t old_length = llistxattr(path, old_names, sizeof old_names);
-    ssize_t new_length = flistxattr(descriptor, new_names, sizeof new_names);
     if (old_length < 0 && errno == ENOTSUP) {
         old_length = 0;
     }
+    const ssize_t new_length = flistxattr(descriptor, new_names, sizeof new_names);
     if (old_length < 0 || new_length < 0) {
         return false;
     }
