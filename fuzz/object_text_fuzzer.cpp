@@ -53,24 +53,42 @@ struct model_result {
     std::vector<unsigned char> body;
 };
 
+// Whether the 9 bytes from here are the prefix of an address or start
+// record: ":", six bytes, then "02" to "05".
+bool address_prefix(const std::uint8_t* data, std::size_t at, std::size_t end)
+{
+    return at + 9 <= end && data[at] == ':' && data[at + 7] == '0' && data[at + 8] >= '2' &&
+           data[at + 8] <= '5';
+}
+
 // What the reader must make of these bytes, worked out on a buffer without
-// a limit: skip 9, copy, and at each carriage return skip 10 and take back 2
-// (or what there is); storing a byte into a full body means too large.
+// a limit: skip 9, copy (a to f as A to F), and at each carriage return skip
+// 10 and at each line feed 9, taking back 2 (or what there is); after a
+// prefix of an address or start record copy nothing and take nothing back
+// up to the line end; storing a byte into a full body means too large.
 model_result model_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
 {
     model_result result{read_outcome::complete, {0xBB, 0x6C, 0x3F}};
     const std::size_t end = fail_at < size ? fail_at : size;
+    bool storing = !address_prefix(data, 0, end);
     std::size_t at = 9;
     while (at < end) {
         const std::uint8_t byte = data[at++];
-        if (byte == '\r') {
-            at += 10;
-            result.body.resize(result.body.size() >= 2 ? result.body.size() - 2 : 0);
+        if (byte == '\r' || byte == '\n') {
+            if (storing) {
+                result.body.resize(result.body.size() >= 2 ? result.body.size() - 2 : 0);
+            }
+            // A carriage return's line feed goes with the next prefix.
+            const std::size_t prefix_at = byte == '\r' ? at + 1 : at;
+            storing = !address_prefix(data, prefix_at, end);
+            at = prefix_at + 9;
+        } else if (!storing) {
+            continue;
         } else if (result.body.size() == capacity) {
             result.outcome = read_outcome::too_large;
             return result;
         } else {
-            result.body.push_back(byte);
+            result.body.push_back(byte >= 'a' && byte <= 'f' ? byte - 'a' + 'A' : byte);
         }
     }
     if (fail_at != no_failure) {

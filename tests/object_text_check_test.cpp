@@ -12,7 +12,6 @@
 
 namespace {
 
-using malformed::all_line_feeds;
 using malformed::end_record;
 
 // Each warning as "LINE: TEXT", or the text alone when it is about no line.
@@ -91,26 +90,22 @@ TEST(object_text_check, judges_nothing_of_the_end_when_the_reader_stopped_early)
     // A read error after the first record: no end record, no data, and a
     // cut line are nothing to warn about, but what was read still counts.
     const std::string text = ":03000000C9C9C9A3\n:03000300C9C9C99F\n" + end_record + "\n";
-    EXPECT_EQ(check_text(text, 25),
-              (std::vector<std::string>{"1: " + all_line_feeds, "1: record checksum is A3, expected A2"}));
+    EXPECT_EQ(check_text(text, 25), std::vector<std::string>{"1: record checksum is A3, expected A2"});
     EXPECT_EQ(check_text("", 0), std::vector<std::string>{});
 }
 
 TEST(object_text_check, stops_with_the_reader_when_the_text_is_too_large)
 {
-    // Line feeds alone make every character body: this text holds far more
-    // than a program can, and the reader stops at the first byte too many.
-    std::string text;
-    for (int i = 0; i < 3000; ++i) {
-        text += ":0000000000\n";
-    }
+    // A line far longer than a program can hold: the reader stops at the
+    // first byte too many, and the line it cut short is not judged.
+    const std::string text = ":03000000C9C9C9A3\r\n:00000000" + std::string(30000, '7') + "\r\n" + end_record;
     memory_source input(text);
     object_text_check check;
     program_body body;
     ASSERT_EQ(read_and_check_object_text(input, body, check), read_outcome::too_large);
     const std::vector<std::string> warnings = warnings_of(check);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "1: " + all_line_feeds);
+    EXPECT_EQ(warnings[0], "1: record checksum is A3, expected A2");
     EXPECT_LT(check.bytes_checked(), text.size());
 }
 

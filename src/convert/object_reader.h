@@ -6,6 +6,7 @@
 #include "byte_stream.h"
 #include "program.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // A real object text of a full program is a few hundred KB even with one-byte
@@ -22,35 +23,57 @@ constexpr std::uint32_t object_text_limit = 16u * 1024 * 1024;
 constexpr int record_prefix_length = 9;
 // After a carriage return: its line feed and the next record's prefix.
 constexpr int bytes_after_carriage_return = 1 + record_prefix_length;
-// The record's checksum digits, copied before the carriage return showed that
-// they were not data: the carriage return takes them back.
+// A line feed alone ends a line as a carriage return and its line feed do:
+// the next record's prefix is dropped after it.
+constexpr int bytes_after_line_feed = record_prefix_length;
+// The record's checksum digits, copied before the line end showed that they
+// were not data: the line end takes them back.
 constexpr int checksum_digit_count = 2;
+// Records of types 02 to 05 give addresses, not data (extended segment
+// address, start segment address, extended linear address, start linear
+// address): their lines store nothing, and their line ends take nothing back.
+constexpr unsigned char first_address_record_type = 0x02;
+constexpr unsigned char last_address_record_type = 0x05;
 
-enum class reader_step : unsigned char {
-    drop,      // the byte is dropped
-    keep,      // the byte is stored in the body
-    end_line,  // a carriage return: it takes checksum_digit_count back, and
-               // bytes_after_carriage_return are dropped after it
-};
-
-// Where the reader is in its steps.
-struct reader_position {
-    int dropping = record_prefix_length;  // bytes still to drop
-};
-
-// What the reader does with the next byte of the text.
-inline reader_step take_reader_step(reader_position& position, unsigned char byte)
+constexpr bool is_address_record_type(unsigned type)
 {
-    if (position.dropping > 0) {
-        --position.dropping;
-        return reader_step::drop;
-    }
-    if (byte == '\r') {
-        position.dropping = bytes_after_carriage_return;
-        return reader_step::end_line;
-    }
-    return reader_step::keep;
+    return type >= first_address_record_type && type <= last_address_record_type;
 }
+
+constexpr bool ends_line(unsigned char byte)
+{
+    return byte == '\r' || byte == '\n';
+}
+
+// A byte as the body holds it: hexadecimal digits in upper case, the only
+// case the calculator reads.
+constexpr unsigned char stored_form(unsigned char byte)
+{
+    return byte >= 'a' && byte <= 'f' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+// Where the reader is in its steps. Between line ends it drops bytes (a
+// record's prefix, or what follows a carriage return), and then stores the
+// bytes up to the next line end, unless the prefix it dropped is an address
+// record's.
+class reader_position {
+public:
+    // Bytes still to drop.
+    int dropping() const { return dropping_; }
+    // Drops what it still drops of these next bytes; returns how many.
+    std::size_t drop(const unsigned char* bytes, std::size_t count);
+    // Whether the bytes after the dropped ones are stored, up to the line end.
+    bool storing() const { return storing_; }
+    // A carriage return or line feed met while not dropping: returns how many
+    // stored bytes it takes back.
+    int end_line(unsigned char line_end);
+
+private:
+    int dropping_ = record_prefix_length;
+    bool storing_ = true;
+    // The last record_prefix_length bytes dropped so far.
+    unsigned char prefix_[record_prefix_length] = {};
+};
 
 enum class read_outcome {
     complete,   // the input was read to its end
