@@ -15,7 +15,7 @@ export VEZ3K_JOBS
     # The tests of the built tool: strace holds a write back, unshare mounts
     # a small disk and an overlay.
     tool_test_packages=(strace util-linux)
-    read_back_packages=(pkg-config libtifiles-dev z80asm srecord)
+    read_back_packages=(pkg-config libtifiles-dev z80asm srecord pasmo)
     fuzz_packages=(cmake make clang libclang-rt-14-dev)
     benchmark_packages=(hyperfine strace srecord gcc)
     # The posix thread flavour of MinGW-w64 gives GoogleTest its threads;
