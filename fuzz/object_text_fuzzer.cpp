@@ -3,7 +3,8 @@
 // the outcome, the lengths and the body, every field and the checksum, and
 // that nothing lands past the body's buffer or past the largest file. The
 // reader reads through the object text check, which may change nothing it
-// reads, and every warning it words must be one line of text.
+// reads, and every warning it words must be one line of text; blocks of any
+// size give the same body and the same warnings.
 #include "convert/checked_source.h"
 #include "convert/object_reader.h"
 #include "convert/object_text_warnings.h"
@@ -168,7 +169,7 @@ void check_fed_bytewise(const object_text_check& blockwise, const std::uint8_t* 
 {
     const auto check = std::make_unique<object_text_check>();
     for (std::size_t i = 0; i < count; ++i) {
-        check->check_bytes(data + i, 1);
+        check->bytes_read(data + i, 1);
     }
     check->finish(read_to_end);
     const auto a = std::make_unique<object_text_warnings>();
@@ -183,12 +184,14 @@ void check_fed_bytewise(const object_text_check& blockwise, const std::uint8_t* 
     }
 }
 
-void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
+// Reads the bytes as blocks of block_size at most: the body must be the
+// model's, and the warnings those of the check fed a byte at a time.
+void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at, std::size_t block_size)
 {
     // On the heap, so that a store past the struct meets the sanitizer's
     // guard; a store into the length behind the buffer shows in the length.
     const auto body = std::make_unique<program_body>();
-    memory_source source(std::string(reinterpret_cast<const char*>(data), size), fail_at);
+    memory_source source(std::string(reinterpret_cast<const char*>(data), size), fail_at, block_size);
     const auto check = std::make_unique<object_text_check>();
     const read_outcome outcome = read_and_check_object_text(source, *body, *check);
     check_warnings(*check);
@@ -207,8 +210,11 @@ void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_a
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    check_reader(data, size, no_failure);
-    check_reader(data, size, size / 2);
+    const std::size_t whole = std::string::npos;
+    check_reader(data, size, no_failure, whole);
+    check_reader(data, size, size / 2, whole);
+    // Blocks of a size the input chooses, so that they end anywhere.
+    check_reader(data, size, no_failure, size > 0 ? 1 + data[size - 1] % 64 : 1);
 
     // The same bytes as a name and a body of any length the writer takes.
     if (size >= 8) {

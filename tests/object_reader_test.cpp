@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -32,12 +33,16 @@ class object_reader_cases : public testing::TestWithParam<reader_case> {};
 TEST_P(object_reader_cases, builds_body_from_record_positions)
 {
     const reader_case& c = GetParam();
-    memory_source input(c.input);
-    program_body body;
-    body.length = 0xDEAD;
-    EXPECT_EQ(read_object_text(input, body), read_outcome::complete);
-    EXPECT_EQ(body.length, c.expected_body.size());
-    EXPECT_EQ(body_text(body), c.expected_body);
+    // Whole, and in blocks that end anywhere: within a prefix, at a line end.
+    for (const std::size_t block_size : {std::string::npos, std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                         std::size_t{8}, std::size_t{9}, std::size_t{10}, std::size_t{11}}) {
+        memory_source input(c.input, std::string::npos, block_size);
+        program_body body;
+        body.length = 0xDEAD;
+        EXPECT_EQ(read_object_text(input, body), read_outcome::complete) << "in blocks of " << block_size;
+        EXPECT_EQ(body.length, c.expected_body.size()) << "in blocks of " << block_size;
+        EXPECT_EQ(body_text(body), c.expected_body) << "in blocks of " << block_size;
+    }
 }
 
 const std::string hello_lines = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
@@ -175,21 +180,24 @@ TEST(object_reader, reports_a_read_error_wherever_it_happens)
 // fill the body, so only the length of the text can end the reading.
 class carriage_returns final : public byte_source {
 public:
-    explicit carriage_returns(std::uint64_t count) : count_(count) {}
-
-    int next_byte() override
+    explicit carriage_returns(std::uint64_t count) : count_(count)
     {
-        if (taken == count_) {
-            return end_of_input;
-        }
-        ++taken;
-        return '\r';
+        std::memset(block_, '\r', sizeof block_);
+    }
+
+    byte_block next_block() override
+    {
+        const std::uint64_t left = count_ - taken;
+        const std::size_t block = left < sizeof block_ ? static_cast<std::size_t>(left) : sizeof block_;
+        taken += block;
+        return {block_, block, end_of_input};
     }
 
     std::uint64_t taken = 0;
 
 private:
     std::uint64_t count_;
+    unsigned char block_[4096];
 };
 
 TEST(object_reader, stops_reading_an_input_longer_than_an_object_text_can_be)
@@ -207,7 +215,8 @@ TEST(object_reader, stops_reading_an_input_longer_than_an_object_text_can_be)
         carriage_returns input(c.count);
         program_body body;
         EXPECT_EQ(read_object_text(input, body), c.expected) << c.count << " carriage returns";
-        EXPECT_LE(input.taken, object_text_limit + 1ull) << "read on past the limit";
+        // No further than the block that holds the first byte past the limit.
+        EXPECT_LE(input.taken, object_text_limit + 4096ull) << "read on past the limit";
     }
 }
 

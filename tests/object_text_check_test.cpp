@@ -35,6 +35,7 @@ std::string body_text(const program_body& body)
 
 // Reads the bytes through the check, and again without it: the reader's
 // outcome and body must be the same both times, and the body the one given.
+// Then again in blocks of a few sizes: where they end changes nothing.
 std::vector<std::string> check_text(const std::string& text, std::size_t fail_at = std::string::npos,
                                     const std::string& expected_body = {})
 {
@@ -52,7 +53,17 @@ std::vector<std::string> check_text(const std::string& text, std::size_t fail_at
     if (!expected_body.empty()) {
         EXPECT_EQ(body_text(body), expected_body);
     }
-    return warnings_of(check);
+    const std::vector<std::string> warnings = warnings_of(check);
+    for (const std::size_t block_size : {1, 2, 3, 7, 8, 9, 10, 17}) {
+        memory_source in_blocks(text, fail_at, block_size);
+        object_text_check block_check;
+        program_body block_body;
+        EXPECT_EQ(read_and_check_object_text(in_blocks, block_body, block_check), outcome)
+            << "in blocks of " << block_size;
+        EXPECT_EQ(body_text(block_body), body_text(body)) << "in blocks of " << block_size;
+        EXPECT_EQ(warnings_of(block_check), warnings) << "in blocks of " << block_size;
+    }
+    return warnings;
 }
 
 class object_text_check_cases : public testing::TestWithParam<malformed_object> {};

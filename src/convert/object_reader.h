@@ -61,7 +61,15 @@ public:
     // Bytes still to drop.
     int dropping() const { return dropping_; }
     // Drops what it still drops of these next bytes; returns how many.
-    std::size_t drop(const unsigned char* bytes, std::size_t count);
+    std::size_t drop(const unsigned char* bytes, std::size_t count)
+    {
+        // Most often none of them is the prefix yet: a carriage return's line feed.
+        if (count + record_prefix_length <= static_cast<std::size_t>(dropping_)) {
+            dropping_ -= static_cast<int>(count);
+            return count;
+        }
+        return drop_with_prefix(bytes, count);
+    }
     // Whether the bytes after the dropped ones are stored, up to the line end.
     bool storing() const { return storing_; }
     // A carriage return or line feed met while not dropping: returns how many
@@ -69,6 +77,8 @@ public:
     int end_line(unsigned char line_end);
 
 private:
+    std::size_t drop_with_prefix(const unsigned char* bytes, std::size_t count);
+
     int dropping_ = record_prefix_length;
     bool storing_ = true;
     // The last record_prefix_length bytes dropped so far.
@@ -82,6 +92,16 @@ enum class read_outcome {
     failed,     // the input could not be read to its end
 };
 
-read_outcome read_object_text(byte_source& input, program_body& body);
+// Told of the bytes the reader reads, a block at a time, in order: exactly
+// those it read, up to the one at which it stopped.
+class read_observer {
+public:
+    virtual void bytes_read(const unsigned char* bytes, std::size_t count) = 0;
+
+protected:
+    ~read_observer() = default;
+};
+
+read_outcome read_object_text(byte_source& input, program_body& body, read_observer* observer = nullptr);
 
 #endif

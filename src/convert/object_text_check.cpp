@@ -42,6 +42,67 @@ constexpr byte_kinds classify_bytes()
 
 constexpr byte_kinds kinds = classify_bytes();
 
+// Eight digits at a time: the bytes in a word, the first in the lowest byte.
+constexpr std::uint64_t ones = 0x0101010101010101u;
+constexpr std::uint64_t high_bits = ones * 0x80;
+constexpr std::uint64_t even_bytes = 0x00FF00FF00FF00FFu;
+
+// Spelled out byte by byte, which the compiler turns into a single load.
+constexpr std::uint64_t word_at(const unsigned char* bytes)
+{
+    return std::uint64_t{bytes[0]} | std::uint64_t{bytes[1]} << 8 | std::uint64_t{bytes[2]} << 16 |
+           std::uint64_t{bytes[3]} << 24 | std::uint64_t{bytes[4]} << 32 | std::uint64_t{bytes[5]} << 40 |
+           std::uint64_t{bytes[6]} << 48 | std::uint64_t{bytes[7]} << 56;
+}
+
+// The high bit of each byte that is at least least, of bytes below 0x80: no
+// sum carries into the next byte.
+constexpr std::uint64_t at_least(std::uint64_t low_bits, unsigned char least)
+{
+    return (low_bits + ones * (0x80u - least)) & high_bits;
+}
+
+// Eight digits as the four bytes they spell, each in a 16-bit lane; false
+// when any of them is no hexadecimal digit.
+constexpr bool spell_bytes(std::uint64_t word, std::uint64_t& lanes)
+{
+    const std::uint64_t low_bits = word & ~high_bits;
+    const std::uint64_t decimals = ~((low_bits ^ ones * '0') + ones * (0x80 - 10)) & high_bits;
+    const std::uint64_t folded = low_bits | ones * ('a' - 'A');
+    const std::uint64_t letters = at_least(folded, 'a') & ~at_least(folded, 'f' + 1);
+    // A digit's value is its low four bits, and nine more for a letter.
+    const std::uint64_t values = (word & ones * 0x0F) + (letters >> 7) * 9;
+    lanes = ((values & even_bytes) << 4) + ((values >> 8) & even_bytes);
+    return ((decimals | letters) & ~word) == high_bits;
+}
+
+constexpr unsigned sum_of_lanes(std::uint64_t lanes)
+{
+    return static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48);
+}
+
+constexpr bool spells(const unsigned char* digits)
+{
+    std::uint64_t lanes = 0;
+    return spell_bytes(word_at(digits), lanes);
+}
+
+constexpr unsigned sum_spelled(const unsigned char* digits)
+{
+    std::uint64_t lanes = 0;
+    spell_bytes(word_at(digits), lanes);
+    return sum_of_lanes(lanes);
+}
+
+constexpr unsigned char digits_sample[] = "09AFaf9F";
+constexpr unsigned char not_digits_samples[][9] = {"09AFaf9G", "09AFaf9/", "09AFaf9\xC6", "09AFaf9`",
+                                                   "09AFaf9:"};
+static_assert(spells(digits_sample) && !spells(not_digits_samples[0]) && !spells(not_digits_samples[1]) &&
+                  !spells(not_digits_samples[2]) && !spells(not_digits_samples[3]) &&
+                  !spells(not_digits_samples[4]),
+              "0-9, A-F and a-f are digits; G, /, `, : and bytes above 0x7F are not");
+static_assert(sum_spelled(digits_sample) == 0x09 + 0xAF + 0xAF + 0x9F, "two digits a byte");
+
 bool is_hex_digit(unsigned char byte)
 {
     return (kinds.kind[byte] & hex_digit_bit) != 0;
@@ -50,6 +111,37 @@ bool is_hex_digit(unsigned char byte)
 unsigned digit_value(unsigned char byte)
 {
     return kinds.kind[byte] & digit_value_bits;
+}
+
+unsigned byte_spelled(const unsigned char* digits)
+{
+    return (digit_value(digits[0]) << 4) | digit_value(digits[1]);
+}
+
+struct digit_pairs {
+    std::size_t count;  // pairs of hexadecimal digits from the start
+    unsigned sum;       // of the bytes they spell
+};
+
+// Eight digits at a time, then two.
+digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count)
+{
+    std::size_t at = 0;
+    unsigned sum = 0;
+    for (; at + 8 <= count; at += 8) {
+        std::uint64_t lanes = 0;
+        if (!spell_bytes(word_at(bytes + at), lanes)) {
+            break;
+        }
+        sum += sum_of_lanes(lanes);
+    }
+    for (; at + 1 < count; at += 2) {
+        if ((kinds.kind[bytes[at]] & kinds.kind[bytes[at + 1]] & hex_digit_bit) == 0) {
+            break;
+        }
+        sum += byte_spelled(bytes + at);
+    }
+    return {at / 2, sum};
 }
 
 }  // namespace
@@ -344,34 +436,19 @@ std::size_t object_text_check::check_digits(const unsigned char* bytes, std::siz
         decoding.take_digit(digit_value(bytes[0]));
         taken = 1;
     }
-    const std::size_t first_pair = taken;
     // The record's head, then the rest, each byte's two digits at once.
-    for (; decoding.decoded_bytes < sizeof decoding.record_head && taken + 1 < count; taken += 2) {
-        const unsigned char high = kinds.kind[bytes[taken]];
-        const unsigned char low = kinds.kind[bytes[taken + 1]];
-        if ((high & low & hex_digit_bit) == 0) {
-            break;
-        }
-        const auto byte =
-            static_cast<unsigned char>(((high & digit_value_bits) << 4) | (low & digit_value_bits));
-        decoding.record_head[decoding.decoded_bytes++] = byte;
-        decoding.sum += byte;
+    for (; decoding.decoded_bytes < sizeof decoding.record_head && taken + 1 < count &&
+           is_hex_digit(bytes[taken]) && is_hex_digit(bytes[taken + 1]);
+         taken += 2) {
+        decoding.take_digit(digit_value(bytes[taken]));
+        decoding.take_digit(digit_value(bytes[taken + 1]));
     }
-    const std::size_t first_body_pair = taken;
-    unsigned sum = 0;
-    for (; taken + 1 < count; taken += 2) {
-        const unsigned char high = kinds.kind[bytes[taken]];
-        const unsigned char low = kinds.kind[bytes[taken + 1]];
-        if ((high & low & hex_digit_bit) == 0) {
-            break;
-        }
-        sum += ((high & digit_value_bits) << 4) | (low & digit_value_bits);
-    }
-    decoding.sum += sum;
-    decoding.decoded_bytes += (taken - first_body_pair) / 2;
-    if (taken > first_pair) {
-        decoding.last_byte =
-            static_cast<unsigned char>((digit_value(bytes[taken - 2]) << 4) | digit_value(bytes[taken - 1]));
+    const digit_pairs rest = sum_digit_pairs(bytes + taken, count - taken);
+    if (rest.count > 0) {
+        taken += 2 * rest.count;
+        decoding.sum += rest.sum;
+        decoding.decoded_bytes += rest.count;
+        decoding.last_byte = static_cast<unsigned char>(byte_spelled(bytes + taken - 2));
     }
     // A digit left over, at the end of the bytes or before one that is none.
     if (taken < count && is_hex_digit(bytes[taken])) {
@@ -390,6 +467,51 @@ std::size_t object_text_check::check_digits(const unsigned char* bytes, std::siz
     return taken;
 }
 
+// A whole record line of these bytes, when they hold it with its line end and
+// it is ':' and pairs of digits: what check_byte and check_digits do with it,
+// at once. Returns how many bytes it took, or 0 for a line they must take.
+std::size_t object_text_check::check_record_line(const unsigned char* bytes, std::size_t count)
+{
+    const digit_pairs pairs = sum_digit_pairs(bytes + 1, count - 1);
+    const std::size_t end = 1 + 2 * pairs.count;
+    std::size_t next = end + 1;
+    line_end ending = line_end::line_feed;
+    if (end >= count) {
+        return 0;
+    }
+    if (bytes[end] == '\r') {
+        if (next == count || bytes[next] != '\n') {
+            return 0;
+        }
+        ending = line_end::crlf;
+        ++next;
+    } else if (bytes[end] != '\n') {
+        return 0;
+    }
+
+    decoding_ = record_decoding{};
+    decoding_.decoded_bytes = pairs.count;
+    decoding_.sum = pairs.sum;
+    for (std::size_t i = 0; i < pairs.count && i < sizeof decoding_.record_head; ++i) {
+        decoding_.record_head[i] = static_cast<unsigned char>(byte_spelled(bytes + 1 + 2 * i));
+    }
+    if (pairs.count > 0) {
+        decoding_.last_byte = static_cast<unsigned char>(byte_spelled(bytes + end - 2));
+    }
+    column_ = end;
+    first_character_ = ':';
+    last_characters_[0] = end >= 2 ? bytes[end - 2] : 0;
+    last_characters_[1] = bytes[end - 1];
+    byte_count_ += next;
+    follow_reader(bytes, end);
+    follow_reader(bytes[end]);
+    if (ending == line_end::crlf) {
+        follow_reader(bytes[end + 1]);
+    }
+    end_line(ending);
+    return next;
+}
+
 bool object_text_check::within_digits() const
 {
     return !carriage_return_pending_ && column_ >= 1 && first_character_ == ':' && non_hex_column_ == 0;
@@ -400,10 +522,17 @@ bool object_text_check::body_is_prefix_alone() const
     return prefix_intact_ && body_length_ == asm_program_prefix_length;
 }
 
-void object_text_check::check_bytes(const unsigned char* bytes, std::size_t count)
+void object_text_check::bytes_read(const unsigned char* bytes, std::size_t count)
 {
     std::size_t at = 0;
     while (at < count) {
+        if (column_ == 0 && !carriage_return_pending_ && bytes[at] == ':') {
+            const std::size_t line = check_record_line(bytes + at, count - at);
+            if (line > 0) {
+                at += line;
+                continue;
+            }
+        }
         if (within_digits()) {
             at += check_digits(bytes + at, count - at);
             if (at == count) {

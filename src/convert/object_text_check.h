@@ -1,7 +1,7 @@
 // Checks the object text as the reader reads it, in the same pass, and tells
 // where it is not the record text that the reader's fixed positions rely on.
-// The reader's result never depends on it: the check only sees the bytes
-// (checked_source hands them over). Fixed fields only: no heap, no
+// The reader's result never depends on it: the check is only told the bytes
+// the reader read. Fixed fields only: no heap, no
 // exceptions, whatever the input.
 #ifndef VEZ3K_CONVERT_OBJECT_TEXT_CHECK_H
 #define VEZ3K_CONVERT_OBJECT_TEXT_CHECK_H
@@ -63,10 +63,10 @@ struct object_text_findings {
     std::size_t count;
 };
 
-class object_text_check {
+class object_text_check final : public read_observer {
 public:
     // The next bytes of the text, in the order read.
-    void check_bytes(const unsigned char* bytes, std::size_t count);
+    void bytes_read(const unsigned char* bytes, std::size_t count) override;
     // read_to_end: false when the reader stopped early; what comes only from
     // the end of the text (a missing end record, say) is then not judged.
     void finish(bool read_to_end);
@@ -124,6 +124,7 @@ private:
     void end_line(line_end ending);
     void check_byte(unsigned char byte);
     std::size_t check_digits(const unsigned char* bytes, std::size_t count);
+    std::size_t check_record_line(const unsigned char* bytes, std::size_t count);
     bool within_digits() const;
     bool body_is_prefix_alone() const;
     std::size_t list_text_faults(object_text_finding* found) const;
