@@ -1,7 +1,7 @@
 // Arbitrary bytes as an object file through the reader, and as a body and a
-// name through the writer, each checked against this file's own arithmetic:
-// the outcome, the lengths and the body, every field and the checksum, and
-// that nothing lands past the body's buffer or past the largest file. The
+// name through the writer, each checked against the tests' own arithmetic:
+// the outcome, the lengths and the body, the whole file, and that nothing
+// lands past the body's buffer or past the largest file. The
 // reader reads through the object text check, which may change nothing it
 // reads, and every warning it words must be one line of text; blocks of any
 // size give the same body and the same warnings.
@@ -10,8 +10,10 @@
 #include "convert/object_text_warnings.h"
 #include "convert/program_name_check.h"
 #include "convert/program_writer.h"
+#include "expected_program_file.h"
 #include "memory_stream.h"
 #include "program_file_layout.h"
+#include "tool_texts.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -69,7 +71,7 @@ bool address_prefix(const std::uint8_t* data, std::size_t at, std::size_t end)
 // up to the line end; storing a byte into a full body means too large.
 model_result model_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
 {
-    model_result result{read_outcome::complete, {0xBB, 0x6C, 0x3F}};
+    model_result result{read_outcome::complete, {token_prefix.begin(), token_prefix.end()}};
     const std::size_t end = fail_at < size ? fail_at : size;
     bool storing = !address_prefix(data, 0, end);
     std::size_t at = 9;
@@ -98,36 +100,17 @@ model_result model_reader(const std::uint8_t* data, std::size_t size, std::size_
     return result;
 }
 
-unsigned word_at(const unsigned char* bytes, std::size_t offset)
-{
-    return bytes[offset] | (bytes[offset + 1] << 8);
-}
-
+// The file must be the one the file format gives for this name and body.
 void check_written_file(const program_body& body, const program_name& name)
 {
-    static constexpr unsigned char head[] =
-        "**TI83F*\x1A\x0A\x00"
-        "Comment: assembly programm................";
     const auto sink = std::make_unique<bounded_sink>();
     require(write_program_file(*sink, body, name), "the writer reported a fault");
-    const std::size_t n = body.length;
-    const unsigned char* file = sink->bytes;
-    require(sink->count == bytes_around_body + n, "file length is not 76 plus the body");
-    require(std::memcmp(file, head, head_size) == 0, "signature or comment differs");
-    require(word_at(file, data_section_length_offset) == n + 19, "data section length");
-    require(word_at(file, data_section_offset) == 13, "variable header length");
-    require(word_at(file, variable_data_length_offset) == n + 2, "variable data length");
-    require(file[type_offset] == 0x06 && file[version_offset] == 0x01 && file[flag_offset] == 0x00,
-            "type, version or flag");
-    require(std::memcmp(file + name_offset, name.bytes, name_size) == 0, "name");
-    require(word_at(file, repeated_data_length_offset) == n + 2, "repeated variable data length");
-    require(word_at(file, program_length_offset) == n, "program length");
-    require(std::memcmp(file + body_offset, body.bytes, n) == 0, "body");
-    unsigned sum = 0;
-    for (std::size_t i = data_section_offset; i < body_offset + n; ++i) {
-        sum += file[i];
-    }
-    require(word_at(file, body_offset + n) == (sum & 0xFFFF), "checksum");
+    require(sink->count == bytes_around_body + body.length, "file length is not 76 plus the body");
+    const std::string expected =
+        expected_program_file(std::string(reinterpret_cast<const char*>(name.bytes), name_size),
+                              std::string(reinterpret_cast<const char*>(body.bytes), body.length));
+    require(std::memcmp(sink->bytes, expected.data(), expected.size()) == 0,
+            "the file differs from the one its name and body give");
 }
 
 // A warning as it is printed: text, one line, nothing that moves the cursor.
@@ -169,7 +152,7 @@ void check_fed_bytewise(const object_text_check& blockwise, const std::uint8_t* 
 {
     const auto check = std::make_unique<object_text_check>();
     for (std::size_t i = 0; i < count; ++i) {
-        check->bytes_read(data + i, 1);
+        check->check_bytes(data + i, 1);
     }
     check->finish(read_to_end);
     const auto a = std::make_unique<object_text_warnings>();

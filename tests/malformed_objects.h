@@ -4,14 +4,13 @@
 #ifndef VEZ3K_TESTS_MALFORMED_OBJECTS_H
 #define VEZ3K_TESTS_MALFORMED_OBJECTS_H
 
+#include "labelled_case.h"
 #include "tool_texts.h"
 
-#include <ostream>
 #include <string>
 #include <vector>
 
-struct malformed_object {
-    const char* label;
+struct malformed_object : labelled_case {
     std::string text;
     std::string body;  // as the reader builds it, after the tokens that open every body
     // "LINE: TEXT" for a warning about a line, "TEXT" for one about the text
@@ -20,12 +19,6 @@ struct malformed_object {
     // An empty first record takes back the last two of those tokens.
     bool tokens_taken_back = false;
 };
-
-// Test names show the label, not the case's bytes.
-inline void PrintTo(const malformed_object& c, std::ostream* out)
-{
-    *out << c.label;
-}
 
 namespace malformed {
 

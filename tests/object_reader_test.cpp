@@ -1,5 +1,6 @@
 #include "convert/object_reader.h"
 
+#include "labelled_case.h"
 #include "memory_stream.h"
 #include "tool_texts.h"
 
@@ -16,17 +17,10 @@ std::string body_text(const program_body& body)
     return std::string(reinterpret_cast<const char*>(body.bytes), body.length);
 }
 
-struct reader_case {
-    const char* label;
+struct reader_case : labelled_case {
     std::string input;
     std::string expected_body;
 };
-
-// Test names show the label, not the case's bytes.
-void PrintTo(const reader_case& c, std::ostream* out)
-{
-    *out << c.label;
-}
 
 class object_reader_cases : public testing::TestWithParam<reader_case> {};
 
@@ -71,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ":02000000C9C9AA\r\n:00000000\r\n:00000001FF\r\n", token_prefix + "C9"},
         reader_case{"empty_first_record_takes_back_prefix_bytes",
                     ":00000000\r\n:03000000C9C9C9A2\r\n:00000001FF\r\n",
-                    "\xBB"
-                    "C9C9C9"},
+                    token_prefix.substr(0, 1) + "C9C9C9"},
         reader_case{"take_back_below_two_bytes_stops_at_nothing",
                     ":00000000\r\n:00000000\r\n:02000000C9C9AA\r\n", "C9C9"},
 
@@ -86,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ":01000000C936\r\n:0\n000000C9AB\r\n", token_prefix + "C9C9"},
         reader_case{"empty_line_between_line_feeds", ":03000000C9C9C9A2\n\n:00000001FF\n", hello_body + "1"},
         reader_case{"empty_first_record_before_a_line_feed", ":00000000\n:03000000C9C9C9A2\n",
-                    "\xBB"
-                    "C9C9C9"},
+                    token_prefix.substr(0, 1) + "C9C9C9"},
 
         // Address and start records store nothing, and take nothing back.
         reader_case{"address_record_first", extended_address + "\r\n" + hello_lines, hello_body},
@@ -116,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         reader_case{"lower_case_prefix", ":0300ab00C9C9C9F7\r\n:00000001FF\r\n", hello_body},
         reader_case{"lower_case_checksum_kept_without_line_end", ":03000000C9C9C9a2", hello_body + "A2"},
         reader_case{"only_a_to_f_change", ":00000000`abcdefgz{GZ00\r\n", token_prefix + "`ABCDEFgz{GZ"}),
-    [](const testing::TestParamInfo<reader_case>& info) { return info.param.label; });
+    named_by_label{});
 
 std::string object_text_of_length(std::size_t data_characters, const char* ending)
 {

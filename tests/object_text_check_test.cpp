@@ -74,10 +74,9 @@ TEST_P(object_text_check_cases, warns_once_per_cause_with_the_line)
     EXPECT_EQ(check_text(c.text, std::string::npos, full_body(c)), c.warnings);
 }
 
-const auto label_of = [](const testing::TestParamInfo<malformed_object>& info) { return info.param.label; };
-
-INSTANTIATE_TEST_SUITE_P(quiet, object_text_check_cases, testing::ValuesIn(quiet_objects), label_of);
-INSTANTIATE_TEST_SUITE_P(malformed, object_text_check_cases, testing::ValuesIn(malformed_objects), label_of);
+INSTANTIATE_TEST_SUITE_P(quiet, object_text_check_cases, testing::ValuesIn(quiet_objects), named_by_label{});
+INSTANTIATE_TEST_SUITE_P(malformed, object_text_check_cases, testing::ValuesIn(malformed_objects),
+                         named_by_label{});
 
 TEST(object_text_check, shows_ten_warnings_about_lines_then_how_many_more)
 {

@@ -9,13 +9,6 @@
 
 // read_object_text, with the check started, told every block the reader
 // reads, and finished once the reader is done.
-inline read_outcome read_and_check_object_text(byte_source& input, program_body& body,
-                                               object_text_check& check)
-{
-    check = object_text_check{};
-    const read_outcome outcome = read_object_text(input, body, &check);
-    check.finish(outcome == read_outcome::complete);
-    return outcome;
-}
+read_outcome read_and_check_object_text(byte_source& input, program_body& body, object_text_check& check);
 
 #endif

@@ -522,7 +522,7 @@ bool object_text_check::body_is_prefix_alone() const
     return prefix_intact_ && body_length_ == asm_program_prefix_length;
 }
 
-void object_text_check::bytes_read(const unsigned char* bytes, std::size_t count)
+void object_text_check::check_bytes(const unsigned char* bytes, std::size_t count)
 {
     std::size_t at = 0;
     while (at < count) {

@@ -63,10 +63,10 @@ struct object_text_findings {
     std::size_t count;
 };
 
-class object_text_check final : public read_observer {
+class object_text_check {
 public:
     // The next bytes of the text, in the order read.
-    void bytes_read(const unsigned char* bytes, std::size_t count) override;
+    void check_bytes(const unsigned char* bytes, std::size_t count);
     // read_to_end: false when the reader stopped early; what comes only from
     // the end of the text (a missing end record, say) is then not judged.
     void finish(bool read_to_end);

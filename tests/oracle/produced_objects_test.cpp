@@ -2,6 +2,8 @@
 // they offer, converted by the built tool and read back by the link
 // software's file library: each must give the program that was assembled,
 // with nothing to warn about.
+#include "expected_program_file.h"
+#include "labelled_case.h"
 #include "program_file_check.h"
 #include "scratch_files.h"
 #include "start_program.h"
@@ -19,8 +21,7 @@ namespace {
 enum class assembler { z80asm, pasmo };
 enum class line_ends { as_written, line_feeds, crlf };
 
-struct produced_case {
-    std::string label;
+struct produced_case : labelled_case {
     const char* source;  // in tests/z80/, without .z80
     assembler made_by;
     // srec_cat's options after "-o program.obj -intel", for a binary from
@@ -29,11 +30,6 @@ struct produced_case {
     line_ends ends;
     const char* load_address;
 };
-
-void PrintTo(const produced_case& c, std::ostream* out)
-{
-    *out << c.label;
-}
 
 std::string with_line_ends(const std::string& text, line_ends ends)
 {
@@ -89,7 +85,7 @@ TEST_P(produced_objects, convert_as_they_come)
     const tool_run run = run_tool(folder.path(), {"program.obj", "program.8xp", "ASM"});
     ASSERT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.errors, "");
-    const expected_program expected{std::string("ASM\0\0\0\0\0", 8), token_prefix + upper_hex(machine_code)};
+    const expected_program expected{name_field_for("ASM"), token_prefix + upper_hex(machine_code)};
     const std::vector<std::string> faults = check_program_file(folder.file("program.8xp"), expected);
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 }
@@ -139,7 +135,6 @@ std::vector<produced_case> produced_cases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(read_back, produced_objects, testing::ValuesIn(produced_cases()),
-                         [](const testing::TestParamInfo<produced_case>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(read_back, produced_objects, testing::ValuesIn(produced_cases()), named_by_label{});
 
 }  // namespace
