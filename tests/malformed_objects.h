@@ -25,10 +25,16 @@ namespace malformed {
 inline const std::string hello_record = ":03000000C9C9C9A2";
 inline const std::string next_record = ":03000300C9C9C99F";
 inline const std::string end_record = ":00000001FF";
-inline const std::string crlf = "\r\n";
 inline const std::string not_object_text =
     "is not text: the input does not look like object text; give the object file that TASM writes "
     "(hexadecimal records), not a binary";
+
+// The hello record, the next one and the end record, each with the line end
+// given for it.
+inline std::string three_records(const char* first_end, const char* next_end, const char* last_end)
+{
+    return hello_record + first_end + next_record + next_end + end_record + last_end;
+}
 
 }  // namespace malformed
 
@@ -40,10 +46,7 @@ inline std::string full_body(const malformed_object& c)
 
 // Well-formed texts, and mistakes that reach no program: no warning at all.
 inline const std::vector<malformed_object> quiet_objects = {
-    {"well_formed",
-     malformed::hello_record + "\r\n" + malformed::next_record + "\r\n:00000001FF\r\n",
-     "C9C9C9C9C9C9",
-     {}},
+    {"well_formed", malformed::three_records("\r\n", "\r\n", "\r\n"), "C9C9C9C9C9C9", {}},
     {"empty_data_record_between_others",
      malformed::hello_record + "\r\n:0000000000\r\n" + malformed::next_record + "\r\n:00000001FF\r\n",
      "C9C9C9C9C9C9",
@@ -56,14 +59,8 @@ inline const std::vector<malformed_object> quiet_objects = {
     {"carriage_return_alone_at_the_very_end", malformed::hello_record + "\r\n:00000001FF\r", "C9C9C9", {}},
     // Line feeds alone end lines as CR LF does; digits are stored in upper
     // case; address and start records store nothing.
-    {"line_feed_line_ends",
-     malformed::hello_record + "\n" + malformed::next_record + "\n:00000001FF\n",
-     "C9C9C9C9C9C9",
-     {}},
-    {"some_line_feed_line_ends",
-     malformed::hello_record + "\r\n" + malformed::next_record + "\n:00000001FF\r\n",
-     "C9C9C9C9C9C9",
-     {}},
+    {"line_feed_line_ends", malformed::three_records("\n", "\n", "\n"), "C9C9C9C9C9C9", {}},
+    {"some_line_feed_line_ends", malformed::three_records("\r\n", "\n", "\r\n"), "C9C9C9C9C9C9", {}},
     {"lower_case_data_digits",
      ":03000000c9c9c9a2\r\n:03000300c9C9C99F\r\n:00000001ff\r\n",
      "C9C9C9C9C9C9",
