@@ -55,31 +55,30 @@ constexpr std::uint64_t word_at(const unsigned char* bytes)
            std::uint64_t{bytes[6]} << 48 | std::uint64_t{bytes[7]} << 56;
 }
 
-// The high bit of each byte that is at least least, of bytes below 0x80: no
-// sum carries into the next byte.
-constexpr std::uint64_t at_least(std::uint64_t low_bits, unsigned char least)
-{
-    return (low_bits + ones * (0x80u - least)) & high_bits;
-}
-
-// Eight digits as the four bytes they spell, each in a 16-bit lane; false
-// when any of them is no hexadecimal digit.
+// Eight digits as the four bytes they spell, in the low byte of each 16-bit
+// lane; false when any of them is no hexadecimal digit. The bytes' low seven
+// bits are compared by adding to them: no sum carries into the next byte.
 constexpr bool spell_bytes(std::uint64_t word, std::uint64_t& lanes)
 {
     const std::uint64_t low_bits = word & ~high_bits;
-    const std::uint64_t decimals = ~((low_bits ^ ones * '0') + ones * (0x80 - 10)) & high_bits;
+    const std::uint64_t decimals = ~((low_bits ^ ones * '0') + ones * (0x80 - 10));
     const std::uint64_t folded = low_bits | ones * ('a' - 'A');
-    const std::uint64_t letters = at_least(folded, 'a') & ~at_least(folded, 'f' + 1);
-    // A digit's value is its low four bits, and nine more for a letter.
+    const std::uint64_t letters =
+        (folded + ones * (0x80 - 'a')) & ~(folded + ones * (0x80 - 'f' - 1)) & high_bits;
+    // A digit's value is its low four bits, and nine more for a letter; a
+    // first digit's sixteen times its value and the second's fit in a byte.
     const std::uint64_t values = (word & ones * 0x0F) + (letters >> 7) * 9;
-    lanes = ((values & even_bytes) << 4) + ((values >> 8) & even_bytes);
-    return ((decimals | letters) & ~word) == high_bits;
+    lanes = ((values << 4) + (values >> 8)) & even_bytes;
+    return ((decimals | letters) & ~word & high_bits) == high_bits;
 }
 
+// The sum of lanes that spell_bytes gave, at most 257 words of them.
 constexpr unsigned sum_of_lanes(std::uint64_t lanes)
 {
     return static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48);
 }
+
+constexpr std::size_t most_words_in_lanes = 256;
 
 constexpr bool spells(const unsigned char* digits)
 {
@@ -128,10 +127,18 @@ digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count)
 {
     std::size_t at = 0;
     unsigned sum = 0;
-    for (; at + 8 <= count; at += 8) {
+    bool all_digits = true;
+    while (all_digits && at + 8 <= count) {
         std::uint64_t lanes = 0;
-        if (!spell_bytes(word_at(bytes + at), lanes)) {
-            break;
+        const std::size_t chunk_end =
+            at + 8 * most_words_in_lanes < count ? at + 8 * most_words_in_lanes : count;
+        for (; at + 8 <= chunk_end; at += 8) {
+            std::uint64_t word_lanes = 0;
+            if (!spell_bytes(word_at(bytes + at), word_lanes)) {
+                all_digits = false;
+                break;
+            }
+            lanes += word_lanes;
         }
         sum += sum_of_lanes(lanes);
     }
