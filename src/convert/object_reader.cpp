@@ -1,5 +1,7 @@
 #include "object_reader.h"
 
+#include "hex_digits.h"
+
 #include <cstring>
 
 namespace {
@@ -16,36 +18,6 @@ constexpr bool gives_an_address(const unsigned char* prefix)
     return prefix[0] == ':' && prefix[type_digits_offset] == '0' + (first_address_record_type >> 4) &&
            prefix[type_digits_offset + 1] >= '0' + (first_address_record_type & 0x0F) &&
            prefix[type_digits_offset + 1] <= '0' + (last_address_record_type & 0x0F);
-}
-
-constexpr std::uint64_t ones = 0x0101010101010101u;
-constexpr std::uint64_t high_bits = 0x8080808080808080u;
-
-// The high bit of each of the eight bytes that is a digit a to f. The bytes'
-// low seven bits are compared by adding to them: no sum carries into the
-// next byte.
-constexpr std::uint64_t lower_case_digits(std::uint64_t bytes)
-{
-    const std::uint64_t low_bits = bytes & ~high_bits;
-    const std::uint64_t from_a = low_bits + ones * (0x80 - 'a');
-    const std::uint64_t from_g = low_bits + ones * (0x80 - 'g');
-    return from_a & ~from_g & ~bytes & high_bits;
-}
-
-// Copies the bytes into the body as it holds them, eight at a time.
-void store(unsigned char* to, const unsigned char* from, std::size_t count)
-{
-    std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= count; at += sizeof(std::uint64_t)) {
-        std::uint64_t bytes;
-        std::memcpy(&bytes, from + at, sizeof bytes);
-        // 'a' - 'A' is 0x20: the high bit moved two places down.
-        bytes -= lower_case_digits(bytes) >> 2;
-        std::memcpy(to + at, &bytes, sizeof bytes);
-    }
-    for (; at < count; ++at) {
-        to[at] = stored_form(from[at]);
-    }
 }
 
 // The next carriage return or line feed from a place in a block: each is
@@ -104,12 +76,12 @@ public:
                 const std::size_t run = line_end - at;
                 const std::size_t room = program_body_capacity - body_.length;
                 if (run > room) {
-                    store(body_.bytes + body_.length, bytes + at, room);
+                    copy_in_upper_case(body_.bytes + body_.length, bytes + at, room);
                     body_.length = program_body_capacity;
                     full_ = true;
                     return at + room + 1;
                 }
-                store(body_.bytes + body_.length, bytes + at, run);
+                copy_in_upper_case(body_.bytes + body_.length, bytes + at, run);
                 body_.length = static_cast<std::uint16_t>(body_.length + run);
             }
             at = line_end;

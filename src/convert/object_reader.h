@@ -45,17 +45,10 @@ constexpr bool ends_line(unsigned char byte)
     return byte == '\r' || byte == '\n';
 }
 
-// A byte as the body holds it: hexadecimal digits in upper case, the only
-// case the calculator reads.
-constexpr unsigned char stored_form(unsigned char byte)
-{
-    return byte >= 'a' && byte <= 'f' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
 // Where the reader is in its steps. Between line ends it drops bytes (a
 // record's prefix, or what follows a carriage return), and then stores the
-// bytes up to the next line end, unless the prefix it dropped is an address
-// record's.
+// bytes up to the next line end (digits a to f in upper case, the only case
+// the calculator reads), unless the prefix it dropped is an address record's.
 class reader_position {
 public:
     // Bytes still to drop.
@@ -81,7 +74,8 @@ private:
 
     int dropping_ = record_prefix_length;
     bool storing_ = true;
-    // The last record_prefix_length bytes dropped so far.
+    // The prefix being dropped, where its bytes decide whether it is an
+    // address record's.
     unsigned char prefix_[record_prefix_length] = {};
 };
 

@@ -1,5 +1,7 @@
 #include "object_text_check.h"
 
+#include "hex_digits.h"
+
 namespace {
 
 // Byte count, two address bytes, type and checksum.
@@ -13,143 +15,6 @@ constexpr unsigned char extended_linear_address = 0x04;
 constexpr unsigned long long address_record_bytes = 2;
 constexpr unsigned segment_shift = 4;
 constexpr unsigned upper_half_shift = 16;
-
-// What each byte is, looked up once per byte: the check runs on every byte
-// the reader reads, so it must cost next to nothing.
-constexpr unsigned char hex_digit_bit = 0x10;
-constexpr unsigned char text_bit = 0x40;
-constexpr unsigned char digit_value_bits = 0x0F;
-
-struct byte_kinds {
-    unsigned char kind[256];
-};
-
-constexpr byte_kinds classify_bytes()
-{
-    byte_kinds kinds{};
-    for (int byte = 0x20; byte <= 0x7E; ++byte) {
-        kinds.kind[byte] = text_bit;
-    }
-    for (int digit = 0; digit < 10; ++digit) {
-        kinds.kind['0' + digit] |= static_cast<unsigned char>(hex_digit_bit | digit);
-    }
-    for (int digit = 0; digit < 6; ++digit) {
-        kinds.kind['A' + digit] |= static_cast<unsigned char>(hex_digit_bit | (10 + digit));
-        kinds.kind['a' + digit] |= static_cast<unsigned char>(hex_digit_bit | (10 + digit));
-    }
-    return kinds;
-}
-
-constexpr byte_kinds kinds = classify_bytes();
-
-// Eight digits at a time: the bytes in a word, the first in the lowest byte.
-constexpr std::uint64_t ones = 0x0101010101010101u;
-constexpr std::uint64_t high_bits = ones * 0x80;
-constexpr std::uint64_t even_bytes = 0x00FF00FF00FF00FFu;
-
-// Spelled out byte by byte, which the compiler turns into a single load.
-constexpr std::uint64_t word_at(const unsigned char* bytes)
-{
-    return std::uint64_t{bytes[0]} | std::uint64_t{bytes[1]} << 8 | std::uint64_t{bytes[2]} << 16 |
-           std::uint64_t{bytes[3]} << 24 | std::uint64_t{bytes[4]} << 32 | std::uint64_t{bytes[5]} << 40 |
-           std::uint64_t{bytes[6]} << 48 | std::uint64_t{bytes[7]} << 56;
-}
-
-// Eight digits as the four bytes they spell, in the low byte of each 16-bit
-// lane; false when any of them is no hexadecimal digit. The bytes' low seven
-// bits are compared by adding to them: no sum carries into the next byte.
-constexpr bool spell_bytes(std::uint64_t word, std::uint64_t& lanes)
-{
-    const std::uint64_t low_bits = word & ~high_bits;
-    const std::uint64_t decimals = ~((low_bits ^ ones * '0') + ones * (0x80 - 10));
-    const std::uint64_t folded = low_bits | ones * ('a' - 'A');
-    const std::uint64_t letters =
-        (folded + ones * (0x80 - 'a')) & ~(folded + ones * (0x80 - 'f' - 1)) & high_bits;
-    // A digit's value is its low four bits, and nine more for a letter; a
-    // first digit's sixteen times its value and the second's fit in a byte.
-    const std::uint64_t values = (word & ones * 0x0F) + (letters >> 7) * 9;
-    lanes = ((values << 4) + (values >> 8)) & even_bytes;
-    return ((decimals | letters) & ~word & high_bits) == high_bits;
-}
-
-// The sum of lanes that spell_bytes gave, at most 257 words of them.
-constexpr unsigned sum_of_lanes(std::uint64_t lanes)
-{
-    return static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48);
-}
-
-constexpr std::size_t most_words_in_lanes = 256;
-
-constexpr bool spells(const unsigned char* digits)
-{
-    std::uint64_t lanes = 0;
-    return spell_bytes(word_at(digits), lanes);
-}
-
-constexpr unsigned sum_spelled(const unsigned char* digits)
-{
-    std::uint64_t lanes = 0;
-    spell_bytes(word_at(digits), lanes);
-    return sum_of_lanes(lanes);
-}
-
-constexpr unsigned char digits_sample[] = "09AFaf9F";
-constexpr unsigned char not_digits_samples[][9] = {"09AFaf9G", "09AFaf9/", "09AFaf9\xC6", "09AFaf9`",
-                                                   "09AFaf9:"};
-static_assert(spells(digits_sample) && !spells(not_digits_samples[0]) && !spells(not_digits_samples[1]) &&
-                  !spells(not_digits_samples[2]) && !spells(not_digits_samples[3]) &&
-                  !spells(not_digits_samples[4]),
-              "0-9, A-F and a-f are digits; G, /, `, : and bytes above 0x7F are not");
-static_assert(sum_spelled(digits_sample) == 0x09 + 0xAF + 0xAF + 0x9F, "two digits a byte");
-
-bool is_hex_digit(unsigned char byte)
-{
-    return (kinds.kind[byte] & hex_digit_bit) != 0;
-}
-
-unsigned digit_value(unsigned char byte)
-{
-    return kinds.kind[byte] & digit_value_bits;
-}
-
-unsigned byte_spelled(const unsigned char* digits)
-{
-    return (digit_value(digits[0]) << 4) | digit_value(digits[1]);
-}
-
-struct digit_pairs {
-    std::size_t count;  // pairs of hexadecimal digits from the start
-    unsigned sum;       // of the bytes they spell
-};
-
-// Eight digits at a time, then two.
-digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count)
-{
-    std::size_t at = 0;
-    unsigned sum = 0;
-    bool all_digits = true;
-    while (all_digits && at + 8 <= count) {
-        std::uint64_t lanes = 0;
-        const std::size_t chunk_end =
-            at + 8 * most_words_in_lanes < count ? at + 8 * most_words_in_lanes : count;
-        for (; at + 8 <= chunk_end; at += 8) {
-            std::uint64_t word_lanes = 0;
-            if (!spell_bytes(word_at(bytes + at), word_lanes)) {
-                all_digits = false;
-                break;
-            }
-            lanes += word_lanes;
-        }
-        sum += sum_of_lanes(lanes);
-    }
-    for (; at + 1 < count; at += 2) {
-        if ((kinds.kind[bytes[at]] & kinds.kind[bytes[at + 1]] & hex_digit_bit) == 0) {
-            break;
-        }
-        sum += byte_spelled(bytes + at);
-    }
-    return {at / 2, sum};
-}
 
 }  // namespace
 
@@ -249,8 +114,7 @@ void object_text_check::take_character(unsigned char character)
     ++column_;
     last_characters_[0] = last_characters_[1];
     last_characters_[1] = character;
-    const unsigned char kind = kinds.kind[character];
-    if ((kind & text_bit) == 0 && non_text_column_ == 0) {
+    if (!is_text(character) && non_text_column_ == 0) {
         non_text_column_ = column_;
         non_text_byte_ = character;
     }
@@ -261,12 +125,12 @@ void object_text_check::take_character(unsigned char character)
     if (first_character_ != ':' || non_hex_column_ != 0) {
         return;
     }
-    if ((kind & hex_digit_bit) == 0) {
+    if (!is_hex_digit(character)) {
         non_hex_column_ = column_;
         non_hex_character_ = character;
         return;
     }
-    decoding_.take_digit(kind & digit_value_bits);
+    decoding_.take_digit(digit_value(character));
 }
 
 void object_text_check::place_record(std::uint32_t address, unsigned long long data_bytes,
@@ -390,8 +254,8 @@ void object_text_check::end_line(line_end ending)
                 stored_on_line_ < static_cast<unsigned long long>(checksum_digit_count)
                     ? stored_on_line_
                     : checksum_digit_count);
-            no_line_end_kept_[0] = stored_form(last_characters_[2 - no_line_end_kept_count_]);
-            no_line_end_kept_[1] = stored_form(last_characters_[1]);
+            no_line_end_kept_[0] = in_upper_case(last_characters_[2 - no_line_end_kept_count_]);
+            no_line_end_kept_[1] = in_upper_case(last_characters_[1]);
         }
         // A line cut short by the reader stopping early is no record to judge.
         if (ending != line_end::none || read_to_end_) {
