@@ -179,8 +179,7 @@ struct script_run {
 // controlling terminal and $TOOL naming the tool; keeps its standard output.
 script_run run_script(const std::string& folder, const std::string& script)
 {
-    const char* chosen = std::getenv("VEZ3K_TEST_TOOL");
-    const std::string tool = chosen != nullptr && *chosen != '\0' ? chosen : VEZ3K_TOOL_PATH;
+    const std::string tool = tool_path();
     const std::string output_path = folder + "/.script-output";
     const pid_t child = start_program({"bash", "-c", script}, folder, [&] {
         setsid();

@@ -13,12 +13,6 @@
 
 namespace {
 
-std::string tool_path()
-{
-    const char* chosen = std::getenv("VEZ3K_TEST_TOOL");
-    return chosen != nullptr && *chosen != '\0' ? chosen : VEZ3K_TOOL_PATH;
-}
-
 // A program to start the tool through (wine, for the Windows build).
 std::string launcher()
 {
@@ -27,6 +21,12 @@ std::string launcher()
 }
 
 }  // namespace
+
+std::string tool_path()
+{
+    const char* chosen = std::getenv("VEZ3K_TEST_TOOL");
+    return chosen != nullptr && *chosen != '\0' ? chosen : VEZ3K_TOOL_PATH;
+}
 
 std::string as_printed(const std::string& text)
 {
