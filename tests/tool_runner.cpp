@@ -31,17 +31,19 @@ std::string tool_path()
 std::string as_printed(const std::string& text)
 {
     const char* crlf = std::getenv("VEZ3K_TEST_CRLF");
-    if (crlf == nullptr || std::strcmp(crlf, "1") != 0) {
-        return text;
-    }
-    std::string printed;
+    return crlf != nullptr && std::strcmp(crlf, "1") == 0 ? with_crlf(text) : text;
+}
+
+std::string with_crlf(const std::string& text)
+{
+    std::string converted;
     for (const char c : text) {
         if (c == '\n') {
-            printed += '\r';
+            converted += '\r';
         }
-        printed += c;
+        converted += c;
     }
-    return printed;
+    return converted;
 }
 
 tool_run run_tool(const std::string& work_folder, const std::vector<std::string>& arguments,

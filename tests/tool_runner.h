@@ -34,4 +34,8 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
 // platform.
 std::string as_printed(const std::string& text);
 
+// A text with each line feed made CR LF: as a Windows program prints it, and
+// as a terminal shows what is written to it.
+std::string with_crlf(const std::string& text);
+
 #endif
