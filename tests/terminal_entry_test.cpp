@@ -39,6 +39,16 @@ void finish_entry_of_abc(terminal_session& session, const scratch_folder& folder
     EXPECT_TRUE(session.settings_restored());
 }
 
+// Standard output and standard error on the terminal too, as a user sees a
+// run.
+terminal_options everything_on_the_terminal()
+{
+    terminal_options options;
+    options.stdout_to_file = false;
+    options.stderr_to_file = false;
+    return options;
+}
+
 struct typed_case : labelled_case {
     std::string keys;
     std::string expected_screen;  // the echo, on a UTF-8 terminal, before the run ends its line
@@ -135,10 +145,7 @@ TEST(terminal, ctrl_c_ends_the_run_as_an_interrupt_and_writes_no_file)
         if (output_exists) {
             write_file(folder.file("out.8xp"), earlier);
         }
-        terminal_options options;
-        options.stdout_to_file = false;
-        options.stderr_to_file = false;
-        terminal_session session(folder, {"in.obj", "out.8xp"}, options);
+        terminal_session session(folder, {"in.obj", "out.8xp"}, everything_on_the_terminal());
         ASSERT_TRUE(session.wait_for_entry());
         session.type("AB");
         std::this_thread::sleep_for(50ms);
@@ -147,9 +154,7 @@ TEST(terminal, ctrl_c_ends_the_run_as_an_interrupt_and_writes_no_file)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
         EXPECT_TRUE(session.settings_restored());
         // The entry's line is ended, and nothing else is said.
-        EXPECT_EQ(session.screen(),
-                  "Vez3K OBJ to 8xp converter, by the vez3k authors\r\n"
-                  "Program name: AB\r\n");
+        EXPECT_EQ(session.screen(), with_crlf(banner + prompt + "AB\n"));
         if (output_exists) {
             EXPECT_EQ(read_file(folder.file("out.8xp")), earlier);
         } else {
@@ -315,10 +320,7 @@ TEST(terminal, warning_after_a_typed_name_starts_on_a_line_of_its_own)
 {
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
-    terminal_options options;
-    options.stdout_to_file = false;
-    options.stderr_to_file = false;
-    terminal_session session(folder, {"in.obj", "out.8xp"}, options);
+    terminal_session session(folder, {"in.obj", "out.8xp"}, everything_on_the_terminal());
     ASSERT_TRUE(session.wait_for_entry());
     session.type("hello\r");
     const int status = session.wait_for_end();
