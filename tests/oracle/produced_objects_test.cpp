@@ -84,7 +84,9 @@ TEST_P(produced_objects, convert_as_they_come)
 
     const tool_run run = run_tool(folder.path(), {"program.obj", "program.8xp", "ASM"});
     ASSERT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.errors, "");
+    // Nothing to warn about; only the note that the large table lies past
+    // the bytes a program can run as code.
+    EXPECT_EQ(run.errors, machine_code.size() > 8811 ? code_size_note(machine_code.size()) + "\n" : "");
     const expected_program expected{name_field_for("ASM"), token_prefix + upper_hex(machine_code)};
     const std::vector<std::string> faults = check_program_file(folder.file("program.8xp"), expected);
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
