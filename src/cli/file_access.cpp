@@ -110,7 +110,7 @@ object_file::~object_file()
 open_failure open_object_file(const char* path, object_file& file)
 {
     file_kind kind = file_kind::missing;
-    const open_failure failure = open_for_reading(path, file.stream, kind, file.identity);
+    const open_failure failure = open_for_reading(path, file.file, kind, file.identity);
     if (failure.failed()) {
         return failure;
     }
@@ -118,15 +118,14 @@ open_failure open_object_file(const char* path, object_file& file)
         close_object_file(file);
         return system_failure(EISDIR);
     }
-    std::setvbuf(file.stream, file.buffer, _IOFBF, sizeof file.buffer);
     return {};
 }
 
 void close_object_file(object_file& file)
 {
-    if (file.stream != nullptr) {
-        std::fclose(file.stream);
-        file.stream = nullptr;
+    if (file.file != no_native_file) {
+        close_file(file.file);
+        file.file = no_native_file;
     }
 }
 

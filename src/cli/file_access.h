@@ -7,21 +7,15 @@
 #include "content_digest.h"
 #include "convert/byte_stream.h"
 #include "convert/program_writer.h"
-#include "file_stream.h"
 #include "file_system.h"
 
 #include <cstddef>
-#include <cstdio>
 
 // The object file, open for reading. Closed at the latest when it goes out
 // of scope, whichever way the run ends.
 struct object_file {
-    std::FILE* stream = nullptr;
+    native_file file = no_native_file;
     file_identity identity{};
-    // A page more than the reader asks for at once: stdio then reads through
-    // it, sees the end of the file once and keeps it, rather than asking the
-    // system again.
-    char buffer[file_stream_buffer_size + 4096];
 
     object_file() = default;
     object_file(const object_file&) = delete;

@@ -1,20 +1,18 @@
 #include "file_stream.h"
 
-file_source::file_source(std::FILE* file) : file_(file) {}
+file_source::file_source(native_file file) : file_(file) {}
 
-int file_source::next_byte()
+byte_block file_source::next_block()
 {
-    if (position_ == count_) {
-        if (ending_ != 0) {
-            return ending_;
-        }
-        count_ = std::fread(buffer_, 1, sizeof buffer_, file_);
-        position_ = 0;
-        if (count_ == 0) {
-            ending_ = std::ferror(file_) ? read_failed : end_of_input;
-            return ending_;
-        }
-        add_to_digest(digest_, buffer_, count_);
+    if (ending_ != 0) {
+        return {buffer_, 0, ending_};
     }
-    return buffer_[position_++];
+    const long long count = read_some(file_, buffer_, sizeof buffer_);
+    if (count <= 0) {
+        ending_ = count == 0 ? end_of_input : read_failed;
+        return {buffer_, 0, ending_};
+    }
+    const auto size = static_cast<std::size_t>(count);
+    add_to_digest(digest_, buffer_, size);
+    return {buffer_, size, 0};
 }

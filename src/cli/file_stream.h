@@ -1,28 +1,26 @@
-// The object file as a byte stream over its open stdio file, with a buffer of
-// its own so that a whole object file moves in a handful of system calls.
+// The object file as a byte stream, read straight into a buffer of its own so
+// that a whole object file moves in a handful of system calls.
 #ifndef VEZ3K_CLI_FILE_STREAM_H
 #define VEZ3K_CLI_FILE_STREAM_H
 
 #include "content_digest.h"
 #include "convert/byte_stream.h"
+#include "file_system.h"
 
 #include <cstddef>
-#include <cstdio>
 
 constexpr std::size_t file_stream_buffer_size = 32768;
 
 class file_source final : public byte_source {
 public:
-    explicit file_source(std::FILE* file);
-    int next_byte() override;
+    explicit file_source(native_file file);
+    byte_block next_block() override;
     // Every byte read from the file so far.
     const content_digest& digest() const { return digest_; }
 
 private:
-    std::FILE* file_;
+    native_file file_;
     content_digest digest_{};
-    std::size_t position_ = 0;
-    std::size_t count_ = 0;
     int ending_ = 0;  // end_of_input or read_failed once met: what every later call returns
     unsigned char buffer_[file_stream_buffer_size];
 };

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 // Which file an open file is, so that the output can never be the input
 // under another name or through a hard link.
@@ -83,8 +82,11 @@ struct file_facts {
     attribute_state attributes = attribute_state::none;
 };
 
-// The object file: the stream, what it is, and which file.
-open_failure open_for_reading(const char* path, std::FILE*& stream, file_kind& kind, file_identity& identity);
+// The object file: the open file, what it is, and which file.
+open_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity);
+// Up to count bytes, as many as there are: how many, 0 at the end, or -1
+// when reading failed.
+long long read_some(native_file file, unsigned char* bytes, std::size_t count);
 
 // Makes ready for writing the output: a file grown past the limit set on the
 // process is then a write that fails, reported like any other.

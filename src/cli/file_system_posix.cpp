@@ -272,22 +272,32 @@ bool shows_old_mode_at_once(const file_facts& old)
 
 }  // namespace
 
-open_failure open_for_reading(const char* path, std::FILE*& stream, file_kind& kind, file_identity& identity)
+open_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity)
 {
-    std::FILE* opened = std::fopen(path, "rbe");
-    if (opened == nullptr) {
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
         return system_failure(errno);
     }
     struct stat status {};
-    if (fstat(fileno(opened), &status) != 0) {
+    if (fstat(descriptor, &status) != 0) {
         const int error = errno;
-        std::fclose(opened);
+        close(descriptor);
         return system_failure(error);
     }
     kind = kind_of(status.st_mode);
     identity = identity_of(status);
-    stream = opened;
+    file = descriptor;
     return {};
+}
+
+long long read_some(native_file file, unsigned char* bytes, std::size_t count)
+{
+    for (;;) {
+        const ssize_t got = read(static_cast<int>(file), bytes, count);
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
 }
 
 void get_ready_to_write()

@@ -2,8 +2,6 @@
 // attributes and access rights itself: ReplaceFile carries them over.
 #include "file_system.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -162,7 +160,7 @@ open_failure look_without_writing(const char* path, file_facts& facts)
 
 }  // namespace
 
-open_failure open_for_reading(const char* path, std::FILE*& stream, file_kind& kind, file_identity& identity)
+open_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity)
 {
     // Without FILE_FLAG_BACKUP_SEMANTICS, CreateFile refuses a directory.
     const HANDLE handle = CreateFileA(path, GENERIC_READ, shared_access, nullptr, OPEN_EXISTING,
@@ -180,20 +178,22 @@ open_failure open_for_reading(const char* path, std::FILE*& stream, file_kind& k
         CloseHandle(handle);
         return system_failure(error);
     }
-    // Binary mode: CR LF and 0x1A are data.
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-    if (descriptor < 0) {
-        CloseHandle(handle);
-        return system_failure(EMFILE);
-    }
-    stream = _fdopen(descriptor, "rb");
-    if (stream == nullptr) {
-        _close(descriptor);
-        return system_failure(ENOMEM);
-    }
     kind = facts.kind;
     identity = facts.identity;
+    file = reinterpret_cast<native_file>(handle);
     return {};
+}
+
+long long read_some(native_file file, unsigned char* bytes, std::size_t count)
+{
+    // The bytes as they are: CR LF and 0x1A are data.
+    const DWORD wanted = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
+    DWORD got = 0;
+    if (ReadFile(handle_of(file), bytes, wanted, &got, nullptr)) {
+        return got;
+    }
+    // A pipe whose writer has gone has simply ended.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
 }
 
 void get_ready_to_write() {}

@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "convert/conversion_run.h"
+#include "convert/program_name_argument.h"
 #include "file_access.h"
 #include "file_stream.h"
 #include "messages.h"
@@ -12,13 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-void take_name_argument(const char* argument, program_name& name)
-{
-    for (std::size_t i = 0; i < program_name_length && argument[i] != '\0'; ++i) {
-        name.bytes[i] = static_cast<unsigned char>(argument[i]);
-    }
-}
 
 program_name take_entered_name()
 {
@@ -48,7 +42,7 @@ void convert(conversion_run& run, const char* input_path, const char* output_pat
     // The output is opened only once the whole input has been read, so that
     // an input that cannot be used never costs the user an existing output.
     // The input stays open until then: the output must not be the input.
-    file_source source(input.stream);
+    file_source source(input.file);
     if (run.read(source) != run_status::written) {
         return;
     }
@@ -110,13 +104,14 @@ int run_converter(int argument_count, char** arguments)
 
     const bool name_entered = argument_count < 4;
     program_name name{};
+    conversion_run run(name, arguments[1], arguments[2]);
     if (name_entered) {
         name = take_entered_name();
     } else {
-        take_name_argument(arguments[3], name);
+        name = name_from_argument(arguments[3]);
+        run.name_taken_from(arguments[3]);
     }
 
-    conversion_run run(name, arguments[1], arguments[2]);
     convert(run, arguments[1], arguments[2]);
     print_report(run, name_entered);
     return static_cast<int>(run.status());
