@@ -66,6 +66,14 @@ async function load_vez3k(module_bytes) {
     }
 
     return {
+        // What the calculator would make of the name, in the words of the
+        // run's warning; empty when it takes the name.
+        check_name(name) {
+            put_text(memory, core.vez3k_name_text(), room, name);
+            const problem = core.vez3k_check_name();
+            return problem === 0 ? "" : take_text(memory, problem);
+        },
+
         // The most of an input that a run reads: the page need not read more.
         input_most: core.vez3k_input_most(),
 

@@ -41,14 +41,15 @@ function follow_name() {
 }
 
 // Where each line of the object text starts, its line ends as the check
-// counts them: CR LF, a line feed alone or a carriage return alone.
+// counts them: CR LF, a line feed alone or a carriage return alone. A line
+// end at the very end starts no line.
 function line_starts(bytes) {
     const starts = [0];
     for (let i = 0; i < bytes.length; ++i) {
         if (bytes[i] === 0x0d && bytes[i + 1] === 0x0a) {
             ++i;
         }
-        if (bytes[i] === 0x0a || bytes[i] === 0x0d) {
+        if ((bytes[i] === 0x0a || bytes[i] === 0x0d) && i + 1 < bytes.length) {
             starts.push(i + 1);
         }
     }
@@ -173,11 +174,9 @@ function take_dropped_file(event) {
 }
 
 page.program_name.addEventListener("input", follow_name);
+// Emptied, the output's name follows the program name again from its next change.
 page.output_name.addEventListener("input", () => {
     output_named_by_user = page.output_name.value !== "";
-    if (!output_named_by_user) {
-        follow_name();
-    }
 });
 page.conversion.addEventListener("submit", convert);
 page.drop_zone.addEventListener("dragover", (event) => {

@@ -12,13 +12,6 @@
 
 namespace {
 
-void take_name_argument(const char* argument, program_name& name)
-{
-    for (std::size_t i = 0; i < program_name_length && argument[i] != '\0'; ++i) {
-        name.bytes[i] = static_cast<unsigned char>(argument[i]);
-    }
-}
-
 program_name take_entered_name()
 {
     print_prompt();
@@ -113,7 +106,7 @@ int run_converter(int argument_count, char** arguments)
     if (name_entered) {
         name = take_entered_name();
     } else {
-        take_name_argument(arguments[3], name);
+        name = program_name_from_text(arguments[3]);
     }
 
     conversion_run run(name, arguments[1], arguments[2]);

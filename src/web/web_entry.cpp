@@ -5,6 +5,7 @@
 // would print for the same run.
 #include "convert/conversion_run.h"
 #include "convert/object_reader.h"
+#include "convert/program_name_check.h"
 
 #include <cstddef>
 
@@ -28,6 +29,7 @@ char name_text[text_room];
 char input_path[text_room];
 char output_path[text_room];
 run_report report;
+char name_problem[400];
 
 constexpr std::size_t block_size = 16384;
 
@@ -78,25 +80,8 @@ private:
     unsigned char buffer_[block_size];
 };
 
-// The name as the command line takes its argument: the first bytes, at most
-// as many as the calculator keeps.
-program_name name_from_text(const char* text)
-{
-    program_name name{};
-    for (std::size_t i = 0; i < program_name_length && text[i] != '\0'; ++i) {
-        name.bytes[i] = static_cast<unsigned char>(text[i]);
-    }
-    return name;
-}
-
-// A download needs a name to be saved under, as a file needs a path to be
-// opened by.
 void write_out(conversion_run& run)
 {
-    if (output_path[0] == '\0') {
-        run.end(run_status::output_not_opened);
-        return;
-    }
     page_sink output;
     const bool written = run.write(output);
     output.flush();
@@ -141,7 +126,7 @@ __attribute__((export_name("vez3k_input_most"))) std::size_t vez3k_input_most()
 // The program file has reached the page only when the status is 0.
 __attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened)
 {
-    const program_name name = name_from_text(name_text);
+    const program_name name = program_name_from_text(name_text);
     conversion_run run(name, input_path, output_path);
     page_source input;
     if (input_opened == 0) {
@@ -151,6 +136,14 @@ __attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened
     }
     run.report(report);
     return static_cast<int>(run.status());
+}
+
+// What is wrong with the name in the name buffer, as the run's warning says
+// it; null when the calculator takes the name.
+__attribute__((export_name("vez3k_check_name"))) const char* vez3k_check_name()
+{
+    const program_name name = program_name_from_text(name_text);
+    return describe_program_name_problem(name, name_problem, sizeof name_problem) ? name_problem : nullptr;
 }
 
 __attribute__((export_name("vez3k_line_count"))) std::size_t vez3k_line_count()

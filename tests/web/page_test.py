@@ -45,6 +45,7 @@ WORK = pathlib.Path(os.environ["VEZ3K_WEB_WORK"])
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 WAIT_SECONDS = 20
+BANNER = "Vez3K OBJ to 8xp converter, by the vez3k authors"
 
 
 def object_text(code, record_size=32, line_end=b"\r\n"):
@@ -96,7 +97,6 @@ def own_cases():
         case("name_with_theta", hello, "[AB"),
         case("name_beyond_ascii", hello, "ÉCOLE"),
         case("empty_name_with_an_output_name", hello, "", "PROGRAM.8xp"),
-        case("empty_name_and_no_output_name", hello, "", ""),
         case("output_without_the_ending", hello, "HELLO", "HELLO.bin"),
         case("warnings_left_out", bad_checksums, "MANY"),
         case("path_with_blank_and_quote", bad_checksums[:16] + b":00000001FF\r\n", "HELLO", None, "my prog's.obj"),
@@ -131,9 +131,14 @@ def run_tool(c, folder):
         timeout=60,
     )
     written = folder / c.output_name
+    standard_output = done.stdout.decode("utf-8").splitlines()
+    # The banner greets a user at the console before the run; the page has a
+    # heading of its own instead.
+    if standard_output[:1] != [BANNER]:
+        raise AssertionError(f"the tool's standard output does not start with its banner: {standard_output}")
     return run(
         done.returncode,
-        done.stdout.decode("utf-8").splitlines(),
+        standard_output[1:],
         done.stderr.decode("utf-8").splitlines(),
         written.read_bytes() if c.output_name and written.is_file() else None,
     )
@@ -175,7 +180,7 @@ def start_browser(profile, downloads, log_path):
         "--disable-dev-shm-usage",
         f"--user-data-dir={profile}",
         "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1",
-        "--window-size=1100,1300",
+        "--window-size=1000,1200",
     ):
         options.add_argument(argument)
     # Chromium's sandbox refuses to start for root.
@@ -239,9 +244,9 @@ class browser_page_test(unittest.TestCase):
 
     def fill_in(self, c, input_path):
         self.choose_file(input_path)
-        self.retype("program-name", c.name)
         # Emptied, the output's name follows the program name again.
         self.retype("output-name", "")
+        self.retype("program-name", c.name)
         if c.output is not None:
             self.retype("output-name", c.output)
         self.assertEqual(self.element("output-name").get_attribute("value"), c.output_name)
@@ -270,9 +275,11 @@ class browser_page_test(unittest.TestCase):
             old.unlink()
         press()
 
+        # The browser writes to a file of its own naming and renames it once
+        # the download is complete.
         def saved():
             files = list(self.downloads.iterdir())
-            if len(files) == 1 and not files[0].name.endswith(".crdownload"):
+            if len(files) == 1 and not files[0].name.endswith(".crdownload") and not files[0].name.startswith("."):
                 return files[0]
             return None
 
@@ -280,11 +287,14 @@ class browser_page_test(unittest.TestCase):
         return path.name, path.read_bytes()
 
     def requests_since(self):
-        """The URLs the browser has requested since the last call."""
+        """The URLs requested since the last call, for documents other than
+        the browser's own (the new tab page it starts with)."""
         urls = []
         for entry in self.browser.get_log("performance"):
             message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
+            if message["method"] != "Network.requestWillBeSent":
+                continue
+            if not message["params"].get("documentURL", "").startswith("chrome://"):
                 urls.append(message["params"]["request"]["url"])
         return urls
 
@@ -304,6 +314,12 @@ class browser_page_test(unittest.TestCase):
         self.assertEqual([text for stream, text in lines if stream == "standard error"], expected.standard_error)
         # Standard output first, as the command line prints it.
         self.assertEqual(sorted(lines, key=lambda line: line[0] != "standard output"), lines)
+        # The name as checked while it was typed: the run's own warning.
+        check = self.element("name-check").text
+        if expected.status == 0 and check:
+            self.assertIn(f"vez3k: warning: {check}", expected.standard_error)
+        elif expected.status == 0:
+            self.assertEqual([line for line in expected.standard_error if "program name" in line], [])
         download = self.element("download")
         if expected.file is None:
             self.assertFalse(download.is_displayed())
@@ -319,11 +335,24 @@ class browser_page_test(unittest.TestCase):
                 self.convert_both(c)
         self.assertGreater(len(table_cases()), 20)
 
-    def test_2_warning_names_its_line(self):
-        c = case("names_its_line", object_text(b"\x3e\x01\xc9") + b":0000000000\r\n:02000000C9\r\n", "HELLO")
+    def test_2_output_name_needed(self):
+        """A download needs a name to be saved under: without one there is
+        no run, and the field says so."""
+        c = case("no_output_name", b"", "", "")
+        self.fill_in(c, None)
+        before = self.runs_shown()
+        self.element("convert").click()
+        output = self.element("output-name")
+        self.assertTrue(self.browser.execute_script("return arguments[0].validity.valueMissing", output))
+        self.assertEqual(self.browser.switch_to.active_element, output)
+        self.assertEqual(self.runs_shown(), before)
+
+    def test_3_warning_names_its_line(self):
+        text = b":03000000C9C9C9A2\r\n:0000000000\r\n:03000300C9C9C99F\r\n:01000600C9A3\r\n:00000001FF\r\n"
+        c = case("names_its_line", text, "hello")
         expected = self.convert_both(c)
         warning = self.browser.find_element(By.CSS_SELECTOR, "#messages li button")
-        self.assertEqual(warning.text, expected.standard_error[0])
+        self.assertEqual(warning.text, expected.standard_error[-1])
         self.assertTrue(warning.text.startswith("in.obj:4: warning: "), warning.text)
         warning.send_keys(Keys.ENTER)
         excerpt = self.element("excerpt-lines")
@@ -331,17 +360,18 @@ class browser_page_test(unittest.TestCase):
         self.assertEqual(self.element("excerpt-caption").text, "Line 4 of the object text")
         self.assertEqual(
             excerpt.text.splitlines(),
-            ["2  :0000000000", "3  :00000001FF", "4  :02000000C9"],
+            ["2  :0000000000", "3  :03000300C9C9C99F", "4  :01000600C9A3", "5  :00000001FF"],
         )
-        self.assertEqual(excerpt.find_element(By.TAG_NAME, "mark").text, "4  :02000000C9")
+        self.assertEqual(excerpt.find_element(By.TAG_NAME, "mark").text, "4  :01000600C9A3")
         WORK.joinpath("screenshots").mkdir(exist_ok=True)
         self.browser.save_screenshot(str(WORK / "screenshots" / "warnings.png"))
 
-    def test_3_keyboard_alone(self):
+    def test_4_keyboard_alone(self):
         """Every control in order by Tab, and a whole run without a mouse. A
         headless browser shows no file chooser, so the file is given to the
         focused chooser as a user's choice would be."""
-        hello = case("keyboard", (ROOT / "examples" / "hello.obj").read_bytes(), "hello")
+        # The last line without its line end: a warning about that line.
+        hello = case("keyboard", (ROOT / "examples" / "hello.obj").read_bytes()[:-2], "hello")
         expected = run_tool(hello, WORK / "cases" / hello.label)
         self.browser.get(self.server.origin + "/index.html")
         self.wait_until_ready()
@@ -363,7 +393,7 @@ class browser_page_test(unittest.TestCase):
         keys.send_keys(Keys.TAB).perform()
         warning = self.browser.switch_to.active_element
         self.assertEqual(warning.tag_name, "button")
-        self.assertEqual(warning.text, expected.standard_error[0])
+        self.assertEqual(warning.text, expected.standard_error[-1])
         tab_to("download")
         name, file = self.take_download(lambda: keys.send_keys(Keys.ENTER).perform())
         self.assertEqual((name, file), ("hello.8xp", expected.file))
@@ -380,8 +410,8 @@ class browser_page_test(unittest.TestCase):
             with self.subTest(id):
                 self.assertEqual(self.element(id).accessible_name, label)
 
-    def test_4_phone_width(self):
-        c = case("phone", object_text(b"\xc9") + b":00000001FF", "hello", "hello.bin")
+    def test_5_phone_width(self):
+        c = case("phone", object_text(b"\xc9")[:-2], "hello", "hello.bin")
         self.browser.set_window_size(390, 844)
         try:
             self.convert_both(c)
@@ -392,9 +422,9 @@ class browser_page_test(unittest.TestCase):
             WORK.joinpath("screenshots").mkdir(exist_ok=True)
             self.browser.save_screenshot(str(WORK / "screenshots" / "phone.png"))
         finally:
-            self.browser.set_window_size(1100, 1300)
+            self.browser.set_window_size(1000, 1200)
 
-    def test_5_timing(self):
+    def test_6_timing(self):
         ready = []
         for _ in range(5):
             self.browser.get(self.server.origin + "/index.html")
@@ -414,7 +444,7 @@ class browser_page_test(unittest.TestCase):
             print(f"one conversion of {c.label} ({len(c.content)} bytes): median {statistics.median(times):.2f} ms"
                   f" ({min(times):.2f} to {max(times):.2f} ms)", file=sys.stderr)
 
-    def test_7_single_file_from_disk(self):
+    def test_8_single_file_from_disk(self):
         self.requests_since()
         url = (PAGE / "vez3k.html").resolve().as_uri()
         self.browser.get(url)
@@ -424,12 +454,13 @@ class browser_page_test(unittest.TestCase):
         self.assertEqual([url for url in self.requests_since() if not url.startswith("blob:")], [url])
         self.assertEqual(self.console_errors(), [])
 
-    def test_6_no_request_beyond_the_page(self):
+    def test_7_no_request_beyond_the_page(self):
         """Every request since the browser started, the runs above included."""
         requests = self.requests_since()
         self.assertEqual(self.console_errors(), [])
         own = {self.server.origin + "/" + name for name in
                ("index.html", "vez3k.css", "vez3k_loader.js", "vez3k_page.js", "vez3k.wasm")}
+        self.maxDiff = None
         self.assertEqual([url for url in requests if url not in own and not url.startswith("blob:")], [])
         self.assertEqual(set(url for url in requests if not url.startswith("blob:")), own)
 
