@@ -12,6 +12,9 @@ elseif(WIN32)
   # A .zip is unpacked anywhere: the program and its notes side by side.
   install(TARGETS vez3k RUNTIME DESTINATION .)
   install(FILES README.md LICENSE DESTINATION .)
+  # The complete reference beside the README: the manual page, as text.
+  install(CODE "set(vez3k_manual_page \"${PROJECT_SOURCE_DIR}/doc/vez3k.1\")")
+  install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/manual_text.cmake)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()

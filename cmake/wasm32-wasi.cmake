@@ -16,7 +16,5 @@ set(CMAKE_CXX_COMPILER_TARGET ${wasm_triplet})
 find_program(CMAKE_AR NAMES llvm-ar llvm-ar-14 REQUIRED)
 find_program(CMAKE_RANLIB NAMES llvm-ranlib llvm-ranlib-14 REQUIRED)
 
-# The module comes down with the page, so it is built for size. The code
-# throws nothing and asks no type at run time: neither runtime is linked.
-set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -fno-rtti")
+# The module comes down with the page, so it is built for size.
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Oz -DNDEBUG")

@@ -25,11 +25,11 @@ if [ -s "$scratch/man.log" ]; then
 fi
 grep -q '^EXIT STATUS' "$scratch/man.txt"
 
-cmake --preset package -DVEZ3K_WARNINGS_AS_ERRORS=ON
-cmake --build --preset package -j "$VEZ3K_JOBS"
-rm -f build-package/*.deb
-cpack --preset package
-deb=$(ls build-package/vez3k_*.deb)
+cmake --preset ci-package
+cmake --build --preset ci-package -j "$VEZ3K_JOBS"
+rm -f build-ci-package/*.deb
+cpack --preset ci-package
+deb=$(ls build-ci-package/vez3k_*.deb)
 
 listing=$(dpkg-deb -c "$deb" | awk '{print $1, $NF}')
 echo "$listing"
@@ -80,14 +80,29 @@ grep -q '^ -- Ada Lovelace <ada@example.org>  ' "$settings/changelog"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "the vez3k authors <vez3k@example.org>" ]
 echo "the Maintainer field and the changelog follow VEZ3K_AUTHOR and VEZ3K_CONTACT"
 
-if [ -f build-windows/vez3k.exe ]; then
-    rm -f build-windows/vez3k-*.zip
-    cpack --preset windows
-    zip=$(ls build-windows/vez3k-*-win64.zip)
+if [ -f build-ci-windows/vez3k.exe ]; then
+    rm -f build-ci-windows/vez3k-*.zip
+    cpack --preset ci-windows
+    zip=$(ls build-ci-windows/vez3k-*-win64.zip)
     unzip -l "$zip"
     unzip -q "$zip" -d "$unpacked/windows"
-    cmp LICENSE "$(ls "$unpacked"/windows/*/LICENSE)"
-    exe=$(ls "$unpacked"/windows/*/vez3k.exe)
+    folder=$(ls -d "$unpacked"/windows/*/)
+    folder=${folder%/}
+    # The program, the README, the licence and the manual page as text.
+    shipped=$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ')
+    [ "$shipped" = "LICENSE MANUAL.txt README.md vez3k.exe " ] ||
+        { echo "the .zip holds $shipped" >&2; exit 1; }
+    cmp LICENSE "$folder/LICENSE"
+    cmp README.md "$folder/README.md"
+    # Every section of the manual page, in order, in lines of printable ASCII
+    # that fit 80 columns: no escape sequence or overstrike left in.
+    diff <(sed -n 's/^\.SH //p' doc/vez3k.1) <(grep -E '^[A-Z][A-Z ]+$' "$folder/MANUAL.txt")
+    if LC_ALL=C grep -q '[^ -~]' "$folder/MANUAL.txt"; then
+        echo "MANUAL.txt holds a byte that is not printable ASCII" >&2
+        exit 1
+    fi
+    awk 'length > 80 { print "MANUAL.txt has a line wider than 80 columns: " $0; exit 1 }' "$folder/MANUAL.txt" >&2
+    exe="$folder/vez3k.exe"
     if command -v wine >/dev/null; then
         start_wine
         (cd "$unpacked" && wine "$exe" HELLO.OBJ WINHELLO.8XP HELLO </dev/null >winstdout.txt 2>/dev/null)

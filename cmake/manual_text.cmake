@@ -1,0 +1,14 @@
+# Run at install time, for the Windows archive: the manual page as plain text,
+# MANUAL.txt, since Windows has no man to show it. Plain ASCII, no bold, no
+# underline and no escape sequences, so that any editor shows it as it is.
+# Only packing needs groff, not the build.
+find_program(vez3k_groff groff)
+if(NOT vez3k_groff)
+  message(FATAL_ERROR "MANUAL.txt is rendered with groff: install groff-base")
+endif()
+set(vez3k_manual_text "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/MANUAL.txt")
+message(STATUS "Installing: ${vez3k_manual_text}")
+execute_process(COMMAND ${vez3k_groff} -man -Tascii -P-cbou "${vez3k_manual_page}"
+  OUTPUT_FILE "${vez3k_manual_text}"
+  COMMAND_ERROR_IS_FATAL ANY)
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${vez3k_manual_text}")
