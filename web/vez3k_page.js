@@ -165,6 +165,8 @@ async function convert(event) {
     page.result.hidden = false;
 }
 
+// A file dropped anywhere on the page is the object file; the browser would
+// otherwise leave the page to show it.
 function take_dropped_file(event) {
     event.preventDefault();
     page.drop_zone.classList.remove("dragging");
@@ -173,18 +175,20 @@ function take_dropped_file(event) {
     }
 }
 
+function offer_drop(event) {
+    event.preventDefault();
+    page.drop_zone.classList.add("dragging");
+}
+
 page.program_name.addEventListener("input", follow_name);
 // Emptied, the output's name follows the program name again from its next change.
 page.output_name.addEventListener("input", () => {
     output_named_by_user = page.output_name.value !== "";
 });
 page.conversion.addEventListener("submit", convert);
-page.drop_zone.addEventListener("dragover", (event) => {
-    event.preventDefault();
-    page.drop_zone.classList.add("dragging");
-});
-page.drop_zone.addEventListener("dragleave", () => page.drop_zone.classList.remove("dragging"));
-page.drop_zone.addEventListener("drop", take_dropped_file);
+document.addEventListener("dragover", offer_drop);
+document.addEventListener("dragleave", () => page.drop_zone.classList.remove("dragging"));
+document.addEventListener("drop", take_dropped_file);
 
 module_bytes()
     .then(load_vez3k)

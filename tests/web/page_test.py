@@ -16,6 +16,7 @@ VEZ3K_CASES     the object texts of the tool's warning tests, LABEL.obj each
 VEZ3K_WEB_WORK  a folder of the build tree for the cases, downloads and screenshots
 """
 
+import base64
 import dataclasses
 import functools
 import http.server
@@ -242,8 +243,25 @@ class browser_page_test(unittest.TestCase):
         else:
             chooser.send_keys(str(path))
 
-    def fill_in(self, c, input_path):
-        self.choose_file(input_path)
+    def drop_file(self, path):
+        """Drops the file onto the page, as a file manager hands it over."""
+        self.browser.execute_script(
+            """const [text, name] = arguments;
+            const data = new DataTransfer();
+            data.items.add(new File([Uint8Array.from(atob(text), (c) => c.charCodeAt(0))], name));
+            for (const type of ["dragover", "drop"]) {
+                document.querySelector("h1").dispatchEvent(
+                    new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+            }""",
+            base64.b64encode(path.read_bytes()).decode("ascii"),
+            path.name,
+        )
+
+    def fill_in(self, c, input_path, drop=False):
+        if drop:
+            self.drop_file(input_path)
+        else:
+            self.choose_file(input_path)
         # Emptied, the output's name follows the program name again.
         self.retype("output-name", "")
         self.retype("program-name", c.name)
@@ -303,10 +321,10 @@ class browser_page_test(unittest.TestCase):
 
     # The comparison with the command line.
 
-    def convert_both(self, c):
+    def convert_both(self, c, drop=False):
         folder = WORK / "cases" / c.label
         expected = run_tool(c, folder)
-        self.fill_in(c, folder / c.input_name if c.content is not None else None)
+        self.fill_in(c, folder / c.input_name if c.content is not None else None, drop)
         self.press_convert(self.element("convert").click)
         status, lines = self.shown_run()
         self.assertEqual(status, expected.status)
@@ -347,7 +365,14 @@ class browser_page_test(unittest.TestCase):
         self.assertEqual(self.browser.switch_to.active_element, output)
         self.assertEqual(self.runs_shown(), before)
 
-    def test_3_warning_names_its_line(self):
+    def test_3_dropped_file(self):
+        c = case("dropped", (ROOT / "examples" / "hello.obj").read_bytes()[:-2], "HELLO", None, "dropped.obj")
+        self.convert_both(c, drop=True)
+        self.assertEqual(self.browser.execute_script("return document.getElementById('input-file').files[0].name"),
+                         "dropped.obj")
+        self.assertTrue(self.browser.current_url.endswith("/index.html"))
+
+    def test_4_warning_names_its_line(self):
         text = b":03000000C9C9C9A2\r\n:0000000000\r\n:03000300C9C9C99F\r\n:01000600C9A3\r\n:00000001FF\r\n"
         c = case("names_its_line", text, "hello")
         expected = self.convert_both(c)
@@ -366,7 +391,7 @@ class browser_page_test(unittest.TestCase):
         WORK.joinpath("screenshots").mkdir(exist_ok=True)
         self.browser.save_screenshot(str(WORK / "screenshots" / "warnings.png"))
 
-    def test_4_keyboard_alone(self):
+    def test_5_keyboard_alone(self):
         """Every control in order by Tab, and a whole run without a mouse. A
         headless browser shows no file chooser, so the file is given to the
         focused chooser as a user's choice would be."""
@@ -410,7 +435,7 @@ class browser_page_test(unittest.TestCase):
             with self.subTest(id):
                 self.assertEqual(self.element(id).accessible_name, label)
 
-    def test_5_phone_width(self):
+    def test_6_phone_width(self):
         c = case("phone", object_text(b"\xc9")[:-2], "hello", "hello.bin")
         self.browser.set_window_size(390, 844)
         try:
@@ -424,7 +449,7 @@ class browser_page_test(unittest.TestCase):
         finally:
             self.browser.set_window_size(1000, 1200)
 
-    def test_6_timing(self):
+    def test_7_timing(self):
         ready = []
         for _ in range(5):
             self.browser.get(self.server.origin + "/index.html")
@@ -444,7 +469,7 @@ class browser_page_test(unittest.TestCase):
             print(f"one conversion of {c.label} ({len(c.content)} bytes): median {statistics.median(times):.2f} ms"
                   f" ({min(times):.2f} to {max(times):.2f} ms)", file=sys.stderr)
 
-    def test_8_single_file_from_disk(self):
+    def test_9_single_file_from_disk(self):
         self.requests_since()
         url = (PAGE / "vez3k.html").resolve().as_uri()
         self.browser.get(url)
@@ -454,7 +479,7 @@ class browser_page_test(unittest.TestCase):
         self.assertEqual([url for url in self.requests_since() if not url.startswith("blob:")], [url])
         self.assertEqual(self.console_errors(), [])
 
-    def test_7_no_request_beyond_the_page(self):
+    def test_8_no_request_beyond_the_page(self):
         """Every request since the browser started, the runs above included."""
         requests = self.requests_since()
         self.assertEqual(self.console_errors(), [])
