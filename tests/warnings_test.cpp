@@ -175,4 +175,28 @@ TEST(warnings, of_a_failed_run_only_those_about_the_text_it_read)
     EXPECT_EQ(read_file(folder.file("out.bin")), "kept");
 }
 
+// No Windows file name holds control characters, so the Windows stage leaves
+// this out (its filter takes "*warnings*").
+TEST(paths_in_messages, are_escaped_so_that_no_control_byte_reaches_the_terminal)
+{
+    // A title sequence, a bell, and a line feed that would start a forged
+    // warning of its own.
+    const std::string input = "in\x1B]0;owned\x07\nfake.obj:1: warning: forged.obj";
+    const std::string output = "out\x1B[2J\x07\n.bin";
+    scratch_folder folder;
+    write_file(folder.file(input), ":03000000C9C9C9A3\r\n:00000001FF\r\n");
+    const tool_run run = run_tool(folder.path(), {input, output, "HELLO"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.errors,
+              "vez3k: warning: output file 'out\\x1B[2J\\x07\\n.bin' does not end in .8xp: link software "
+              "recognises a program file by that ending, and may refuse the file without it\n"
+              "in\\x1B]0;owned\\x07\\nfake.obj:1: warning: forged.obj:1: warning: record checksum is A3, "
+              "expected A2\n");
+    for (const char byte : run.errors) {
+        EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << "raw byte " << int{byte};
+    }
+    EXPECT_EQ(run.errors.find("\nfake.obj:1: warning:"), std::string::npos);
+    EXPECT_EQ(read_file(folder.file(output)), fixture("hello.8xp"));
+}
+
 }  // namespace
