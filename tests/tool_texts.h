@@ -4,6 +4,7 @@
 #ifndef VEZ3K_TESTS_TOOL_TEXTS_H
 #define VEZ3K_TESTS_TOOL_TEXTS_H
 
+#include <cstddef>
 #include <string>
 
 inline const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
@@ -30,6 +31,15 @@ inline const std::string echoed_name_warning =
     "program name 'HELLO\\n' holds a line feed ('\\n'), as echo adds; end a name on standard input with a "
     "carriage return instead, as printf 'NAME\\r' does" +
     name_rules;
+
+// The note for a program of more bytes than a program loaded at 9D95h can
+// run as code before C000h.
+inline std::string code_size_note(std::size_t bytes)
+{
+    return "vez3k: note: the program holds " + std::to_string(bytes) +
+           " bytes of machine code and data: the calculator runs no code at or above C000h, which a program "
+           "loaded at 9D95h reaches after 8811 bytes; code must stay below it, data may lie there";
+}
 
 inline const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
 // The AsmPrgm and newline tokens that open every program body.

@@ -59,6 +59,7 @@ async function load_vez3k(module_bytes) {
         for (let line = 0; line < count; ++line) {
             shown.push({
                 stream: core.vez3k_line_stream(line) === 1 ? "standard error" : "standard output",
+                kind: take_text(memory, core.vez3k_line_kind(line)),
                 text: take_text(memory, core.vez3k_line_text(line)),
             });
         }
@@ -79,7 +80,8 @@ async function load_vez3k(module_bytes) {
 
         // A run of vez3k INPUT_PATH OUTPUT_PATH NAME on input_bytes (null
         // when there is no input to read): the exit status, the lines in the
-        // order printed, and the program file when the status is 0.
+        // order printed (each with its stream and its kind: failure, warning
+        // or note), and the program file when the status is 0.
         convert(input_bytes, input_path, output_path, name) {
             put_text(memory, core.vez3k_name_text(), room, name);
             put_text(memory, core.vez3k_input_path(), room, input_path);

@@ -102,9 +102,9 @@ const line_warning = /^.*?:(\d+): warning: /;
 
 function show_lines(lines) {
     page.messages.replaceChildren();
-    for (const { stream, text } of lines) {
+    for (const { stream, kind, text } of lines) {
         const item = document.createElement("li");
-        item.className = stream === "standard error" ? "standard-error" : "standard-output";
+        item.className = kind;
         item.dataset.stream = stream;
         const about_line = stream === "standard error" ? line_warning.exec(text) : null;
         if (about_line) {

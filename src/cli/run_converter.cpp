@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "convert/conversion_run.h"
+#include "convert/program_name_argument.h"
 #include "file_access.h"
 #include "file_stream.h"
 #include "messages.h"
@@ -103,13 +104,14 @@ int run_converter(int argument_count, char** arguments)
 
     const bool name_entered = argument_count < 4;
     program_name name{};
+    conversion_run run(name, arguments[1], arguments[2]);
     if (name_entered) {
         name = take_entered_name();
     } else {
-        name = program_name_from_text(arguments[3]);
+        name = name_from_argument(arguments[3]);
+        run.name_taken_from(arguments[3]);
     }
 
-    conversion_run run(name, arguments[1], arguments[2]);
     convert(run, arguments[1], arguments[2]);
     print_report(run, name_entered);
     return static_cast<int>(run.status());

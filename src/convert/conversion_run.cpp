@@ -35,5 +35,7 @@ bool conversion_run::write(byte_sink& out) const
 
 void conversion_run::report(run_report& out) const
 {
-    describe_run({status_, &name_, input_path_, output_path_, read_ ? &check_ : nullptr}, out);
+    describe_run({status_, &name_, name_argument_, input_path_, output_path_, read_ ? &check_ : nullptr,
+                  read_ ? &body_ : nullptr},
+                 out);
 }

@@ -27,17 +27,6 @@ struct program_name {
     unsigned char bytes[program_name_length + 1];
 };
 
-// A name given as text, as the command line takes its argument: the first
-// bytes, as many as the calculator keeps at the most.
-inline program_name program_name_from_text(const char* text)
-{
-    program_name name{};
-    for (std::size_t i = 0; i < program_name_length && text[i] != '\0'; ++i) {
-        name.bytes[i] = static_cast<unsigned char>(text[i]);
-    }
-    return name;
-}
-
 constexpr unsigned char low_byte(std::uint16_t value)
 {
     return static_cast<unsigned char>(value & 0xFFu);

@@ -1,6 +1,8 @@
 #include "run_report.h"
 
+#include "code_size_check.h"
 #include "output_path_check.h"
+#include "program_name_argument.h"
 #include "program_name_check.h"
 
 #include <cstdio>
@@ -27,10 +29,11 @@ const char* failure_message(run_status status)
     return nullptr;
 }
 
-report_line& next_line(run_report& out, report_stream stream)
+report_line& next_line(run_report& out, report_stream stream, report_kind kind)
 {
     report_line& line = out.lines[out.count++];
     line.stream = stream;
+    line.kind = kind;
     return line;
 }
 
@@ -38,15 +41,19 @@ report_line& next_line(run_report& out, report_stream stream)
 // the object text.
 void add_warning(run_report& out, const char* about, const char* text)
 {
-    report_line& line = next_line(out, report_stream::standard_error);
+    report_line& line = next_line(out, report_stream::standard_error, report_kind::warning);
     std::snprintf(line.text, sizeof line.text, "%s: warning: %s", about, text);
 }
 
 constexpr const char* tool_name = "vez3k";
 
-void add_name_warning(run_report& out, const program_name& name)
+// An entered name is never cut: the entry takes no more than fits.
+void add_name_warnings(run_report& out, const program_name& name, const char* name_argument)
 {
     char text[400];
+    if (name_argument != nullptr && describe_cut_name(name_argument, text, sizeof text)) {
+        add_warning(out, tool_name, text);
+    }
     if (describe_program_name_problem(name, text, sizeof text)) {
         add_warning(out, tool_name, text);
     }
@@ -85,6 +92,15 @@ void add_object_text_warnings(run_report& out, const object_text_check& check, c
     }
 }
 
+void add_code_size_note(run_report& out, const program_body& body)
+{
+    char text[400];
+    if (describe_code_size(body, text, sizeof text)) {
+        report_line& line = next_line(out, report_stream::standard_error, report_kind::note);
+        std::snprintf(line.text, sizeof line.text, "%s: note: %s", tool_name, text);
+    }
+}
+
 }  // namespace
 
 void describe_run(const run_facts& facts, run_report& out)
@@ -92,17 +108,22 @@ void describe_run(const run_facts& facts, run_report& out)
     out.count = 0;
     const char* failure = failure_message(facts.status);
     if (failure != nullptr) {
-        report_line& line = next_line(out, report_stream::standard_output);
+        report_line& line = next_line(out, report_stream::standard_output, report_kind::failure);
         std::snprintf(line.text, sizeof line.text, "%s", failure);
     }
-    // The name and the output's ending concern the file written; a failed
-    // run wrote none, and they come again with the run that does. What was
-    // read of the object text may explain the failure itself.
-    if (facts.status == run_status::written) {
-        add_name_warning(out, *facts.name);
+    // The name, the output's ending and the program's size concern the file
+    // written; a failed run wrote none, and they come again with the run
+    // that does. What was read of the object text may explain the failure
+    // itself.
+    const bool written = facts.status == run_status::written;
+    if (written) {
+        add_name_warnings(out, *facts.name, facts.name_argument);
         add_output_path_warning(out, facts.output_path);
     }
     if (facts.object_text != nullptr) {
         add_object_text_warnings(out, *facts.object_text, facts.input_path);
+    }
+    if (written && facts.body != nullptr) {
+        add_code_size_note(out, *facts.body);
     }
 }

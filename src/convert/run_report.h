@@ -13,16 +13,20 @@
 #include <cstddef>
 
 enum class report_stream : unsigned char { standard_output, standard_error };
+// A note tells what the user may want to know about a good program; unlike a
+// warning, it points at nothing that will not work.
+enum class report_kind : unsigned char { failure, warning, note };
 
 // The longest line: a warning about a line of the object text, after the
 // input's path at its longest shown and the line's number.
 constexpr std::size_t report_line_room = shown_path_most + 32 + sizeof(warning_text::text);
-// The failure message, the name's and the output's warnings, then the object
-// text's.
-constexpr std::size_t report_line_most = 3 + object_text_warning_most;
+// The failure message, the name's two warnings and the output's, the object
+// text's, then the note on the program's size.
+constexpr std::size_t report_line_most = 4 + object_text_warning_most + 1;
 
 struct report_line {
     report_stream stream;
+    report_kind kind;
     char text[report_line_room];  // without its line break
 };
 
@@ -35,14 +39,16 @@ struct run_report {
 struct run_facts {
     run_status status;
     const program_name* name;
+    const char* name_argument;  // what the name was taken from; null when it was entered
     const char* input_path;
     const char* output_path;
     const object_text_check* object_text;  // null while the input has not been read
+    const program_body* body;              // null while the input has not been read
 };
 
 // The failure message on standard output, then the warnings on standard
 // error: "PATH:LINE: warning: TEXT" for a line of the object text,
-// "vez3k: warning: TEXT" for anything else.
+// "vez3k: warning: TEXT" for anything else; then "vez3k: note: TEXT".
 void describe_run(const run_facts& facts, run_report& out);
 
 #endif

@@ -5,6 +5,7 @@
 // would print for the same run.
 #include "convert/conversion_run.h"
 #include "convert/object_reader.h"
+#include "convert/program_name_argument.h"
 #include "convert/program_name_check.h"
 
 #include <cstddef>
@@ -126,8 +127,10 @@ __attribute__((export_name("vez3k_input_most"))) std::size_t vez3k_input_most()
 // The program file has reached the page only when the status is 0.
 __attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened)
 {
-    const program_name name = program_name_from_text(name_text);
+    // The name field gives the name whole, as a name argument does.
+    const program_name name = name_from_argument(name_text);
     conversion_run run(name, input_path, output_path);
+    run.name_taken_from(name_text);
     page_source input;
     if (input_opened == 0) {
         run.end(run_status::input_not_opened);
@@ -142,7 +145,7 @@ __attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened
 // it; null when the calculator takes the name.
 __attribute__((export_name("vez3k_check_name"))) const char* vez3k_check_name()
 {
-    const program_name name = program_name_from_text(name_text);
+    const program_name name = name_from_argument(name_text);
     return describe_program_name_problem(name, name_problem, sizeof name_problem) ? name_problem : nullptr;
 }
 
@@ -155,6 +158,20 @@ __attribute__((export_name("vez3k_line_count"))) std::size_t vez3k_line_count()
 __attribute__((export_name("vez3k_line_stream"))) int vez3k_line_stream(std::size_t line)
 {
     return report.lines[line].stream == report_stream::standard_error ? 1 : 0;
+}
+
+// What the line is, as the page names it: "failure", "warning" or "note".
+__attribute__((export_name("vez3k_line_kind"))) const char* vez3k_line_kind(std::size_t line)
+{
+    switch (report.lines[line].kind) {
+    case report_kind::failure:
+        return "failure";
+    case report_kind::warning:
+        return "warning";
+    case report_kind::note:
+        return "note";
+    }
+    return "warning";
 }
 
 __attribute__((export_name("vez3k_line_text"))) const char* vez3k_line_text(std::size_t line)

@@ -97,6 +97,8 @@ def own_cases():
         case("name_starting_with_a_digit", hello, "1ST"),
         case("name_with_theta", hello, "[AB"),
         case("name_beyond_ascii", hello, "ÉCOLE"),
+        # Eight characters, nine bytes: the name is cut within a character.
+        case("name_longer_than_8_bytes", hello, "AÉÉÉÉ"),
         case("empty_name_with_an_output_name", hello, "", "PROGRAM.8xp"),
         case("output_without_the_ending", hello, "HELLO", "HELLO.bin"),
         case("warnings_left_out", bad_checksums, "MANY"),
@@ -279,7 +281,8 @@ class browser_page_test(unittest.TestCase):
 
     def shown_run(self):
         lines = self.browser.execute_script(
-            "return [...document.querySelectorAll('#messages li')].map(li => [li.dataset.stream, li.textContent])"
+            "return [...document.querySelectorAll('#messages li')]"
+            ".map(li => [li.dataset.stream, li.textContent, li.className])"
         )
         for line in self.browser.find_elements(By.CSS_SELECTOR, "#messages li"):
             self.assertTrue(line.is_displayed())
@@ -328,10 +331,16 @@ class browser_page_test(unittest.TestCase):
         self.press_convert(self.element("convert").click)
         status, lines = self.shown_run()
         self.assertEqual(status, expected.status)
-        self.assertEqual([text for stream, text in lines if stream == "standard output"], expected.standard_output)
-        self.assertEqual([text for stream, text in lines if stream == "standard error"], expected.standard_error)
+        self.assertEqual([text for stream, text, _ in lines if stream == "standard output"], expected.standard_output)
+        self.assertEqual([text for stream, text, _ in lines if stream == "standard error"], expected.standard_error)
         # Standard output first, as the command line prints it.
         self.assertEqual(sorted(lines, key=lambda line: line[0] != "standard output"), lines)
+        # Each shown as what it is.
+        for stream, text, kind in lines:
+            if stream == "standard output":
+                self.assertEqual(kind, "failure")
+            else:
+                self.assertEqual(kind, "note" if text.startswith("vez3k: note: ") else "warning", text)
         # The name as checked while it was typed: the run's own warning.
         check = self.element("name-check").text
         if expected.status == 0 and check:
