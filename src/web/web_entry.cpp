@@ -32,6 +32,12 @@ char output_path[text_room];
 run_report report;
 char name_problem[400];
 
+// Each kind of line by its place in report_kind.
+constexpr const char* kind_names[] = {"failure", "warning", "note"};
+static_assert(static_cast<int>(report_kind::failure) == 0 && static_cast<int>(report_kind::warning) == 1 &&
+                  static_cast<int>(report_kind::note) == 2,
+              "kind_names follows report_kind");
+
 constexpr std::size_t block_size = 16384;
 
 class page_source final : public byte_source {
@@ -163,15 +169,7 @@ __attribute__((export_name("vez3k_line_stream"))) int vez3k_line_stream(std::siz
 // What the line is, as the page names it: "failure", "warning" or "note".
 __attribute__((export_name("vez3k_line_kind"))) const char* vez3k_line_kind(std::size_t line)
 {
-    switch (report.lines[line].kind) {
-    case report_kind::failure:
-        return "failure";
-    case report_kind::warning:
-        return "warning";
-    case report_kind::note:
-        return "note";
-    }
-    return "warning";
+    return kind_names[static_cast<std::size_t>(report.lines[line].kind)];
 }
 
 __attribute__((export_name("vez3k_line_text"))) const char* vez3k_line_text(std::size_t line)
