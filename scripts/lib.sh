@@ -15,9 +15,9 @@ export VEZ3K_JOBS
     # The tests of the built tool: strace holds a write back, unshare mounts
     # a small disk and an overlay, readelf lists the libraries the tool needs.
     tool_test_packages=(strace util-linux binutils)
-    read_back_packages=(pkg-config libtifiles-dev z80asm srecord)
+    read_back_packages=(pkg-config libtifiles-dev z80asm srecord pasmo)
     fuzz_packages=(cmake make clang libclang-rt-14-dev)
-    benchmark_packages=(hyperfine strace srecord gcc)
+    benchmark_packages=(hyperfine strace srecord gcc valgrind)
     # The posix thread flavour of MinGW-w64 gives GoogleTest its threads;
     # googletest holds the sources it is built from for Windows.
     windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
