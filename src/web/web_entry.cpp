@@ -42,25 +42,14 @@ constexpr std::size_t block_size = 16384;
 
 class page_source final : public byte_source {
 public:
-    int next_byte() override
+    byte_block next_block() override
     {
-        if (position_ == count_) {
-            if (ended_) {
-                return end_of_input;
-            }
-            count_ = page_read_input(buffer_, sizeof buffer_);
-            position_ = 0;
-            if (count_ == 0) {
-                ended_ = true;
-                return end_of_input;
-            }
-        }
-        return buffer_[position_++];
+        const std::size_t count = ended_ ? 0 : page_read_input(buffer_, sizeof buffer_);
+        ended_ = count == 0;
+        return {buffer_, count, ended_ ? end_of_input : 0};
     }
 
 private:
-    std::size_t position_ = 0;
-    std::size_t count_ = 0;
     bool ended_ = false;
     unsigned char buffer_[block_size];
 };
