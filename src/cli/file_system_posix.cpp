@@ -41,6 +41,15 @@ file_kind kind_of(mode_t mode)
     return S_ISDIR(mode) ? file_kind::directory : file_kind::other;
 }
 
+// Closes a descriptor just opened after a call on it failed: the failure is
+// that call's.
+open_failure closed_after_failure(int descriptor)
+{
+    const int error = errno;
+    close(descriptor);
+    return system_failure(error);
+}
+
 int folder_of(const file_place& place)
 {
     return place.folder == no_native_file ? AT_FDCWD : static_cast<int>(place.folder);
@@ -280,9 +289,7 @@ open_failure open_for_reading(const char* path, native_file& file, file_kind& ki
     }
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
-        const int error = errno;
-        close(descriptor);
-        return system_failure(error);
+        return closed_after_failure(descriptor);
     }
     kind = kind_of(status.st_mode);
     identity = identity_of(status);
@@ -393,10 +400,9 @@ open_failure create_beside(const file_place& place, const char* name, const file
         }
         struct stat status {};
         if (fstat(descriptor, &status) != 0) {
-            const int error = errno;
-            close(descriptor);
+            const open_failure failure = closed_after_failure(descriptor);
             unlinkat(folder, name, 0);
-            return system_failure(error);
+            return failure;
         }
         created = file_facts{};
         describe(status, created);
