@@ -1,4 +1,4 @@
-#include "convert/content_digest.h"
+#include "cli/content_digest.h"
 
 #include <gtest/gtest.h>
 

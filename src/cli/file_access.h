@@ -3,7 +3,7 @@
 #ifndef VEZ3K_CLI_FILE_ACCESS_H
 #define VEZ3K_CLI_FILE_ACCESS_H
 
-#include "convert/content_digest.h"
+#include "content_digest.h"
 
 #include <cstddef>
 #include <cstdio>

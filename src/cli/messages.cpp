@@ -15,7 +15,8 @@ void say(const char* text)
 
 void print_usage()
 {
-    say("vez3K v1.0 by " VEZ3K_AUTHOR " (" VEZ3K_CONTACT ")\nUsage vez3k inputfile outputfile [name]\n\n");
+    say("vez3K v" VEZ3K_VERSION " by " VEZ3K_AUTHOR " (" VEZ3K_CONTACT
+        ")\nUsage vez3k inputfile outputfile [name]\n\n");
     say("inputfile    : Tasm object file (not binary!!!)\n");
     say("outputfile   : The name of the destination .8xp file\n");
     say("name         : The internal (TI-83+) name of the program, only the first 8 cha-\n");
@@ -31,28 +32,4 @@ void print_prompt()
 {
     say("Program name: ");
     std::fflush(stdout);
-}
-
-void print_failure(exit_status status)
-{
-    switch (status) {
-    case exit_status::input_not_opened:
-        say("Error opening inputfile\n");
-        break;
-    case exit_status::output_not_opened:
-        say("Error opening outputfile\n");
-        break;
-    case exit_status::input_too_large:
-        say("Error inputfile too large\n");
-        break;
-    case exit_status::input_not_read:
-        say("Error reading inputfile\n");
-        break;
-    case exit_status::output_not_written:
-        say("Error writing outputfile\n");
-        break;
-    case exit_status::written:
-    case exit_status::usage_shown:
-        break;
-    }
 }

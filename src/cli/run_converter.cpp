@@ -1,14 +1,11 @@
 #include "run_converter.h"
 
 #include "console.h"
-#include "convert/checked_source.h"
-#include "convert/file_stream.h"
-#include "convert/program_writer.h"
-#include "exit_status.h"
+#include "convert/conversion_run.h"
 #include "file_access.h"
+#include "file_stream.h"
 #include "messages.h"
 #include "name_entry.h"
-#include "run_warnings.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -28,49 +25,77 @@ program_name take_entered_name()
     return enter_program_name();
 }
 
-// What the run tells the user once its outcome is known.
-struct run_report {
-    run_warnings warnings;
-    bool name_entered;  // the name came from the console entry
-};
-
-// Standard output first, so that on a shared screen everything reads in
-// order; then the entry's line is ended, unless a message did that; then the
-// warnings. Flushing standard output early costs nothing: what it writes
-// would be written at the end of the run all the same.
-void report_to_user(const run_report& report, exit_status status)
-{
-    run_warnings warnings = report.warnings;
-    if (status != exit_status::written) {
-        // The name and the output's ending concern a file that was not
-        // written; they come again with the run that writes it. What was
-        // read of the object text may explain the error itself.
-        warnings.name = nullptr;
-        warnings.output_path = nullptr;
-    }
-    std::fflush(stdout);
-    if (report.name_entered) {
-        console_end_entry_line(status != exit_status::written);
-    }
-    print_warnings(warnings);
-}
-
-int finish(exit_status status, const run_report& report)
-{
-    print_failure(status);
-    report_to_user(report, status);
-    return static_cast<int>(status);
-}
-
-exit_status write_out(program_file& output, const program_body& body, const program_name& name)
+void write_out(conversion_run& run, program_file& output)
 {
     file_sink sink(output.stream);
-    const bool written = write_program_file(sink, body, name) && sink.flush();
-    if (written && finish_program_file(output)) {
-        return exit_status::written;
+    if (run.write(sink) && sink.flush() && finish_program_file(output)) {
+        return;
     }
     discard_program_file(output);
-    return exit_status::output_not_written;
+    run.end(run_status::output_not_written);
+}
+
+// Opens the files, feeds the run and writes its program file; where anything
+// fails, ends the run with it.
+void convert(conversion_run& run, const char* input_path, const char* output_path)
+{
+    object_file input;
+    if (!open_object_file(input_path, input)) {
+        run.end(run_status::input_not_opened);
+        return;
+    }
+
+    // The output is opened only once the whole input has been read, so that
+    // an input that cannot be used never costs the user an existing output.
+    // The input stays open until then: the output must not be the input.
+    file_source source(input.stream);
+    if (run.read(source) != run_status::written) {
+        return;
+    }
+    program_file output;
+    const bool opened = open_program_file(output_path, input, source.digest(), output);
+    close_object_file(input);
+    if (!opened) {
+        run.end(run_status::output_not_opened);
+        return;
+    }
+    write_out(run, output);
+}
+
+// Standard output first, so that on a shared screen everything reads in
+// order; then the entry's line is ended, unless a message did that; then
+// standard error. Flushing standard output early costs nothing: what it
+// writes would be written at the end of the run all the same.
+void end_standard_output(bool name_entered, bool printed)
+{
+    std::fflush(stdout);
+    if (name_entered) {
+        console_end_entry_line(printed);
+    }
+}
+
+void print_report(const conversion_run& run, bool name_entered)
+{
+    run_report report;
+    run.report(report);
+    bool printed = false;
+    bool output_ended = false;
+    for (std::size_t i = 0; i < report.count; ++i) {
+        const report_line& line = report.lines[i];
+        if (line.stream == report_stream::standard_output) {
+            std::fprintf(stdout, "%s\n", line.text);
+            printed = true;
+            continue;
+        }
+        if (!output_ended) {
+            end_standard_output(name_entered, printed);
+            output_ended = true;
+        }
+        std::fprintf(stderr, "%s\n", line.text);
+    }
+    if (!output_ended) {
+        end_standard_output(name_entered, printed);
+    }
 }
 
 }  // namespace
@@ -79,45 +104,20 @@ int run_converter(int argument_count, char** arguments)
 {
     if (argument_count < 3) {
         print_usage();
-        return static_cast<int>(exit_status::usage_shown);
+        return static_cast<int>(run_status::usage_shown);
     }
     print_banner();
 
-    const char* input_path = arguments[1];
-    const char* output_path = arguments[2];
+    const bool name_entered = argument_count < 4;
     program_name name{};
-    run_report report{{input_path, output_path, &name, nullptr}, argument_count < 4};
-    if (argument_count >= 4) {
-        take_name_argument(arguments[3], name);
-    } else {
+    if (name_entered) {
         name = take_entered_name();
+    } else {
+        take_name_argument(arguments[3], name);
     }
 
-    object_file input;
-    if (!open_object_file(input_path, input)) {
-        return finish(exit_status::input_not_opened, report);
-    }
-
-    // The output is opened only once the whole input has been read, so that
-    // an input that cannot be used never costs the user an existing output.
-    // The input stays open until then: the output must not be the input.
-    program_body body;
-    file_source source(input.stream);
-    object_text_check check;
-    const read_outcome outcome = read_and_check_object_text(source, body, check);
-    report.warnings.object_text = &check;
-    if (outcome == read_outcome::too_large) {
-        return finish(exit_status::input_too_large, report);
-    }
-    if (outcome == read_outcome::failed) {
-        return finish(exit_status::input_not_read, report);
-    }
-
-    program_file output;
-    const bool opened = open_program_file(output_path, input, source.digest(), output);
-    close_object_file(input);
-    if (!opened) {
-        return finish(exit_status::output_not_opened, report);
-    }
-    return finish(write_out(output, body, name), report);
+    conversion_run run(name, arguments[1], arguments[2]);
+    convert(run, arguments[1], arguments[2]);
+    print_report(run, name_entered);
+    return static_cast<int>(run.status());
 }

@@ -1,7 +1,7 @@
 // A fingerprint of a file's bytes, taken as they pass, so that two files can
 // be found to hold the same bytes without keeping either of them.
-#ifndef VEZ3K_CONVERT_CONTENT_DIGEST_H
-#define VEZ3K_CONVERT_CONTENT_DIGEST_H
+#ifndef VEZ3K_CLI_CONTENT_DIGEST_H
+#define VEZ3K_CLI_CONTENT_DIGEST_H
 
 #include <cstddef>
 #include <cstdint>

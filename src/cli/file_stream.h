@@ -1,10 +1,10 @@
 // Byte streams over open stdio files, with buffers of their own so that a
 // whole object file or program file moves in a handful of system calls.
-#ifndef VEZ3K_CONVERT_FILE_STREAM_H
-#define VEZ3K_CONVERT_FILE_STREAM_H
+#ifndef VEZ3K_CLI_FILE_STREAM_H
+#define VEZ3K_CLI_FILE_STREAM_H
 
-#include "byte_stream.h"
 #include "content_digest.h"
+#include "convert/byte_stream.h"
 
 #include <cstddef>
 #include <cstdio>

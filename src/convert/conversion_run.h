@@ -1,0 +1,48 @@
+// One conversion as any front end drives it: the front end opens what it
+// reads and writes, feeds the input to the run and the file to write to it,
+// tells it where its own work failed, and prints the report's lines.
+#ifndef VEZ3K_CONVERT_CONVERSION_RUN_H
+#define VEZ3K_CONVERT_CONVERSION_RUN_H
+
+#include "byte_stream.h"
+#include "object_text_check.h"
+#include "program.h"
+#include "run_report.h"
+#include "run_status.h"
+
+class conversion_run {
+public:
+    // The name and both paths are borrowed for the run's life; the paths only
+    // appear in messages.
+    conversion_run(const program_name& name, const char* input_path, const char* output_path);
+    conversion_run(const conversion_run&) = delete;
+    conversion_run& operator=(const conversion_run&) = delete;
+
+    // Reads and checks the whole object text into the body: written when the
+    // body is ready to be written out, otherwise input_too_large or
+    // input_not_read, which the run then ends with.
+    run_status read(byte_source& input);
+    const program_body& body() const { return body_; }
+    // The whole program file into out; false when a byte could not be written.
+    bool write(byte_sink& out) const;
+
+    // Where the front end's own work failed: input_not_opened,
+    // output_not_opened or output_not_written.
+    void end(run_status status) { status_ = status; }
+    // written for as long as nothing has failed.
+    run_status status() const { return status_; }
+
+    // Every line the user is to see once the run has ended, in order.
+    void report(run_report& out) const;
+
+private:
+    const program_name& name_;
+    const char* input_path_;
+    const char* output_path_;
+    program_body body_;
+    object_text_check check_;
+    bool read_ = false;
+    run_status status_ = run_status::written;
+};
+
+#endif

@@ -1,0 +1,48 @@
+// Every line that a run shows the user once it has ended, in order, each with
+// the stream it goes to. They are worded here for every front end, so that a
+// front end only prints them.
+#ifndef VEZ3K_CONVERT_RUN_REPORT_H
+#define VEZ3K_CONVERT_RUN_REPORT_H
+
+#include "object_text_check.h"
+#include "object_text_warnings.h"
+#include "program.h"
+#include "run_status.h"
+#include "shown_path.h"
+
+#include <cstddef>
+
+enum class report_stream : unsigned char { standard_output, standard_error };
+
+// The longest line: a warning about a line of the object text, after the
+// input's path at its longest shown and the line's number.
+constexpr std::size_t report_line_room = shown_path_most + 32 + sizeof(warning_text::text);
+// The failure message, the name's and the output's warnings, then the object
+// text's.
+constexpr std::size_t report_line_most = 3 + object_text_warning_most;
+
+struct report_line {
+    report_stream stream;
+    char text[report_line_room];  // without its line break
+};
+
+struct run_report {
+    report_line lines[report_line_most];
+    std::size_t count;
+};
+
+// What a run's lines are made from.
+struct run_facts {
+    run_status status;
+    const program_name* name;
+    const char* input_path;
+    const char* output_path;
+    const object_text_check* object_text;  // null while the input has not been read
+};
+
+// The failure message on standard output, then the warnings on standard
+// error: "PATH:LINE: warning: TEXT" for a line of the object text,
+// "vez3k: warning: TEXT" for anything else.
+void describe_run(const run_facts& facts, run_report& out);
+
+#endif

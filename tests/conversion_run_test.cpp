@@ -1,0 +1,155 @@
+// The lines a run reports at its end, on bytes in memory: which there are, on
+// which stream, and in which order, whatever front end prints them.
+#include "convert/conversion_run.h"
+
+#include "memory_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string bad_checksum_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
+const std::string name_warning =
+    "stderr vez3k: warning: program name 'hello' holds the lower-case letter 'h': the calculator's menus "
+    "cannot reach the program; a name has 1 to 8 characters, A-Z, 0-9 and [ (theta), and starts with a "
+    "letter or [";
+const std::string output_warning =
+    "stderr vez3k: warning: output file 'out.bin' does not end in .8xp: link software recognises a program "
+    "file by that ending, and may refuse the file without it";
+const std::string checksum_warning = "stderr in.obj:1: warning: record checksum is A3, expected A2";
+
+struct run_case {
+    const char* label;
+    bool opened;        // the front end opened the input
+    std::string input;  // what it holds
+    std::size_t fail_at;
+    run_status front_end_failure;  // after reading; written for none
+    run_status expected_status;
+    std::vector<std::string> expected_lines;  // "stdout TEXT" or "stderr TEXT"
+};
+
+void PrintTo(const run_case& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+constexpr std::size_t read_to_end = std::string::npos;
+
+std::vector<std::string> lines_of(const run_report& report)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < report.count; ++i) {
+        const report_line& line = report.lines[i];
+        const char* stream = line.stream == report_stream::standard_output ? "stdout " : "stderr ";
+        lines.push_back(stream + std::string(line.text));
+    }
+    return lines;
+}
+
+class conversion_run_reports : public testing::TestWithParam<run_case> {};
+
+TEST_P(conversion_run_reports, its_lines_in_order_on_their_streams)
+{
+    const run_case& c = GetParam();
+    program_name name{{'h', 'e', 'l', 'l', 'o'}};
+    conversion_run run(name, "in.obj", "out.bin");
+    if (!c.opened) {
+        run.end(run_status::input_not_opened);
+    } else if (memory_source input(c.input, c.fail_at); run.read(input) == run_status::written) {
+        memory_sink output;
+        EXPECT_TRUE(run.write(output));
+        if (c.front_end_failure != run_status::written) {
+            run.end(c.front_end_failure);
+        }
+    }
+    EXPECT_EQ(run.status(), c.expected_status);
+    run_report report;
+    run.report(report);
+    EXPECT_EQ(lines_of(report), c.expected_lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    runs, conversion_run_reports,
+    testing::Values(
+        run_case{"written_with_every_warning",
+                 true,
+                 bad_checksum_object,
+                 read_to_end,
+                 run_status::written,
+                 run_status::written,
+                 {name_warning, output_warning, checksum_warning}},
+        run_case{"written_from_an_empty_object_file",
+                 true,
+                 "",
+                 read_to_end,
+                 run_status::written,
+                 run_status::written,
+                 {name_warning, output_warning,
+                  "stderr vez3k: warning: the object file is empty: the program holds only the AsmPrgm "
+                  "token"}},
+        run_case{"failed_before_reading",
+                 false,
+                 "",
+                 read_to_end,
+                 run_status::written,
+                 run_status::input_not_opened,
+                 {"stdout Error opening inputfile"}},
+        run_case{"output_not_opened_after_reading",
+                 true,
+                 bad_checksum_object,
+                 read_to_end,
+                 run_status::output_not_opened,
+                 run_status::output_not_opened,
+                 {"stdout Error opening outputfile", checksum_warning}},
+        run_case{"output_not_written_after_reading",
+                 true,
+                 bad_checksum_object,
+                 read_to_end,
+                 run_status::output_not_written,
+                 run_status::output_not_written,
+                 {"stdout Error writing outputfile", checksum_warning}},
+        // The first line was read whole; what the end of the text would
+        // show is not judged.
+        run_case{"read_error_after_the_first_line",
+                 true,
+                 bad_checksum_object,
+                 25,
+                 run_status::written,
+                 run_status::input_not_read,
+                 {"stdout Error reading inputfile", checksum_warning}},
+        run_case{"too_large",
+                 true,
+                 ":00000000" + std::string(24000, '0') + "\r\n",
+                 read_to_end,
+                 run_status::written,
+                 run_status::input_too_large,
+                 {"stdout Error inputfile too large"}}),
+    [](const testing::TestParamInfo<run_case>& info) { return info.param.label; });
+
+TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
+{
+    const std::string folder = "/" + std::string(3000, 'd');
+    const std::string input_path = folder + "/in.obj";
+    const std::string output_path = folder + "/out.bin";
+    const program_name name{{'H', 'E', 'L', 'L', 'O'}};
+    conversion_run run(name, input_path.c_str(), output_path.c_str());
+    memory_source input(bad_checksum_object);
+    ASSERT_EQ(run.read(input), run_status::written);
+    run_report report;
+    run.report(report);
+    ASSERT_EQ(report.count, 2u);
+    // 1024 characters of a path at most: its start left out, shown as "...".
+    const auto shown = [](const std::string& path) { return "..." + path.substr(path.size() - 1021); };
+    EXPECT_EQ(std::string(report.lines[0].text),
+              "vez3k: warning: output file '" + shown(output_path) +
+                  "' does not end in .8xp: link software recognises a program file by that ending, and may "
+                  "refuse the file without it");
+    EXPECT_EQ(std::string(report.lines[1].text),
+              shown(input_path) + ":1: warning: record checksum is A3, expected A2");
+}
+
+}  // namespace
