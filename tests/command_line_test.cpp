@@ -16,16 +16,6 @@
 
 namespace {
 
-const std::string usage_text =
-    "vez3K v1.0 by the vez3k authors (vez3k@example.org)\n"
-    "Usage vez3k inputfile outputfile [name]\n"
-    "\n"
-    "inputfile    : Tasm object file (not binary!!!)\n"
-    "outputfile   : The name of the destination .8xp file\n"
-    "name         : The internal (TI-83+) name of the program, only the first 8 cha-\n"
-    "               racters will be used. If none specified, vez3k will ask for it\n"
-    "\n";
-
 std::string fixture(const std::string& name)
 {
     return read_file(std::string(VEZ3K_FIXTURES_PATH) + "/" + name);

@@ -1,5 +1,6 @@
 #include "run_converter.h"
 
+#include "command_line.h"
 #include "console.h"
 #include "convert/conversion_run.h"
 #include "file_access.h"
@@ -98,26 +99,49 @@ void print_report(const conversion_run& run, bool name_entered)
     }
 }
 
-}  // namespace
+// The help and the version are what was asked for: the run succeeded.
+constexpr int answered = 0;
 
-int run_converter(int argument_count, char** arguments)
+int convert_files(const command_line& line)
 {
-    if (argument_count < 3) {
-        print_usage();
-        return static_cast<int>(run_status::usage_shown);
-    }
     print_banner();
 
-    const bool name_entered = argument_count < 4;
+    const char* input_path = line.operands[0];
+    const char* output_path = line.operands[1];
+    const bool name_entered = line.operand_count < 3;
     program_name name{};
     if (name_entered) {
         name = take_entered_name();
     } else {
-        take_name_argument(arguments[3], name);
+        take_name_argument(line.operands[2], name);
     }
 
-    conversion_run run(name, arguments[1], arguments[2]);
-    convert(run, arguments[1], arguments[2]);
+    conversion_run run(name, input_path, output_path, line.options);
+    convert(run, input_path, output_path);
     print_report(run, name_entered);
     return static_cast<int>(run.status());
+}
+
+}  // namespace
+
+int run_converter(int argument_count, char** arguments)
+{
+    const command_line line = read_command_line(argument_count, arguments);
+    switch (line.action) {
+    case command_action::show_help:
+        print_help();
+        return answered;
+    case command_action::show_version:
+        print_version();
+        return answered;
+    case command_action::refuse_option:
+        print_unknown_option(line.unknown_option);
+        return static_cast<int>(run_status::usage_shown);
+    case command_action::show_usage:
+        print_usage();
+        return static_cast<int>(run_status::usage_shown);
+    case command_action::convert:
+        break;
+    }
+    return convert_files(line);
 }

@@ -20,6 +20,8 @@ const char* failure_message(run_status status)
         return "Error reading inputfile";
     case run_status::output_not_written:
         return "Error writing outputfile";
+    case run_status::warnings_as_errors:
+        return "Error warnings treated as errors";
     case run_status::written:
     case run_status::usage_shown:
         break;
@@ -34,15 +36,72 @@ report_line& next_line(run_report& out, report_stream stream)
     return line;
 }
 
+void add_message(run_report& out, const char* message)
+{
+    report_line& line = next_line(out, report_stream::standard_output);
+    std::snprintf(line.text, sizeof line.text, "%s", message);
+}
+
 // Where a warning is about: "vez3k" for the run, "PATH:LINE" for a line of
 // the object text.
 void add_warning(run_report& out, const char* about, const char* text)
 {
     report_line& line = next_line(out, report_stream::standard_error);
     std::snprintf(line.text, sizeof line.text, "%s: warning: %s", about, text);
+    ++out.warning_count;
 }
 
 constexpr const char* tool_name = "vez3k";
+
+static_assert(program_body_capacity - asm_program_prefix_length == 23997,
+              "the message names the digits a program can hold");
+static_assert(object_text_limit == 16u * 1024 * 1024, "the message names the longest input");
+constexpr const char* input_too_long = "is longer than 16 MiB";
+
+// Why the input was too large: the digits it holds, or its length.
+void describe_too_large(const run_facts& facts, char* text, std::size_t room)
+{
+    if (facts.binary != nullptr && facts.binary->byte_count <= object_text_limit) {
+        std::snprintf(text, room, "holds more than the 23,997 digits a program can: %llu",
+                      2ull * facts.binary->byte_count);
+    } else if (facts.binary != nullptr ||
+               (facts.object_text != nullptr && facts.object_text->byte_count > object_text_limit)) {
+        std::snprintf(text, room, "%s", input_too_long);
+    }
+}
+
+// "vez3k: PATH: REASON", for the file the failure is about.
+void add_cause(run_report& out, const run_facts& facts)
+{
+    const char* path = facts.input_path;
+    char reason[160] = "";
+    switch (facts.status) {
+    case run_status::input_too_large:
+        describe_too_large(facts, reason, sizeof reason);
+        break;
+    case run_status::output_not_opened:
+    case run_status::output_not_written:
+        path = facts.output_path;
+        [[fallthrough]];
+    case run_status::input_not_opened:
+    case run_status::input_not_read:
+        if (const char* described = describe_cause(facts.cause)) {
+            std::snprintf(reason, sizeof reason, "%s", described);
+        }
+        break;
+    case run_status::written:
+    case run_status::usage_shown:
+    case run_status::warnings_as_errors:
+        break;
+    }
+    if (reason[0] == '\0') {
+        return;
+    }
+    char shown[shown_path_most + 1];
+    show_path(path, shown);
+    report_line& line = next_line(out, report_stream::standard_error);
+    std::snprintf(line.text, sizeof line.text, "%s: %s: %s", tool_name, shown, reason);
+}
 
 void add_name_warning(run_report& out, const program_name& name)
 {
@@ -85,24 +144,42 @@ void add_object_text_warnings(run_report& out, const object_text_check& check, c
     }
 }
 
+void add_binary_warning(run_report& out, const binary_input_facts& binary)
+{
+    if (binary.looks_like_object_text) {
+        add_warning(out, tool_name,
+                    "the input is text that starts with ':', as object text does: --binary takes its "
+                    "characters as machine code; leave --binary out for the object file that TASM writes");
+    }
+}
+
 }  // namespace
 
 void describe_run(const run_facts& facts, run_report& out)
 {
     out.count = 0;
+    out.warning_count = 0;
+    const bool warnings_failed = facts.status == run_status::warnings_as_errors;
     const char* failure = failure_message(facts.status);
-    if (failure != nullptr) {
-        report_line& line = next_line(out, report_stream::standard_output);
-        std::snprintf(line.text, sizeof line.text, "%s", failure);
+    if (failure != nullptr && !warnings_failed) {
+        add_message(out, failure);
+        add_cause(out, facts);
     }
     // The name and the output's ending concern the file written; a failed
-    // run wrote none, and they come again with the run that does. What was
-    // read of the object text may explain the failure itself.
-    if (facts.status == run_status::written) {
+    // run wrote none, and they come again with the run that does, unless
+    // they are what failed it. What was read of the input may explain the
+    // failure itself.
+    if (facts.status == run_status::written || warnings_failed) {
         add_name_warning(out, *facts.name);
         add_output_path_warning(out, facts.output_path);
     }
     if (facts.object_text != nullptr) {
         add_object_text_warnings(out, *facts.object_text, facts.input_path);
+    }
+    if (facts.binary != nullptr) {
+        add_binary_warning(out, *facts.binary);
+    }
+    if (warnings_failed) {
+        add_message(out, failure);
     }
 }

@@ -4,6 +4,8 @@
 #ifndef VEZ3K_CONVERT_RUN_REPORT_H
 #define VEZ3K_CONVERT_RUN_REPORT_H
 
+#include "binary_reader.h"
+#include "failure_cause.h"
 #include "object_text_check.h"
 #include "object_text_warnings.h"
 #include "program.h"
@@ -17,9 +19,9 @@ enum class report_stream : unsigned char { standard_output, standard_error };
 // The longest line: a warning about a line of the object text, after the
 // input's path at its longest shown and the line's number.
 constexpr std::size_t report_line_room = shown_path_most + 32 + sizeof(warning_text::text);
-// The failure message, the name's and the output's warnings, then the object
-// text's.
-constexpr std::size_t report_line_most = 3 + object_text_warning_most;
+// The failure message and its cause, the name's and the output's warnings,
+// then the input's: the object text's, or the one about machine code.
+constexpr std::size_t report_line_most = 4 + object_text_warning_most;
 
 struct report_line {
     report_stream stream;
@@ -29,20 +31,25 @@ struct report_line {
 struct run_report {
     report_line lines[report_line_most];
     std::size_t count;
+    std::size_t warning_count;  // of the lines, those that are warnings
 };
 
 // What a run's lines are made from.
 struct run_facts {
     run_status status;
+    failure_cause cause;  // why the front end's own work failed, where it knows
     const program_name* name;
     const char* input_path;
     const char* output_path;
-    const object_text_check* object_text;  // null while the input has not been read
+    const object_text_check* object_text;  // null unless object text was read
+    const binary_input_facts* binary;      // null unless machine code was read
 };
 
-// The failure message on standard output, then the warnings on standard
-// error: "PATH:LINE: warning: TEXT" for a line of the object text,
-// "vez3k: warning: TEXT" for anything else.
+// The failure message on standard output and its cause on standard error,
+// "vez3k: PATH: REASON", then the warnings on standard error:
+// "PATH:LINE: warning: TEXT" for a line of the object text, "vez3k: warning:
+// TEXT" for anything else. Warnings that fail a --strict run come first, and
+// the message that says so after them.
 void describe_run(const run_facts& facts, run_report& out);
 
 #endif

@@ -1,5 +1,7 @@
 #include "shown_path.h"
 
+#include "escaped_text.h"
+
 #include <cstring>
 
 namespace {
@@ -11,12 +13,19 @@ constexpr std::size_t left_out_length = sizeof left_out - 1;
 struct shown_piece {
     std::size_t bytes;
     std::size_t length;
-    char text[1];
+    char text[escaped_byte_length + 1];
 };
 
+// A byte that moves the cursor, rings or starts a terminal's sequence is
+// escaped. Backslashes and quotes stay as they are: on Windows a backslash
+// separates the folders, and an editor must find the file a warning names.
 shown_piece next_piece(const unsigned char* path)
 {
-    return {1, 1, {static_cast<char>(path[0])}};
+    shown_piece piece{1, 1, {static_cast<char>(path[0])}};
+    if (path[0] < 0x20 || path[0] > 0x7E) {
+        piece.length = escape_bytes(path, 1, piece.text);
+    }
+    return piece;
 }
 
 }  // namespace

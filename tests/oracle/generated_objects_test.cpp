@@ -14,7 +14,6 @@
 
 namespace {
 
-const std::string end_record = ":00000001FF";
 constexpr std::size_t body_capacity = 24000;
 
 struct object_case {
@@ -30,19 +29,6 @@ void PrintTo(const object_case& c, std::ostream* out)
     *out << c.label;
 }
 
-// One record as an assembler writes it, with its count, address, type and
-// checksum, and the line end given.
-std::string record(unsigned address, unsigned type, const std::string& data, const std::string& line_end)
-{
-    unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8) + (address & 0xFF) + type;
-    for (const char c : data) {
-        sum += static_cast<unsigned char>(c);
-    }
-    return ":" + hex_byte(static_cast<unsigned>(data.size())) + hex_byte(address >> 8) +
-           hex_byte(address & 0xFF) + hex_byte(type) + upper_hex(data) +
-           hex_byte((0x100 - (sum & 0xFF)) & 0xFF) + line_end;
-}
-
 std::string random_bytes(std::mt19937& random, std::size_t count)
 {
     std::uniform_int_distribution<int> byte(0, 255);
@@ -51,23 +37,6 @@ std::string random_bytes(std::mt19937& random, std::size_t count)
         bytes += static_cast<char>(byte(random));
     }
     return bytes;
-}
-
-// Well-formed object text for this machine code, cut into records of the
-// given sizes in turn, starting where assembled programs are loaded.
-std::string object_text(const std::string& code, const std::vector<std::size_t>& record_sizes,
-                        const std::string& line_end)
-{
-    std::string text;
-    unsigned address = 0x9D95;
-    std::size_t at = 0;
-    for (std::size_t i = 0; at < code.size(); ++i) {
-        const std::string data = code.substr(at, record_sizes[i % record_sizes.size()]);
-        text += record(address & 0xFFFF, 0, data, line_end);
-        address += static_cast<unsigned>(data.size());
-        at += data.size();
-    }
-    return text + end_record + line_end;
 }
 
 std::string padded_name(const std::string& argument)
