@@ -1,6 +1,7 @@
 # Cross-builds the Windows console program (64-bit) with Debian's MinGW-w64.
 # The posix thread flavour of the compiler gives GoogleTest the standard
-# thread support it needs; the same compiler builds the tool.
+# thread support it needs; the same compiler builds the tool, which needs
+# none of MinGW's DLLs (scripts/test.d/40-windows.sh checks that).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -14,10 +15,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The C and C++ runtimes and the thread library linked in, so that the .exe
-# runs alone on a machine that has none of MinGW's DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Test programs built here run under wine, when it is installed.
 find_program(VEZ3K_WINE wine)

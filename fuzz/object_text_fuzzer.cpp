@@ -138,7 +138,7 @@ void check_warnings(const object_text_check& check)
 // How many bytes the check was handed: all the reader read.
 std::size_t checked_bytes(std::size_t size, std::size_t fail_at, const object_text_check& check)
 {
-    const std::size_t read = static_cast<std::size_t>(check.byte_count);
+    const std::size_t read = static_cast<std::size_t>(check.bytes_checked());
     require(read <= size && read <= fail_at, "the check saw bytes the reader never read");
     return read;
 }
@@ -149,11 +149,10 @@ void check_fed_bytewise(const object_text_check& blockwise, const std::uint8_t* 
                         bool read_to_end)
 {
     const auto check = std::make_unique<object_text_check>();
-    start_object_text_check(*check);
     for (std::size_t i = 0; i < count; ++i) {
-        check_object_bytes(*check, data + i, 1);
+        check->check_bytes(data + i, 1);
     }
-    finish_object_text_check(*check, read_to_end);
+    check->finish(read_to_end);
     const auto a = std::make_unique<object_text_warnings>();
     const auto b = std::make_unique<object_text_warnings>();
     describe_object_text_warnings(blockwise, *a);

@@ -13,8 +13,8 @@ export VEZ3K_JOBS
     build_packages=(cmake g++ make)
     unit_test_packages=(libgtest-dev)
     # The tests of the built tool: strace holds a write back, unshare mounts
-    # a small disk and an overlay.
-    tool_test_packages=(strace util-linux)
+    # a small disk and an overlay, readelf lists the libraries the tool needs.
+    tool_test_packages=(strace util-linux binutils)
     read_back_packages=(pkg-config libtifiles-dev z80asm srecord)
     fuzz_packages=(cmake make clang libclang-rt-14-dev)
     benchmark_packages=(hyperfine strace srecord gcc)
@@ -52,14 +52,14 @@ need_packages() {
 # nothing on standard input. One server kept running until stop_wine spares
 # every run of a program its start-up; the caller stops it on exit.
 start_wine() {
-    export WINEPREFIX="$VEZ3K_ROOT/build-windows/wine-prefix" WINEDEBUG=-all WINEARCH=win64
+    export WINEPREFIX="$VEZ3K_ROOT/build-ci-windows/wine-prefix" WINEDEBUG=-all WINEARCH=win64
     unset DISPLAY WAYLAND_DISPLAY
     mkdir -p "$WINEPREFIX"
     # A server of an earlier run may still be going away: it must be gone
     # before the persistent one starts, or the runs would each start their own.
     stop_wine
     wineserver -p </dev/null >/dev/null 2>&1
-    wine wineboot.exe --init </dev/null >"$VEZ3K_ROOT/build-windows/wineboot.log" 2>&1 || true
+    wine wineboot.exe --init </dev/null >"$VEZ3K_ROOT/build-ci-windows/wineboot.log" 2>&1 || true
 }
 
 stop_wine() {

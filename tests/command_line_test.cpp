@@ -1,6 +1,8 @@
 // The tool through its real command line: what it prints, its exit status and
 // the file it writes.
-#include "program_file_layout.h"
+#include "expected_program_file.h"
+#include "fixture_files.h"
+#include "labelled_case.h"
 #include "scratch_files.h"
 #include "tool_runner.h"
 #include "tool_texts.h"
@@ -15,17 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::string fixture(const std::string& name)
-{
-    return read_file(std::string(VEZ3K_FIXTURES_PATH) + "/" + name);
-}
-
-std::string name_field(const std::string& program_file)
-{
-    return program_file.size() >= name_offset + name_size ? program_file.substr(name_offset, name_size)
-                                                          : std::string();
-}
 
 TEST(command_line, prints_only_the_usage_below_two_arguments)
 {
@@ -58,17 +49,10 @@ TEST(command_line, replaces_an_existing_output_file)
     EXPECT_EQ(read_file(folder.file("out.8xp")), fixture("hello.8xp"));
 }
 
-struct name_argument_case {
-    const char* label;
+struct name_argument_case : labelled_case {
     std::vector<std::string> arguments_after_output;
     std::string expected_name;
 };
-
-// Test names show the label, not the case's bytes.
-void PrintTo(const name_argument_case& c, std::ostream* out)
-{
-    *out << c.label;
-}
 
 class name_arguments : public testing::TestWithParam<name_argument_case> {};
 
@@ -87,8 +71,7 @@ TEST_P(name_arguments, takes_up_to_eight_characters_without_asking)
     EXPECT_EQ(run.output, as_printed(banner));
     const std::string written = read_file(folder.file("out.8xp"));
     EXPECT_EQ(name_field(written), c.expected_name);
-    keep_written_file(folder.file("out.8xp"), std::string("name_argument_") + c.label, c.expected_name,
-                      hello_body);
+    keep_written_file(folder.file("out.8xp"), "name_argument_" + c.label, c.expected_name, hello_body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,19 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
         name_argument_case{"bytes_taken_as_given", {"\xE9t\xE9 $1"}, std::string("\xE9t\xE9 $1\0", 8)},
         name_argument_case{
             "later_arguments_change_nothing", {"HELLO", "extra", "more"}, std::string("HELLO\0\0\0", 8)}),
-    [](const testing::TestParamInfo<name_argument_case>& info) { return info.param.label; });
+    named_by_label{});
 
-struct entry_case {
-    const char* label;
+struct entry_case : labelled_case {
     std::string keys;
     std::string expected_name;
 };
-
-// Test names show the label, not the case's bytes.
-void PrintTo(const entry_case& c, std::ostream* out)
-{
-    *out << c.label;
-}
 
 class redirected_entry : public testing::TestWithParam<entry_case> {};
 
@@ -128,7 +104,7 @@ TEST_P(redirected_entry, reads_the_keys_from_standard_input)
     // The echo never enters standard output, nor does a line break after Enter.
     EXPECT_EQ(run.output, as_printed(banner + prompt));
     EXPECT_EQ(name_field(read_file(folder.file("out.8xp"))), c.expected_name);
-    keep_written_file(folder.file("out.8xp"), std::string("entry_") + c.label, c.expected_name, hello_body);
+    keep_written_file(folder.file("out.8xp"), "entry_" + c.label, c.expected_name, hello_body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         entry_case{"input_ending_inside_an_extended_key", std::string("AB\0", 3),
                    std::string("AB\0\0\0\0\0\0", 8)},
         entry_case{"no_input_at_all", "", std::string(8, '\0')}),
-    [](const testing::TestParamInfo<entry_case>& info) { return info.param.label; });
+    named_by_label{});
 
 TEST(command_line, unreadable_standard_input_ends_the_entry)
 {
@@ -215,7 +191,7 @@ TEST(command_line, asks_for_the_name_before_reporting_a_missing_input)
     options.input = "HELLO\r";
     const tool_run run = run_tool(folder.path(), {"missing.obj", "out.8xp"}, options);
     EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.output, as_printed(banner + prompt + "Error opening inputfile\n"));
+    EXPECT_EQ(run.output, as_printed(banner + prompt + input_not_opened));
     EXPECT_FALSE(file_exists(folder.file("out.8xp")));
 }
 

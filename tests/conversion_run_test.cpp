@@ -3,6 +3,7 @@
 #include "convert/conversion_run.h"
 
 #include "memory_stream.h"
+#include "tool_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,8 @@
 
 namespace {
 
-const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
 const std::string bad_checksum_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
-const std::string name_warning =
-    "stderr vez3k: warning: program name 'hello' holds the lower-case letter 'h': the calculator's menus "
-    "cannot reach the program; a name has 1 to 8 characters, A-Z, 0-9 and [ (theta), and starts with a "
-    "letter or [";
+const std::string name_warning = "stderr " + warning_prefix + lower_case_name_warning;
 const std::string output_warning =
     "stderr vez3k: warning: output file 'out.bin' does not end in .8xp: link software recognises a program "
     "file by that ending, and may refuse the file without it";
@@ -211,10 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                  read_to_end,
                  run_status::written,
                  run_status::written,
-                 {name_warning, output_warning,
-                  "stderr vez3k: warning: the input is text that starts with ':', as object text does: "
-                  "--binary takes its characters as machine code; leave --binary out for the object file "
-                  "that TASM writes"},
+                 {name_warning, output_warning, "stderr " + warning_prefix + object_text_as_binary_warning},
                  {false, true}},
         run_case{"binary_too_large_says_how_many_digits",
                  true,

@@ -21,7 +21,7 @@ struct fault_run {
     std::string input_path;
     std::string output_path;
     int expected_status;
-    const char* expected_message;
+    std::string expected_message;
 };
 
 // Runs the tool with a name argument and checks the message and status.
@@ -35,11 +35,11 @@ void expect_fault(const scratch_folder& folder, const fault_run& f)
 TEST(file_faults, missing_input_leaves_the_output_alone)
 {
     scratch_folder folder;
-    expect_fault(folder, {"missing.obj", "new.8xp", 2, "Error opening inputfile\n"});
+    expect_fault(folder, {"missing.obj", "new.8xp", 2, input_not_opened});
     EXPECT_FALSE(file_exists(folder.file("new.8xp")));
 
     write_file(folder.file("old.8xp"), earlier_output);
-    expect_fault(folder, {"missing.obj", "old.8xp", 2, "Error opening inputfile\n"});
+    expect_fault(folder, {"missing.obj", "old.8xp", 2, input_not_opened});
     EXPECT_EQ(read_file(folder.file("old.8xp")), earlier_output);
 }
 
@@ -47,7 +47,7 @@ TEST(file_faults, directory_is_no_input)
 {
     scratch_folder folder;
     ASSERT_EQ(mkdir(folder.file("objects").c_str(), 0755), 0);
-    expect_fault(folder, {"objects", "out.8xp", 2, "Error opening inputfile\n"});
+    expect_fault(folder, {"objects", "out.8xp", 2, input_not_opened});
     EXPECT_FALSE(file_exists(folder.file("out.8xp")));
 }
 
@@ -56,8 +56,8 @@ TEST(file_faults, output_that_cannot_be_created)
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     ASSERT_EQ(mkdir(folder.file("programs").c_str(), 0755), 0);
-    expect_fault(folder, {"in.obj", "no/such/folder/out.8xp", 3, "Error opening outputfile\n"});
-    expect_fault(folder, {"in.obj", "programs", 3, "Error opening outputfile\n"});
+    expect_fault(folder, {"in.obj", "no/such/folder/out.8xp", 3, output_not_opened});
+    expect_fault(folder, {"in.obj", "programs", 3, output_not_opened});
 }
 
 TEST(file_faults, read_only_output_is_not_opened)
@@ -69,7 +69,7 @@ TEST(file_faults, read_only_output_is_not_opened)
     write_file(folder.file("in.obj"), hello_object);
     write_file(folder.file("locked.8xp"), earlier_output);
     ASSERT_EQ(chmod(folder.file("locked.8xp").c_str(), 0444), 0);
-    expect_fault(folder, {"in.obj", "locked.8xp", 3, "Error opening outputfile\n"});
+    expect_fault(folder, {"in.obj", "locked.8xp", 3, output_not_opened});
     EXPECT_EQ(read_file(folder.file("locked.8xp")), earlier_output);
 }
 
@@ -80,7 +80,7 @@ TEST(file_faults, output_that_is_the_input_is_refused_and_the_input_kept)
     ASSERT_EQ(link(folder.file("in.obj").c_str(), folder.file("hard.obj").c_str()), 0);
     ASSERT_EQ(symlink("in.obj", folder.file("soft.obj").c_str()), 0);
     for (const char* output : {"in.obj", "./in.obj", "hard.obj", "soft.obj"}) {
-        expect_fault(folder, {"in.obj", output, 3, "Error opening outputfile\n"});
+        expect_fault(folder, {"in.obj", output, 3, output_not_opened});
         EXPECT_EQ(read_file(folder.file("in.obj")), hello_object) << output;
     }
 }
@@ -97,9 +97,9 @@ TEST(file_faults, input_too_large_keeps_an_earlier_output)
     write_file(folder.file("huge.obj"), megabyte);
     write_file(folder.file("old.8xp"), earlier_output);
     for (const char* input : {"over.obj", "huge.obj"}) {
-        expect_fault(folder, {input, "old.8xp", 4, "Error inputfile too large\n"});
+        expect_fault(folder, {input, "old.8xp", 4, input_too_large});
         EXPECT_EQ(read_file(folder.file("old.8xp")), earlier_output);
-        expect_fault(folder, {input, "new.8xp", 4, "Error inputfile too large\n"});
+        expect_fault(folder, {input, "new.8xp", 4, input_too_large});
         EXPECT_FALSE(file_exists(folder.file("new.8xp")));
     }
 }
@@ -129,7 +129,7 @@ TEST(file_faults, read_error_keeps_an_earlier_output)
     }
     scratch_folder folder;
     write_file(folder.file("old.8xp"), earlier_output);
-    expect_fault(folder, {"/proc/self/mem", "old.8xp", 5, "Error reading inputfile\n"});
+    expect_fault(folder, {"/proc/self/mem", "old.8xp", 5, input_not_read});
     EXPECT_EQ(read_file(folder.file("old.8xp")), earlier_output);
 }
 
@@ -142,7 +142,7 @@ TEST(file_faults, full_device_is_reported_and_kept)
     if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
         GTEST_SKIP() << "cannot make a device node here";
     }
-    expect_fault(folder, {"in.obj", "full", 6, "Error writing outputfile\n"});
+    expect_fault(folder, {"in.obj", "full", 6, output_not_written});
     struct stat status {};
     ASSERT_EQ(lstat(node.c_str(), &status), 0) << "the device node was removed";
     EXPECT_TRUE(S_ISCHR(status.st_mode));
@@ -157,7 +157,7 @@ TEST(file_faults, partly_written_file_is_removed)
     options.file_size_limit = 80;
     const tool_run run = run_tool(folder.path(), {"in.obj", "cut.8xp", "HELLO"}, options);
     EXPECT_EQ(run.exit_status, 6);
-    EXPECT_EQ(run.output, as_printed(banner + "Error writing outputfile\n"));
+    EXPECT_EQ(run.output, as_printed(banner + output_not_written));
     EXPECT_FALSE(file_exists(folder.file("cut.8xp")));
 }
 

@@ -2,6 +2,7 @@
 // careful copying tools are held to: a full disk, the file size limit, a
 // kill in the middle of a write, links, the tool's own standard output, an
 // overlay and an input without end. Each run goes through the real binary.
+#include "fixture_files.h"
 #include "scratch_files.h"
 #include "start_program.h"
 #include "tool_runner.h"
@@ -22,13 +23,13 @@
 namespace {
 
 const std::string earlier_output = "an earlier program file, kept until the new one is complete";
-const std::string refused_output = banner + "Error opening outputfile\n";
+const std::string refused_output = banner + output_not_opened;
 // What a leftover temporary file's name shows, after the output's own name.
 const std::string temporary_tag = ".vez3k-partial-";
 
 std::string hello_program()
 {
-    return read_file(std::string(VEZ3K_FIXTURES_PATH) + "/hello.8xp");
+    return fixture("hello.8xp");
 }
 
 // The names in a folder, hidden ones included.
@@ -68,7 +69,7 @@ TEST(file_safety, file_size_limit_fails_the_write_and_keeps_the_old_output)
     options.file_size_limit = 80;
     const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp", "HELLO"}, options);
     EXPECT_EQ(run.exit_status, 6) << "the tool did not end by itself";
-    EXPECT_EQ(run.output, as_printed(banner + "Error writing outputfile\n"));
+    EXPECT_EQ(run.output, as_printed(banner + output_not_written));
     EXPECT_EQ(read_file(folder.file("out.8xp")), earlier_output);
     EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"in.obj", "out.8xp"}));
 }
@@ -179,8 +180,7 @@ struct script_run {
 // controlling terminal and $TOOL naming the tool; keeps its standard output.
 script_run run_script(const std::string& folder, const std::string& script)
 {
-    const char* chosen = std::getenv("VEZ3K_TEST_TOOL");
-    const std::string tool = chosen != nullptr && *chosen != '\0' ? chosen : VEZ3K_TOOL_PATH;
+    const std::string tool = tool_path();
     const std::string output_path = folder + "/.script-output";
     const pid_t child = start_program({"bash", "-c", script}, folder, [&] {
         setsid();
@@ -247,7 +247,7 @@ TEST(file_safety, input_without_end_is_too_large)
         yes $'\r' | timeout 60 "$TOOL" /dev/stdin out.8xp HELLO > printed; echo "${PIPESTATUS[1]}"
     )");
     EXPECT_EQ(run.output, "4\n");
-    EXPECT_EQ(read_file(folder.file("printed")), banner + "Error inputfile too large\n");
+    EXPECT_EQ(read_file(folder.file("printed")), banner + input_too_large);
     EXPECT_FALSE(file_exists(folder.file("out.8xp")));
 }
 
@@ -281,7 +281,7 @@ TEST(file_safety, full_disk_keeps_the_old_output_and_a_link_to_it)
             cp disk/out.8xp after.8xp; readlink disk/link.8xp > link-after; ls -A disk > listing'
     )");
     EXPECT_EQ(run.output, "direct 6\nlink 6\n");
-    EXPECT_EQ(read_file(folder.file("printed-direct")), banner + "Error writing outputfile\n");
+    EXPECT_EQ(read_file(folder.file("printed-direct")), banner + output_not_written);
     EXPECT_EQ(read_file(folder.file("after.8xp")), earlier_output);
     EXPECT_EQ(read_file(folder.file("link-after")), "out.8xp\n");
     EXPECT_EQ(read_file(folder.file("listing")), "filler\nlink.8xp\nout.8xp\n");

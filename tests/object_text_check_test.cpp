@@ -111,7 +111,7 @@ TEST(object_text_check, stops_with_the_reader_when_the_text_is_too_large)
     const std::vector<std::string> warnings = warnings_of(check);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "1: " + all_line_feeds);
-    EXPECT_LT(check.byte_count, text.size());
+    EXPECT_LT(check.bytes_checked(), text.size());
 }
 
 }  // namespace

@@ -25,5 +25,16 @@ constexpr std::size_t program_length_offset = 72;
 constexpr std::size_t body_offset = 74;
 // Every byte of the file that is not the body: 74 before it, the checksum after.
 constexpr std::size_t bytes_around_body = 76;
+// The most a body holds, the token prefix included: the largest file is
+// bytes_around_body longer.
+constexpr std::size_t body_capacity = 24000;
+
+// What the tool writes into the fixed fields: the variable header's length,
+// the type of a protected program, the version, and the flag of a variable
+// kept in RAM.
+constexpr unsigned variable_header_length = 13;
+constexpr unsigned char protected_program_type = 0x06;
+constexpr unsigned char version_written = 0x01;
+constexpr unsigned char flag_written = 0x00;
 
 #endif

@@ -1,5 +1,8 @@
 #include "convert/program_name_check.h"
 
+#include "labelled_case.h"
+#include "tool_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,20 +10,10 @@
 
 namespace {
 
-const std::string rules =
-    ": the calculator's menus cannot reach the program; a name has 1 to 8 characters, A-Z, 0-9 and "
-    "[ (theta), and starts with a letter or [";
-
-struct name_case {
-    const char* label;
+struct name_case : labelled_case {
     std::string name;
     std::string expected;  // empty: the calculator takes the name
 };
-
-void PrintTo(const name_case& c, std::ostream* out)
-{
-    *out << c.label;
-}
 
 class program_name_check_cases : public testing::TestWithParam<name_case> {};
 
@@ -42,18 +35,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         name_case{"capitals", "HELLO", ""}, name_case{"one_letter", "A", ""},
         name_case{"eight_characters", "ABCDEFG1", ""}, name_case{"theta_first_and_later", "[A1[", ""},
-        name_case{"empty", "", "the program name is empty" + rules},
-        name_case{"lower_case", "hello", "program name 'hello' holds the lower-case letter 'h'" + rules},
-        name_case{"digit_first", "1ABC", "program name '1ABC' starts with the digit '1'" + rules},
-        name_case{"blank", "MY PROG", "program name 'MY PROG' holds a blank" + rules},
-        name_case{"line_feed_from_echo", "HELLO\n",
-                  "program name 'HELLO\\n' holds a line feed ('\\n'), as echo adds; end a name on standard "
-                  "input with a carriage return instead, as printf 'NAME\\r' does" +
-                      rules},
-        name_case{"bytes_above_0x7e", "\xE9T\xE9", "program name '\\xE9T\\xE9' holds '\\xE9'" + rules},
-        name_case{"control_code", "A\x03", "program name 'A\\x03' holds '\\x03'" + rules},
-        name_case{"quote", "A'B", "program name 'A\\'B' holds '\\''" + rules}),
-    [](const testing::TestParamInfo<name_case>& info) { return info.param.label; });
+        name_case{"empty", "", "the program name is empty" + name_rules},
+        name_case{"lower_case", "hello", lower_case_name_warning},
+        name_case{"digit_first", "1ABC", "program name '1ABC' starts with the digit '1'" + name_rules},
+        name_case{"blank", "MY PROG", "program name 'MY PROG' holds a blank" + name_rules},
+        name_case{"line_feed_from_echo", "HELLO\n", echoed_name_warning},
+        name_case{"bytes_above_0x7e", "\xE9T\xE9", "program name '\\xE9T\\xE9' holds '\\xE9'" + name_rules},
+        name_case{"control_code", "A\x03", "program name 'A\\x03' holds '\\x03'" + name_rules},
+        name_case{"quote", "A'B", "program name 'A\\'B' holds '\\''" + name_rules}),
+    named_by_label{});
 
 TEST(program_name_check, full_name_of_escaped_bytes_fits_the_text)
 {

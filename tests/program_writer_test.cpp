@@ -1,7 +1,10 @@
 #include "convert/program_writer.h"
 
+#include "expected_program_file.h"
+#include "labelled_case.h"
 #include "memory_stream.h"
 #include "program_file_layout.h"
+#include "tool_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +40,7 @@ std::string written(const program_body& body, const program_name& name)
     return sink.bytes;
 }
 
-const std::string header_text =
-    std::string("**TI83F*\x1A\x0A", 10) + std::string(1, '\0') + "Comment: assembly programm................";
-
-struct writer_case {
-    const char* label;
+struct writer_case : labelled_case {
     const char* name;
     std::string body;
     std::size_t file_size;
@@ -50,12 +49,6 @@ struct writer_case {
     unsigned checksum;
 };
 
-// Test names show the label, not the case's bytes.
-void PrintTo(const writer_case& c, std::ostream* out)
-{
-    *out << c.label;
-}
-
 class program_writer_cases : public testing::TestWithParam<writer_case> {};
 
 TEST_P(program_writer_cases, writes_lengths_and_checksum)
@@ -63,34 +56,33 @@ TEST_P(program_writer_cases, writes_lengths_and_checksum)
     const writer_case& c = GetParam();
     const std::string file = written(body_of(c.body), name_of(c.name));
     ASSERT_EQ(file.size(), c.file_size);
-    EXPECT_EQ(file.substr(0, head_size), header_text);
+    EXPECT_EQ(file.substr(0, head_size), program_file_head);
     EXPECT_EQ(word_at(file, data_section_length_offset), c.data_section_length);
-    EXPECT_EQ(word_at(file, data_section_offset), 13u);
+    EXPECT_EQ(word_at(file, data_section_offset), variable_header_length);
     EXPECT_EQ(word_at(file, variable_data_length_offset), c.variable_data_length);
-    EXPECT_EQ(file[type_offset], '\x06');
+    EXPECT_EQ(file[type_offset], static_cast<char>(protected_program_type));
     const program_name name = name_of(c.name);
     EXPECT_EQ(file.substr(name_offset, name_size), std::string(name.bytes, name.bytes + 8));
-    EXPECT_EQ(file[version_offset], '\x01');
-    EXPECT_EQ(file[flag_offset], '\x00');
+    EXPECT_EQ(file[version_offset], static_cast<char>(version_written));
+    EXPECT_EQ(file[flag_offset], static_cast<char>(flag_written));
     EXPECT_EQ(word_at(file, repeated_data_length_offset), c.variable_data_length);
     EXPECT_EQ(word_at(file, program_length_offset), c.body.size());
     EXPECT_EQ(file.substr(body_offset, c.body.size()), c.body);
     EXPECT_EQ(word_at(file, file.size() - 2), c.checksum);
+    // The file the tests of the built tool expect, built apart from the writer.
+    EXPECT_EQ(file, expected_program_file(c.name, c.body));
 }
 
-INSTANTIATE_TEST_SUITE_P(program_writer, program_writer_cases,
-                         testing::Values(writer_case{"prefix_only", "A", "\xBB\x6C\x3F", 79, 22, 5, 0x01C8},
-                                         writer_case{"hello_program", "HELLO",
-                                                     "\xBB\x6C\x3F"
-                                                     "C9C9C9",
-                                                     85, 28, 11, 0x0481},
-                                         writer_case{"single_byte", "A", "\xBB", 77, 20, 3, 0x0117},
-                                         writer_case{"empty_body", "A", "", 76, 19, 2, 0x0059},
-                                         writer_case{"empty_name", "", "\xBB\x6C\x3F", 79, 22, 5,
-                                                     0x01C8 - 'A'},
-                                         writer_case{"name_byte_above_7f_counts_unsigned", "\xE9",
-                                                     "\xBB\x6C\x3F", 79, 22, 5, 0x01C8 - 'A' + 233}),
-                         [](const testing::TestParamInfo<writer_case>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(
+    program_writer, program_writer_cases,
+    testing::Values(writer_case{"prefix_only", "A", token_prefix, 79, 22, 5, 0x01C8},
+                    writer_case{"hello_program", "HELLO", hello_body, 85, 28, 11, 0x0481},
+                    writer_case{"single_byte", "A", token_prefix.substr(0, 1), 77, 20, 3, 0x0117},
+                    writer_case{"empty_body", "A", "", 76, 19, 2, 0x0059},
+                    writer_case{"empty_name", "", token_prefix, 79, 22, 5, 0x01C8 - 'A'},
+                    writer_case{"name_byte_above_7f_counts_unsigned", "\xE9", token_prefix, 79, 22, 5,
+                                0x01C8 - 'A' + 233}),
+    named_by_label{});
 
 TEST(program_writer, writes_every_length_field_low_byte_first)
 {
@@ -141,11 +133,7 @@ TEST(program_writer, reports_a_sink_that_refuses_bytes)
 {
     for (const std::size_t room : {std::size_t{0}, std::size_t{60}, std::size_t{84}}) {
         memory_sink sink(room);
-        EXPECT_FALSE(write_program_file(sink,
-                                        body_of("\xBB\x6C\x3F"
-                                                "C9C9C9"),
-                                        name_of("HELLO")))
-            << room;
+        EXPECT_FALSE(write_program_file(sink, body_of(hello_body), name_of("HELLO"))) << room;
     }
 }
 

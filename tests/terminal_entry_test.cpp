@@ -1,8 +1,10 @@
 // The name entry at a real terminal: the tool runs on a pseudo-terminal, the
 // test types at it, signals it, and reads back what the terminal showed.
-#include "program_file_layout.h"
+#include "expected_program_file.h"
+#include "labelled_case.h"
 #include "scratch_files.h"
 #include "terminal_session.h"
+#include "tool_runner.h"
 #include "tool_texts.h"
 #include "written_files.h"
 
@@ -22,7 +24,7 @@ using namespace std::chrono_literals;
 // The name in the program file that the run wrote.
 std::string written_name(const scratch_folder& folder)
 {
-    return read_file(folder.file("out.8xp")).substr(name_offset, name_size);
+    return name_field(read_file(folder.file("out.8xp")));
 }
 
 // AB typed, the entry interrupted: C and Enter end it as if nothing had
@@ -37,18 +39,11 @@ void finish_entry_of_abc(terminal_session& session, const scratch_folder& folder
     EXPECT_TRUE(session.settings_restored());
 }
 
-struct typed_case {
-    const char* label;
+struct typed_case : labelled_case {
     std::string keys;
     std::string expected_screen;  // the echo, on a UTF-8 terminal, before the run ends its line
     std::string expected_name;
 };
-
-// Test names show the label, not the case's bytes.
-void PrintTo(const typed_case& c, std::ostream* out)
-{
-    *out << c.label;
-}
 
 class terminal_entry : public testing::TestWithParam<typed_case> {};
 
@@ -71,8 +66,7 @@ TEST_P(terminal_entry, echoes_on_the_terminal_and_stores_the_name)
     EXPECT_EQ(session.standard_output(), banner + prompt);
     EXPECT_EQ(written_name(folder), c.expected_name);
     EXPECT_TRUE(session.settings_restored());
-    keep_written_file(folder.file("out.8xp"), std::string("terminal_") + c.label, c.expected_name,
-                      hello_body);
+    keep_written_file(folder.file("out.8xp"), "terminal_" + c.label, c.expected_name, hello_body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "\u25CB\u263A\u25BC\x1B"
                                "D\a",
                                std::string("\t\x01\x1F\n\a\0\0\0", 8)}),
-    [](const testing::TestParamInfo<typed_case>& info) { return info.param.label; });
+    named_by_label{});
 
 TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
 {
@@ -137,15 +131,9 @@ TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
     }
 }
 
-struct signal_case {
+struct signal_case : labelled_case {
     int number;
-    const char* label;
 };
-
-void PrintTo(const signal_case& c, std::ostream* out)
-{
-    *out << c.label;
-}
 
 class signal_during_entry : public testing::TestWithParam<signal_case> {};
 
@@ -169,17 +157,17 @@ TEST_P(signal_during_entry, restores_the_terminal_and_ends_the_tool_by_it)
 // SIGXFSZ is left out: the tool ignores it for the whole run.
 INSTANTIATE_TEST_SUITE_P(
     terminal, signal_during_entry,
-    testing::Values(signal_case{SIGHUP, "HUP"}, signal_case{SIGINT, "INT"}, signal_case{SIGQUIT, "QUIT"},
-                    signal_case{SIGTERM, "TERM"}, signal_case{SIGUSR1, "USR1"}, signal_case{SIGUSR2, "USR2"},
-                    signal_case{SIGALRM, "ALRM"}, signal_case{SIGPIPE, "PIPE"},
-                    signal_case{SIGVTALRM, "VTALRM"}, signal_case{SIGPROF, "PROF"},
-                    signal_case{SIGXCPU, "XCPU"}, signal_case{SIGIO, "IO"}, signal_case{SIGSYS, "SYS"},
-                    signal_case{SIGTRAP, "TRAP"}, signal_case{SIGABRT, "ABRT"}, signal_case{SIGBUS, "BUS"},
-                    signal_case{SIGILL, "ILL"}, signal_case{SIGFPE, "FPE"}, signal_case{SIGSEGV, "SEGV"},
-                    signal_case{SIGSTKFLT, "STKFLT"}, signal_case{SIGPWR, "PWR"},
-                    signal_case{SIGRTMIN, "RTMIN"}, signal_case{SIGRTMIN + 5, "RTMIN_5"},
-                    signal_case{SIGRTMAX, "RTMAX"}),
-    [](const testing::TestParamInfo<signal_case>& info) { return info.param.label; });
+    testing::Values(signal_case{"HUP", SIGHUP}, signal_case{"INT", SIGINT}, signal_case{"QUIT", SIGQUIT},
+                    signal_case{"TERM", SIGTERM}, signal_case{"USR1", SIGUSR1}, signal_case{"USR2", SIGUSR2},
+                    signal_case{"ALRM", SIGALRM}, signal_case{"PIPE", SIGPIPE},
+                    signal_case{"VTALRM", SIGVTALRM}, signal_case{"PROF", SIGPROF},
+                    signal_case{"XCPU", SIGXCPU}, signal_case{"IO", SIGIO}, signal_case{"SYS", SIGSYS},
+                    signal_case{"TRAP", SIGTRAP}, signal_case{"ABRT", SIGABRT}, signal_case{"BUS", SIGBUS},
+                    signal_case{"ILL", SIGILL}, signal_case{"FPE", SIGFPE}, signal_case{"SEGV", SIGSEGV},
+                    signal_case{"STKFLT", SIGSTKFLT}, signal_case{"PWR", SIGPWR},
+                    signal_case{"RTMIN", SIGRTMIN}, signal_case{"RTMIN_5", SIGRTMIN + 5},
+                    signal_case{"RTMAX", SIGRTMAX}),
+    named_by_label{});
 
 class signal_ignored_at_start : public testing::TestWithParam<signal_case> {};
 
@@ -199,9 +187,9 @@ TEST_P(signal_ignored_at_start, stays_ignored_and_the_entry_goes_on)
 }
 
 INSTANTIATE_TEST_SUITE_P(terminal, signal_ignored_at_start,
-                         testing::Values(signal_case{SIGHUP, "HUP"}, signal_case{SIGINT, "INT"},
-                                         signal_case{SIGTSTP, "TSTP"}),
-                         [](const testing::TestParamInfo<signal_case>& info) { return info.param.label; });
+                         testing::Values(signal_case{"HUP", SIGHUP}, signal_case{"INT", SIGINT},
+                                         signal_case{"TSTP", SIGTSTP}),
+                         named_by_label{});
 
 class job_control : public testing::TestWithParam<signal_case> {};
 
@@ -222,9 +210,9 @@ TEST_P(job_control, stops_with_the_terminal_as_found_and_goes_on_raw)
 }
 
 INSTANTIATE_TEST_SUITE_P(terminal, job_control,
-                         testing::Values(signal_case{SIGTSTP, "TSTP"}, signal_case{SIGTTIN, "TTIN"},
-                                         signal_case{SIGTTOU, "TTOU"}),
-                         [](const testing::TestParamInfo<signal_case>& info) { return info.param.label; });
+                         testing::Values(signal_case{"TSTP", SIGTSTP}, signal_case{"TTIN", SIGTTIN},
+                                         signal_case{"TTOU", SIGTTOU}),
+                         named_by_label{});
 
 // SIGSTOP cannot be caught: the terminal stays raw while the tool is stopped,
 // and a shell such as bash then puts its own settings back.
@@ -290,9 +278,7 @@ TEST(terminal, missing_input_is_reported_on_the_line_of_the_name)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     // The terminal turns each line feed into CR LF.
-    EXPECT_EQ(session.screen(),
-              "Vez3K OBJ to 8xp converter, by the vez3k authors\r\n"
-              "Program name: HELLOError opening inputfile\r\n");
+    EXPECT_EQ(session.screen(), with_crlf(banner + prompt + "HELLO" + input_not_opened));
     EXPECT_TRUE(session.settings_restored());
 }
 
@@ -310,11 +296,7 @@ TEST(terminal, warning_after_a_typed_name_starts_on_a_line_of_its_own)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(session.screen(),
-              "Vez3K OBJ to 8xp converter, by the vez3k authors\r\n"
-              "Program name: hello\r\n"
-              "vez3k: warning: program name 'hello' holds the lower-case letter 'h': the calculator's menus "
-              "cannot reach the program; a name has 1 to 8 characters, A-Z, 0-9 and [ (theta), and starts "
-              "with a letter or [\r\n");
+              with_crlf(banner + prompt + "hello\n" + warning_prefix + lower_case_name_warning + "\n"));
     EXPECT_TRUE(session.settings_restored());
 }
 
@@ -328,7 +310,7 @@ TEST(terminal, error_in_redirected_output_leaves_the_entry_line_to_be_ended)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(session.screen(), "HELLO\r\n");
-    EXPECT_EQ(session.standard_output(), banner + prompt + "Error opening inputfile\n");
+    EXPECT_EQ(session.standard_output(), banner + prompt + input_not_opened);
     EXPECT_EQ(session.standard_error(), "");
 }
 

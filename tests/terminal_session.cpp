@@ -1,6 +1,7 @@
 #include "terminal_session.h"
 
 #include "start_program.h"
+#include "tool_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ terminal_session::terminal_session(const scratch_folder& folder, const std::vect
     }
     reports_ = pipe_ends[0];
     tcgetattr(slave_, &before_);
-    std::vector<std::string> command{VEZ3K_TOOL_PATH};
+    std::vector<std::string> command{tool_path()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     shell_ = start_program(command, folder.path(), [&] {
         setsid();

@@ -13,12 +13,6 @@
 
 namespace {
 
-std::string tool_path()
-{
-    const char* chosen = std::getenv("VEZ3K_TEST_TOOL");
-    return chosen != nullptr && *chosen != '\0' ? chosen : VEZ3K_TOOL_PATH;
-}
-
 // A program to start the tool through (wine, for the Windows build).
 std::string launcher()
 {
@@ -28,20 +22,28 @@ std::string launcher()
 
 }  // namespace
 
+std::string tool_path()
+{
+    const char* chosen = std::getenv("VEZ3K_TEST_TOOL");
+    return chosen != nullptr && *chosen != '\0' ? chosen : VEZ3K_TOOL_PATH;
+}
+
 std::string as_printed(const std::string& text)
 {
     const char* crlf = std::getenv("VEZ3K_TEST_CRLF");
-    if (crlf == nullptr || std::strcmp(crlf, "1") != 0) {
-        return text;
-    }
-    std::string printed;
+    return crlf != nullptr && std::strcmp(crlf, "1") == 0 ? with_crlf(text) : text;
+}
+
+std::string with_crlf(const std::string& text)
+{
+    std::string converted;
     for (const char c : text) {
         if (c == '\n') {
-            printed += '\r';
+            converted += '\r';
         }
-        printed += c;
+        converted += c;
     }
-    return printed;
+    return converted;
 }
 
 tool_run run_tool(const std::string& work_folder, const std::vector<std::string>& arguments,

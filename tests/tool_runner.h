@@ -22,6 +22,10 @@ struct tool_options {
     long file_size_limit = -1;  // bytes the tool may write to any file, -1 for no limit
 };
 
+// The tool that the tests run: the one named by VEZ3K_TEST_TOOL in the
+// environment (the Windows build, say), or else the one built here.
+std::string tool_path();
+
 // Runs the tool in the folder work_folder with these arguments after its name.
 tool_run run_tool(const std::string& work_folder, const std::vector<std::string>& arguments,
                   const tool_options& options = {});
@@ -29,5 +33,9 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
 // A text as the tool's standard output (or standard error) spells it on this
 // platform.
 std::string as_printed(const std::string& text);
+
+// A text with each line feed made CR LF: as a Windows program prints it, and
+// as a terminal shows what is written to it.
+std::string with_crlf(const std::string& text);
 
 #endif

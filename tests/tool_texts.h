@@ -1,5 +1,6 @@
 // What the tool prints and the hello program it converts (examples/hello.obj),
-// shared by the tests that run the tool.
+// shared by the tests of the built tool and the unit tests of the parts that
+// word or build them.
 #ifndef VEZ3K_TESTS_TOOL_TEXTS_H
 #define VEZ3K_TESTS_TOOL_TEXTS_H
 
@@ -16,6 +17,34 @@ inline const std::string usage_text =
     "\n";
 inline const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
 inline const std::string prompt = "Program name: ";
+
+// The message of each failed run, on standard output after the banner.
+inline const std::string input_not_opened = "Error opening inputfile\n";
+inline const std::string output_not_opened = "Error opening outputfile\n";
+inline const std::string input_too_large = "Error inputfile too large\n";
+inline const std::string input_not_read = "Error reading inputfile\n";
+inline const std::string output_not_written = "Error writing outputfile\n";
+inline const std::string warnings_as_errors = "Error warnings treated as errors\n";
+
+// What opens a warning on standard error that is about no line of the text.
+inline const std::string warning_prefix = "vez3k: warning: ";
+// What every warning about the program name ends with.
+inline const std::string name_rules =
+    ": the calculator's menus cannot reach the program; a name has 1 to 8 characters, A-Z, 0-9 and [ "
+    "(theta), and starts with a letter or [";
+// The warnings for two names: hello, and HELLO with the line feed that
+// echo HELLO | vez3k gives it.
+inline const std::string lower_case_name_warning =
+    "program name 'hello' holds the lower-case letter 'h'" + name_rules;
+// The warning about object text given with --binary.
+inline const std::string object_text_as_binary_warning =
+    "the input is text that starts with ':', as object text does: --binary takes its characters as machine "
+    "code; leave --binary out for the object file that TASM writes";
+inline const std::string echoed_name_warning =
+    "program name 'HELLO\\n' holds a line feed ('\\n'), as echo adds; end a name on standard input with a "
+    "carriage return instead, as printf 'NAME\\r' does" +
+    name_rules;
+
 inline const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
 // The AsmPrgm and newline tokens that open every program body.
 inline const std::string token_prefix = "\xBB\x6C\x3F";

@@ -1,8 +1,10 @@
 // The warnings of the built tool on standard error: each the line it must be,
 // while standard output, the program file and the exit status stay what they
 // are without them.
+#include "expected_program_file.h"
+#include "fixture_files.h"
+#include "labelled_case.h"
 #include "malformed_objects.h"
-#include "program_file_layout.h"
 #include "scratch_files.h"
 #include "tool_runner.h"
 #include "tool_texts.h"
@@ -15,43 +17,6 @@
 
 namespace {
 
-std::string fixture(const std::string& name)
-{
-    return read_file(std::string(VEZ3K_FIXTURES_PATH) + "/" + name);
-}
-
-void put_word(std::string& file, std::size_t value)
-{
-    file += static_cast<char>(value & 0xFF);
-    file += static_cast<char>((value >> 8) & 0xFF);
-}
-
-// The program file for a name and a body, built here from the file format,
-// not by the tool's writer: the head of the hello program's file, then the
-// lengths, the name, the body and the checksum.
-std::string program_file(const std::string& name, const std::string& body)
-{
-    std::string file = fixture("hello.8xp").substr(0, head_size);
-    put_word(file, body.size() + 19);
-    std::string data_section;
-    put_word(data_section, 13);
-    put_word(data_section, body.size() + 2);
-    data_section += '\x06';
-    data_section += (name + std::string(name_size, '\0')).substr(0, name_size);
-    data_section += "\x01";
-    data_section += '\0';
-    put_word(data_section, body.size() + 2);
-    put_word(data_section, body.size());
-    data_section += body;
-    unsigned sum = 0;
-    for (const char c : data_section) {
-        sum += static_cast<unsigned char>(c);
-    }
-    file += data_section;
-    put_word(file, sum & 0xFFFF);
-    return file;
-}
-
 // The warnings as the tool prints them for the object file in.obj.
 std::string printed_warnings(const std::vector<std::string>& warnings)
 {
@@ -62,7 +27,7 @@ std::string printed_warnings(const std::vector<std::string>& warnings)
             colon != std::string::npos && colon > 0 && warning.find_first_not_of("0123456789") == colon;
         printed += about_a_line
                        ? "in.obj:" + warning.substr(0, colon) + ": warning: " + warning.substr(colon + 2)
-                       : "vez3k: warning: " + warning;
+                       : warning_prefix + warning;
         printed += "\n";
     }
     return as_printed(printed);
@@ -79,15 +44,14 @@ TEST_P(object_text_warnings, go_to_standard_error_and_change_nothing_else)
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, as_printed(banner));
     EXPECT_EQ(run.errors, printed_warnings(c.warnings));
-    EXPECT_EQ(read_file(folder.file("out.8xp")), program_file("HELLO", full_body(c)));
+    EXPECT_EQ(read_file(folder.file("out.8xp")), expected_program_file("HELLO", full_body(c)));
     keep_written_file(folder.file("out.8xp"), std::string("warned_") + c.label, std::string("HELLO\0\0\0", 8),
                       full_body(c));
 }
 
-const auto label_of = [](const testing::TestParamInfo<malformed_object>& info) { return info.param.label; };
-
-INSTANTIATE_TEST_SUITE_P(quiet, object_text_warnings, testing::ValuesIn(quiet_objects), label_of);
-INSTANTIATE_TEST_SUITE_P(malformed, object_text_warnings, testing::ValuesIn(malformed_objects), label_of);
+INSTANTIATE_TEST_SUITE_P(quiet, object_text_warnings, testing::ValuesIn(quiet_objects), named_by_label{});
+INSTANTIATE_TEST_SUITE_P(malformed, object_text_warnings, testing::ValuesIn(malformed_objects),
+                         named_by_label{});
 
 TEST(warnings, none_for_the_hello_program)
 {
@@ -118,23 +82,13 @@ TEST(warnings, ten_about_lines_then_how_many_more)
     const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp", "HELLO"});
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.errors, printed_warnings(expected));
-    EXPECT_EQ(read_file(folder.file("out.8xp")), program_file("HELLO", body));
+    EXPECT_EQ(read_file(folder.file("out.8xp")), expected_program_file("HELLO", body));
 }
 
-const std::string name_rules =
-    ": the calculator's menus cannot reach the program; a name has 1 to 8 characters, A-Z, 0-9 and [ "
-    "(theta), and starts with a letter or [";
-
-struct name_case {
-    const char* label;
+struct name_case : labelled_case {
     std::string argument;
     std::string expected;  // the warning, or empty for none
 };
-
-void PrintTo(const name_case& c, std::ostream* out)
-{
-    *out << c.label;
-}
 
 class name_warnings : public testing::TestWithParam<name_case> {};
 
@@ -146,23 +100,22 @@ TEST_P(name_warnings, tell_what_the_calculator_cannot_take)
     const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp", c.argument});
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, as_printed(banner));
-    EXPECT_EQ(run.errors, c.expected.empty() ? "" : as_printed("vez3k: warning: " + c.expected + "\n"));
-    const std::string name = (c.argument + std::string(name_size, '\0')).substr(0, name_size);
+    EXPECT_EQ(run.errors, c.expected.empty() ? "" : as_printed(warning_prefix + c.expected + "\n"));
     // The name is written as given all the same.
-    EXPECT_EQ(read_file(folder.file("out.8xp")), program_file(name, hello_body));
+    EXPECT_EQ(read_file(folder.file("out.8xp")), expected_program_file(c.argument, hello_body));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     warnings, name_warnings,
-    testing::Values(
-        name_case{"capitals_and_digits", "HELLO2", ""}, name_case{"theta", "[AB", ""},
-        name_case{"cut_to_eight_characters", "ABCDEFGHIJ", ""},
-        name_case{"empty", "", "the program name is empty" + name_rules},
-        name_case{"lower_case", "hello", "program name 'hello' holds the lower-case letter 'h'" + name_rules},
-        name_case{"digit_first", "2HELLO", "program name '2HELLO' starts with the digit '2'" + name_rules},
-        name_case{"blank", "MY PROG", "program name 'MY PROG' holds a blank" + name_rules},
-        name_case{"punctuation", "HI-FI", "program name 'HI-FI' holds '-'" + name_rules}),
-    [](const testing::TestParamInfo<name_case>& info) { return info.param.label; });
+    testing::Values(name_case{"capitals_and_digits", "HELLO2", ""}, name_case{"theta", "[AB", ""},
+                    name_case{"cut_to_eight_characters", "ABCDEFGHIJ", ""},
+                    name_case{"empty", "", "the program name is empty" + name_rules},
+                    name_case{"lower_case", "hello", lower_case_name_warning},
+                    name_case{"digit_first", "2HELLO",
+                              "program name '2HELLO' starts with the digit '2'" + name_rules},
+                    name_case{"blank", "MY PROG", "program name 'MY PROG' holds a blank" + name_rules},
+                    name_case{"punctuation", "HI-FI", "program name 'HI-FI' holds '-'" + name_rules}),
+    named_by_label{});
 
 TEST(warnings, line_feed_in_a_name_from_echo)
 {
@@ -173,11 +126,8 @@ TEST(warnings, line_feed_in_a_name_from_echo)
     const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp"}, options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, as_printed(banner + prompt));
-    EXPECT_EQ(run.errors, as_printed("vez3k: warning: program name 'HELLO\\n' holds a line feed ('\\n'), as "
-                                     "echo adds; end a name on standard input with a carriage return "
-                                     "instead, as printf 'NAME\\r' does" +
-                                     name_rules + "\n"));
-    EXPECT_EQ(read_file(folder.file("out.8xp")), program_file("HELLO\n", hello_body));
+    EXPECT_EQ(run.errors, as_printed(warning_prefix + echoed_name_warning + "\n"));
+    EXPECT_EQ(read_file(folder.file("out.8xp")), expected_program_file("HELLO\n", hello_body));
 }
 
 TEST(warnings, output_that_does_not_end_in_8xp)
@@ -195,7 +145,7 @@ TEST(warnings, output_that_does_not_end_in_8xp)
         const tool_run run = run_tool(folder.path(), {"in.obj", output, "HELLO"});
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.output, as_printed(banner));
-        EXPECT_EQ(run.errors, as_printed("vez3k: warning: output file '" + output +
+        EXPECT_EQ(run.errors, as_printed(warning_prefix + "output file '" + output +
                                          "' does not end in .8xp: link software recognises a program file "
                                          "by that ending, and may refuse the file without it\n"));
         EXPECT_EQ(read_file(folder.file(output)), fixture("hello.8xp"));
@@ -207,7 +157,7 @@ TEST(warnings, of_a_failed_run_only_those_about_the_text_it_read)
     scratch_folder folder;
     const tool_run missing = run_tool(folder.path(), {"missing.obj", "out.8xp", "hello"});
     EXPECT_EQ(missing.exit_status, 2);
-    EXPECT_EQ(missing.output, as_printed(banner + "Error opening inputfile\n"));
+    EXPECT_EQ(missing.output, as_printed(banner + input_not_opened));
     // No file was written, so neither its name nor its ending matters yet.
     EXPECT_EQ(missing.errors, "");
 
@@ -220,9 +170,33 @@ TEST(warnings, of_a_failed_run_only_those_about_the_text_it_read)
     write_file(folder.file("out.bin"), "kept");
     const tool_run too_large = run_tool(folder.path(), {"in.obj", "out.bin", "hello"});
     EXPECT_EQ(too_large.exit_status, 4);
-    EXPECT_EQ(too_large.output, as_printed(banner + "Error inputfile too large\n"));
+    EXPECT_EQ(too_large.output, as_printed(banner + input_too_large));
     EXPECT_EQ(too_large.errors, printed_warnings({"1: " + malformed::all_line_feeds}));
     EXPECT_EQ(read_file(folder.file("out.bin")), "kept");
+}
+
+// No Windows file name holds control characters, so the Windows stage leaves
+// this out (its filter takes "*warnings*").
+TEST(paths_in_messages, are_escaped_so_that_no_control_byte_reaches_the_terminal)
+{
+    // A title sequence, a bell, and a line feed that would start a forged
+    // warning of its own.
+    const std::string input = "in\x1B]0;owned\x07\nfake.obj:1: warning: forged.obj";
+    const std::string output = "out\x1B[2J\x07\n.bin";
+    scratch_folder folder;
+    write_file(folder.file(input), ":03000000C9C9C9A3\r\n:00000001FF\r\n");
+    const tool_run run = run_tool(folder.path(), {input, output, "HELLO"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.errors,
+              "vez3k: warning: output file 'out\\x1B[2J\\x07\\n.bin' does not end in .8xp: link software "
+              "recognises a program file by that ending, and may refuse the file without it\n"
+              "in\\x1B]0;owned\\x07\\nfake.obj:1: warning: forged.obj:1: warning: record checksum is A3, "
+              "expected A2\n");
+    for (const char byte : run.errors) {
+        EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << "raw byte " << int{byte};
+    }
+    EXPECT_EQ(run.errors.find("\nfake.obj:1: warning:"), std::string::npos);
+    EXPECT_EQ(read_file(folder.file(output)), fixture("hello.8xp"));
 }
 
 }  // namespace

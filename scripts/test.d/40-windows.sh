@@ -8,11 +8,13 @@ cd "$VEZ3K_ROOT"
 
 need_packages "${build_packages[@]}" "${unit_test_packages[@]}" "${windows_packages[@]}"
 
-cmake --preset windows -DVEZ3K_WARNINGS_AS_ERRORS=ON -DVEZ3K_REQUIRE_TESTS=ON
-cmake --build --preset windows -j "$VEZ3K_JOBS"
+cmake --preset ci-windows
+cmake --build --preset ci-windows -j "$VEZ3K_JOBS"
 
-# The runtime is linked in: the .exe may need nothing but Windows' own DLLs.
-imports=$(x86_64-w64-mingw32-objdump -p build-windows/vez3k.exe | sed -n 's/^\s*DLL Name: //p')
+# Built without exceptions and RTTI, and linked with nothing copied in, the
+# .exe needs none of the C++ runtime: its imports are Windows' own DLLs, not
+# MinGW's (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll).
+imports=$(x86_64-w64-mingw32-objdump -p build-ci-windows/vez3k.exe | sed -n 's/^\s*DLL Name: //p')
 echo "vez3k.exe imports: $(echo "$imports" | tr '\n' ' ')"
 if [ -z "$imports" ] || echo "$imports" | grep -qviE '^(kernel32|msvcrt|user32|advapi32)\.dll$'; then
     echo "vez3k.exe needs a DLL that Windows does not have" >&2
@@ -20,14 +22,14 @@ if [ -z "$imports" ] || echo "$imports" | grep -qviE '^(kernel32|msvcrt|user32|a
 fi
 
 # The tests of the tool are POSIX programs: a Linux build of them drives the .exe.
-host=build-windows-host
-cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DVEZ3K_WARNINGS_AS_ERRORS=ON -DVEZ3K_REQUIRE_TESTS=ON
-cmake --build "$host" -j "$VEZ3K_JOBS" --target vez3k tool_tests
+host=build-ci-windows-host
+cmake --preset ci-windows-host
+cmake --build --preset ci-windows-host -j "$VEZ3K_JOBS" --target vez3k tool_tests
 
 start_wine
 trap stop_wine EXIT
 
-ctest --preset windows -j "$VEZ3K_JOBS" </dev/null
+ctest --preset ci-windows -j "$VEZ3K_JOBS" </dev/null
 
 # Every non-interactive test of the tool, its warnings included. The terminal
 # tests need a POSIX terminal. An argument of bytes that are no text in the
@@ -43,7 +45,7 @@ rm -rf "$written" "$written-linux"
 "$host/tool_tests" --gtest_filter="$filter" </dev/null >"$host/tool-tests-linux.log" ||
     { cat "$host/tool-tests-linux.log"; exit 1; }
 mv "$written" "$written-linux"
-VEZ3K_TEST_TOOL="$VEZ3K_ROOT/build-windows/vez3k.exe" VEZ3K_TEST_LAUNCHER=wine VEZ3K_TEST_CRLF=1 \
+VEZ3K_TEST_TOOL="$VEZ3K_ROOT/build-ci-windows/vez3k.exe" VEZ3K_TEST_LAUNCHER=wine VEZ3K_TEST_CRLF=1 \
     "$host/tool_tests" --gtest_filter="$filter" </dev/null
 
 # The same runs must have written the same program files, byte for byte.
@@ -52,14 +54,14 @@ echo "program files written by vez3k.exe: $(find "$written" -name '*.8xp' | wc -
 
 # Bytes that a text stream would change (0x1A, CR LF) pass unchanged, in the
 # object file and in redirected keys: the .exe writes what the Linux build does.
-bytes_check="$VEZ3K_ROOT/build-windows/bytes-check"
+bytes_check="$VEZ3K_ROOT/build-ci-windows/bytes-check"
 rm -rf "$bytes_check" && mkdir -p "$bytes_check"
 printf ':0000000041\x1A42\x1A43FF\r\n:00000001FF\r\n' >"$bytes_check/in.obj"
 printf 'A\x1AB\r\nC\r' >"$bytes_check/keys"
 # Both builds warn alike about them, on standard error.
 (cd "$bytes_check" &&
     "$VEZ3K_ROOT/$host/vez3k" in.obj linux.8xp <keys >linux.out 2>linux.err &&
-    wine "$VEZ3K_ROOT/build-windows/vez3k.exe" in.obj windows.8xp <keys >windows.out 2>windows.err)
+    wine "$VEZ3K_ROOT/build-ci-windows/vez3k.exe" in.obj windows.8xp <keys >windows.out 2>windows.err)
 cmp "$bytes_check/linux.8xp" "$bytes_check/windows.8xp"
 perl -pe 's/\n/\r\n/' "$bytes_check/linux.out" | cmp - "$bytes_check/windows.out"
 perl -pe 's/\n/\r\n/' "$bytes_check/linux.err" | cmp - "$bytes_check/windows.err"

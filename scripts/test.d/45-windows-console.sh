@@ -17,18 +17,18 @@ cd "$VEZ3K_ROOT"
 
 need_packages "${build_packages[@]}" "${unit_test_packages[@]}" "${windows_packages[@]}" "${console_packages[@]}"
 
-cmake --preset windows -DVEZ3K_WARNINGS_AS_ERRORS=ON -DVEZ3K_REQUIRE_TESTS=ON >/dev/null
-cmake --build --preset windows -j "$VEZ3K_JOBS" --target vez3k console_mode_check
+cmake --preset ci-windows >/dev/null
+cmake --build --preset ci-windows -j "$VEZ3K_JOBS" --target vez3k console_mode_check
 # The Linux build writes the program files that the typed entries must give.
-host=build-windows-host
-cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DVEZ3K_WARNINGS_AS_ERRORS=ON -DVEZ3K_REQUIRE_TESTS=ON >/dev/null
-cmake --build "$host" -j "$VEZ3K_JOBS" --target vez3k
+host=build-ci-windows-host
+cmake --preset ci-windows-host >/dev/null
+cmake --build --preset ci-windows-host -j "$VEZ3K_JOBS" --target vez3k
 
-work="$VEZ3K_ROOT/build-windows/console-entry"
+work="$VEZ3K_ROOT/build-ci-windows/console-entry"
 rm -rf "$work" && mkdir -p "$work"
 cp examples/hello.obj "$work/hello.obj"
-exe="$VEZ3K_ROOT/build-windows/vez3k.exe"
-mode_check="$VEZ3K_ROOT/build-windows/console_mode_check.exe"
+exe="$VEZ3K_ROOT/build-ci-windows/vez3k.exe"
+mode_check="$VEZ3K_ROOT/build-ci-windows/console_mode_check.exe"
 
 # The screen's characters as UTF-8, for tmux and for wine's console alike.
 export LC_ALL=C.UTF-8

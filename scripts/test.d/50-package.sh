@@ -25,11 +25,11 @@ if [ -s "$scratch/man.log" ]; then
 fi
 grep -q '^EXIT STATUS' "$scratch/man.txt"
 
-cmake --preset package -DVEZ3K_WARNINGS_AS_ERRORS=ON
-cmake --build --preset package -j "$VEZ3K_JOBS"
-rm -f build-package/*.deb
-cpack --preset package
-deb=$(ls build-package/vez3k_*.deb)
+cmake --preset ci-package
+cmake --build --preset ci-package -j "$VEZ3K_JOBS"
+rm -f build-ci-package/*.deb
+cpack --preset ci-package
+deb=$(ls build-ci-package/vez3k_*.deb)
 
 listing=$(dpkg-deb -c "$deb" | awk '{print $1, $NF}')
 echo "$listing"
@@ -80,10 +80,10 @@ grep -q '^ -- Ada Lovelace <ada@example.org>  ' "$settings/changelog"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "the vez3k authors <vez3k@example.org>" ]
 echo "the Maintainer field and the changelog follow VEZ3K_AUTHOR and VEZ3K_CONTACT"
 
-if [ -f build-windows/vez3k.exe ]; then
-    rm -f build-windows/vez3k-*.zip
-    cpack --preset windows
-    zip=$(ls build-windows/vez3k-*-win64.zip)
+if [ -f build-ci-windows/vez3k.exe ]; then
+    rm -f build-ci-windows/vez3k-*.zip
+    cpack --preset ci-windows
+    zip=$(ls build-ci-windows/vez3k-*-win64.zip)
     unzip -l "$zip"
     unzip -q "$zip" -d "$unpacked/windows"
     folder=$(ls -d "$unpacked"/windows/*/)

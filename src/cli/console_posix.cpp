@@ -12,7 +12,6 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -114,6 +113,16 @@ bool input_arrives_within(int wait_ms)
     return polled > 0;
 }
 
+// The next byte of standard input, or standard_input_ended. What was echoed
+// so far shows before the wait for the next key.
+int next_input_byte()
+{
+    if (standard_input_must_read()) {
+        flush_echo();
+    }
+    return standard_input_next_byte();
+}
+
 // The next byte of a key's sequence; standard_input_ended at the end of the
 // input, or when wait_ms (if not negative) passes with nothing to read.
 int next_key_byte(int wait_ms)
@@ -121,7 +130,7 @@ int next_key_byte(int wait_ms)
     if (wait_ms >= 0 && standard_input_must_read() && !input_arrives_within(wait_ms)) {
         return standard_input_ended;
     }
-    return standard_input_next_byte();
+    return next_input_byte();
 }
 
 int extended(int code)
@@ -221,7 +230,7 @@ int console_read_code()
     if (state.raw_terminal) {
         return read_terminal_key();
     }
-    const int byte = standard_input_next_byte();
+    const int byte = next_input_byte();
     return byte == standard_input_ended ? console_input_ended : byte;
 }
 
@@ -281,27 +290,4 @@ void console_end_entry_line(bool printed_after_entry)
     }
     write_all(screen, "\n", 1);
     close(screen);
-}
-
-int read_standard_input(unsigned char* bytes, int limit)
-{
-    // What was echoed so far shows before the wait for the next key.
-    flush_echo();
-    ssize_t count;
-    do {
-        count = read(STDIN_FILENO, bytes, static_cast<size_t>(limit));
-    } while (count < 0 && errno == EINTR);
-    return static_cast<int>(count);
-}
-
-bool standard_input_can_be_set_back()
-{
-    struct stat status {};
-    return fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) &&
-           lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0;
-}
-
-void set_standard_input_back(int count)
-{
-    lseek(STDIN_FILENO, -static_cast<off_t>(count), SEEK_CUR);
 }

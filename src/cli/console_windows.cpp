@@ -8,10 +8,6 @@
 #include "standard_input.h"
 
 #include <conio.h>
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 #include <windows.h>
 #include <cstdio>
 
@@ -109,9 +105,6 @@ void console_open()
         SetConsoleMode(state.keyboard_handle,
                        state.saved_mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
                                                               ENABLE_ECHO_INPUT));
-    } else {
-        // Redirected keys are bytes: CR LF and 0x1A must arrive as they are.
-        _setmode(_fileno(stdin), _O_BINARY);
     }
 }
 
@@ -174,21 +167,4 @@ void console_end_entry_line(bool printed_after_entry)
     DWORD written = 0;
     WriteConsoleW(screen, L"\n", 1, &written, nullptr);
     CloseHandle(screen);
-}
-
-int read_standard_input(unsigned char* bytes, int limit)
-{
-    return _read(_fileno(stdin), bytes, static_cast<unsigned>(limit));
-}
-
-bool standard_input_can_be_set_back()
-{
-    struct _stati64 status {};
-    return _fstati64(_fileno(stdin), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG &&
-           _lseeki64(_fileno(stdin), 0, SEEK_CUR) >= 0;
-}
-
-void set_standard_input_back(int count)
-{
-    _lseeki64(_fileno(stdin), -static_cast<__int64>(count), SEEK_CUR);
 }

@@ -1,5 +1,7 @@
 #include "standard_input.h"
 
+#include "standard_input_platform.h"
+
 namespace {
 
 // Standard input is shared with whatever runs after the tool (the next
@@ -24,7 +26,7 @@ input_state input;
 void standard_input_start()
 {
     input = input_state{};
-    input.can_be_set_back = standard_input_can_be_set_back();
+    input.can_be_set_back = prepare_standard_input();
     input.read_ahead = input.can_be_set_back ? file_read_ahead : 1;
 }
 

@@ -30,17 +30,17 @@ public:
     }
 
     // Hands the rest to the check and finishes it; read_to_end as for
-    // finish_object_text_check.
+    // object_text_check::finish.
     void finish(bool read_to_end)
     {
         hand_on();
-        finish_object_text_check(check_, read_to_end);
+        check_.finish(read_to_end);
     }
 
 private:
     void hand_on()
     {
-        check_object_bytes(check_, passed_, count_);
+        check_.check_bytes(passed_, count_);
         count_ = 0;
     }
 
@@ -55,7 +55,7 @@ private:
 inline read_outcome read_and_check_object_text(byte_source& input, program_body& body,
                                                object_text_check& check)
 {
-    start_object_text_check(check);
+    check = object_text_check{};
     checked_source checked(input, check);
     const read_outcome outcome = read_object_text(checked, body);
     checked.finish(outcome == read_outcome::complete);

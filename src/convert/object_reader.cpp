@@ -4,10 +4,6 @@
 
 namespace {
 
-// The record checksum digits, copied before the carriage return shows that
-// they were not data.
-constexpr int checksum_digit_count = 2;
-
 // What limited_input returns once the input has gone on past the limit.
 constexpr int text_too_long = -3;
 
@@ -37,16 +33,6 @@ private:
     bool past_limit_ = false;
 };
 
-// The ends met while discarding are left for the main loop to meet again.
-void discard_bytes(limited_input& input, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        if (input.next_byte() < 0) {
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 read_outcome read_object_text(byte_source& source, program_body& body)
@@ -55,8 +41,10 @@ read_outcome read_object_text(byte_source& source, program_body& body)
     body.length = asm_program_prefix_length;
 
     limited_input input(source);
-    discard_bytes(input, record_prefix_length);
+    reader_position position;
     for (;;) {
+        // The ends met while dropping are met again here: once no byte is
+        // left, every read returns the same.
         const int next = input.next_byte();
         if (next == end_of_input) {
             return read_outcome::complete;
@@ -67,8 +55,11 @@ read_outcome read_object_text(byte_source& source, program_body& body)
         if (next < 0) {
             return read_outcome::failed;
         }
-        if (next == '\r') {
-            discard_bytes(input, bytes_after_carriage_return);
+        const reader_step step = take_reader_step(position, static_cast<unsigned char>(next));
+        if (step == reader_step::drop) {
+            continue;
+        }
+        if (step == reader_step::end_line) {
             // An empty record right at the start cannot take back two bytes;
             // it takes back what there is.
             body.length = body.length >= checksum_digit_count

@@ -1,7 +1,5 @@
 #include "object_text_check.h"
 
-#include "object_reader.h"
-
 namespace {
 
 // After ':', the byte count (2 digits), the address (4) and the type (2).
@@ -10,8 +8,6 @@ constexpr unsigned long long data_digits_start = 8;
 constexpr unsigned long long record_overhead_bytes = 5;
 constexpr unsigned char data_record = 0x00;
 constexpr unsigned char end_record = 0x01;
-
-enum class line_end { crlf, line_feed, lone_carriage_return, carriage_return_at_end, none };
 
 // What each byte is, looked up once per byte: the check runs on every byte
 // the reader reads, so it must cost next to nothing.
@@ -42,103 +38,111 @@ constexpr byte_kinds classify_bytes()
 
 constexpr byte_kinds kinds = classify_bytes();
 
-void note(spread_fault& fault, unsigned long long line, unsigned long long column = 0,
-          unsigned char character = 0)
+}  // namespace
+
+void object_text_check::note(spread_fault& fault, unsigned long long column, unsigned char character)
 {
     if (fault.first_line == 0) {
-        fault.first_line = line;
+        fault.first_line = line_;
         fault.column = column;
         fault.character = character;
     }
     ++fault.lines;
 }
 
-void warn(object_text_check& check, record_fault fault, unsigned long long column = 0,
-          unsigned char character = 0, unsigned long long value = 0, unsigned long long expected = 0)
+void object_text_check::warn(object_text_fault fault, unsigned long long value, unsigned long long expected)
 {
-    if (check.record_warning_count < line_warning_limit) {
-        check.records[check.record_warning_count] = {check.line, column, fault, character, value, expected};
+    if (record_finding_count_ < line_warning_limit) {
+        records_[record_finding_count_] = object_text_finding{fault, line_, 0, value, expected, 0, {}, 0};
     }
-    ++check.record_warning_count;
+    ++record_finding_count_;
 }
 
-void take_digit(record_decoding& decoding, unsigned value)
+void object_text_check::warn_about_character(object_text_fault fault, unsigned long long column,
+                                             unsigned char character)
 {
-    if (!decoding.high_nibble_pending) {
-        decoding.high_nibble = value;
-        decoding.high_nibble_pending = true;
+    if (record_finding_count_ < line_warning_limit) {
+        records_[record_finding_count_] = object_text_finding{fault, line_, column, 0, 0, 0, {character}, 1};
+    }
+    ++record_finding_count_;
+}
+
+void object_text_check::record_decoding::take_digit(unsigned value)
+{
+    if (!high_nibble_pending) {
+        high_nibble = value;
+        high_nibble_pending = true;
         return;
     }
-    decoding.high_nibble_pending = false;
-    const auto byte = static_cast<unsigned char>((decoding.high_nibble << 4) | value);
-    if (decoding.decoded_bytes < sizeof decoding.record_head) {
-        decoding.record_head[decoding.decoded_bytes] = byte;
+    high_nibble_pending = false;
+    const auto byte = static_cast<unsigned char>((high_nibble << 4) | value);
+    if (decoded_bytes < sizeof record_head) {
+        record_head[decoded_bytes] = byte;
     }
-    ++decoding.decoded_bytes;
-    decoding.sum += byte;
-    decoding.last_byte = byte;
+    ++decoded_bytes;
+    sum += byte;
+    last_byte = byte;
 }
 
-void reset_line(object_text_check& check)
+void object_text_check::reset_line()
 {
-    check.column = 0;
-    check.line_reaches_reader = false;
-    check.first_character = 0;
-    check.last_characters[0] = check.last_characters[1] = 0;
-    check.non_hex_column = 0;
-    check.non_text_column = 0;
-    check.lower_case_position = 0;
-    check.decoding = record_decoding{};
+    column_ = 0;
+    line_reaches_reader_ = false;
+    first_character_ = 0;
+    last_characters_[0] = last_characters_[1] = 0;
+    non_hex_column_ = 0;
+    non_text_column_ = 0;
+    lower_case_position_ = 0;
+    decoding_ = record_decoding{};
 }
 
-void take_character(object_text_check& check, unsigned char character)
+void object_text_check::take_character(unsigned char character)
 {
-    ++check.column;
-    check.last_characters[0] = check.last_characters[1];
-    check.last_characters[1] = character;
+    ++column_;
+    last_characters_[0] = last_characters_[1];
+    last_characters_[1] = character;
     const unsigned char kind = kinds.kind[character];
-    if ((kind & text_bit) == 0 && check.non_text_column == 0) {
-        check.non_text_column = check.column;
-        check.non_text_byte = character;
+    if ((kind & text_bit) == 0 && non_text_column_ == 0) {
+        non_text_column_ = column_;
+        non_text_byte_ = character;
     }
-    if (check.column == 1) {
-        check.first_character = character;
+    if (column_ == 1) {
+        first_character_ = character;
         return;
     }
-    if (check.first_character != ':' || check.non_hex_column != 0) {
+    if (first_character_ != ':' || non_hex_column_ != 0) {
         return;
     }
     if ((kind & hex_digit_bit) == 0) {
-        check.non_hex_column = check.column;
-        check.non_hex_character = character;
+        non_hex_column_ = column_;
+        non_hex_character_ = character;
         return;
     }
-    if ((kind & lower_case_bit) != 0 && check.lower_case_position == 0 &&
-        check.column - 2 >= data_digits_start) {
-        check.lower_case_position = check.column - 2;
-        check.lower_case_digit = character;
+    if ((kind & lower_case_bit) != 0 && lower_case_position_ == 0 && column_ - 2 >= data_digits_start) {
+        lower_case_position_ = column_ - 2;
+        lower_case_digit_ = character;
     }
-    take_digit(check.decoding, kind & digit_value_bits);
+    decoding_.take_digit(kind & digit_value_bits);
 }
 
 // A record whose digits are all hexadecimal, judged field by field; one
-// warning at most, for the first field that is wrong.
-void check_fields(object_text_check& check)
+// finding at most, for the first field that is wrong.
+void object_text_check::check_fields()
 {
-    const unsigned long long digits = check.column - 1;
+    const unsigned long long digits = column_ - 1;
     if (digits < 2 * record_overhead_bytes) {
-        warn(check, record_fault::too_short, 0, 0, digits);
+        warn(object_text_fault::too_short, digits, 2 * record_overhead_bytes);
         return;
     }
     if (digits % 2 != 0) {
-        warn(check, record_fault::odd_digit_count, 0, 0, digits);
+        warn(object_text_fault::odd_digit_count, digits);
         return;
     }
-    const record_decoding& record = check.decoding;
+    const record_decoding& record = decoding_;
     const unsigned count = record.record_head[0];
     const unsigned long long data_bytes = digits / 2 - record_overhead_bytes;
     if (count != data_bytes) {
-        warn(check, record_fault::count_mismatch, 0, 0, count, data_bytes);
+        warn(object_text_fault::count_mismatch, count, data_bytes);
         return;
     }
     const auto address = static_cast<std::uint16_t>((record.record_head[1] << 8) | record.record_head[2]);
@@ -147,120 +151,113 @@ void check_fields(object_text_check& check)
     const bool checksum_right = expected_checksum == record.last_byte;
 
     bool follows_on = true;
-    std::uint16_t expected_address = check.next_address;
+    std::uint16_t expected_address = next_address_;
     if (type == data_record && data_bytes > 0) {
         // A wrong checksum leaves the address in doubt: the records after it
         // are measured as if it were right where it should be.
-        follows_on = !check.next_address_known || address == check.next_address || !checksum_right;
-        const std::uint16_t start =
-            checksum_right || !check.next_address_known ? address : check.next_address;
-        check.next_address = static_cast<std::uint16_t>(start + data_bytes);
-        check.next_address_known = true;
+        follows_on = !next_address_known_ || address == next_address_ || !checksum_right;
+        const std::uint16_t start = checksum_right || !next_address_known_ ? address : next_address_;
+        next_address_ = static_cast<std::uint16_t>(start + data_bytes);
+        next_address_known_ = true;
     }
     if (type == end_record) {
-        check.end_record_seen = true;
+        end_record_seen_ = true;
     }
     if (!checksum_right) {
-        warn(check, record_fault::bad_checksum, 0, 0, record.last_byte, expected_checksum);
+        warn(object_text_fault::bad_checksum, record.last_byte, expected_checksum);
     } else if (type == end_record && data_bytes > 0) {
-        warn(check, record_fault::end_with_data, 0, 0, data_bytes);
+        warn(object_text_fault::end_with_data, data_bytes);
     } else if (type != data_record && type != end_record) {
-        warn(check, record_fault::other_type, 0, 0, type);
+        warn(object_text_fault::other_type, type);
     } else if (!follows_on) {
-        warn(check, record_fault::address_gap, 0, 0, address, expected_address);
+        warn(object_text_fault::address_gap, address, expected_address);
     }
 }
 
-void check_record(object_text_check& check)
+void object_text_check::check_record()
 {
-    if (check.column == 0) {
-        warn(check, record_fault::empty_line);
+    if (column_ == 0) {
+        warn(object_text_fault::empty_line);
         return;
     }
-    if (check.first_character != ':') {
-        warn(check, record_fault::no_colon, 1, check.first_character);
+    if (first_character_ != ':') {
+        warn_about_character(object_text_fault::no_colon, 1, first_character_);
         return;
     }
-    check.any_record = true;
+    any_record_ = true;
     // Only the data digits reach the program; those of the prefix and of the
     // checksum are dropped, whatever their case.
-    const unsigned long long digits = check.column - 1;
+    const unsigned long long digits = column_ - 1;
     if (digits > 2 * record_overhead_bytes) {
-        check.any_data = true;
+        any_data_ = true;
     }
-    if (check.lower_case_position != 0 && check.lower_case_position + 2 < digits) {
-        note(check.lower_case, check.line, check.lower_case_position + 2, check.lower_case_digit);
+    if (lower_case_position_ != 0 && lower_case_position_ + 2 < digits) {
+        note(lower_case_, lower_case_position_ + 2, lower_case_digit_);
     }
-    if (check.non_hex_column != 0) {
-        warn(check, record_fault::not_hex_digit, check.non_hex_column, check.non_hex_character);
+    if (non_hex_column_ != 0) {
+        warn_about_character(object_text_fault::not_hex_digit, non_hex_column_, non_hex_character_);
         return;
     }
-    check_fields(check);
+    check_fields();
 }
 
-void end_line(object_text_check& check, line_end ending)
+void object_text_check::end_line(line_end ending)
 {
-    if (check.end_record_seen) {
+    if (end_record_seen_) {
         // Bytes after the end record that the reader discards with its line
         // end (a blank line, DOS's end-of-file mark) do no harm.
-        if (check.line_reaches_reader) {
-            note(check.after_end, check.line);
+        if (line_reaches_reader_) {
+            note(after_end_);
         }
     } else {
-        if (check.non_text_column != 0) {
-            note(check.not_text, check.line, check.non_text_column, check.non_text_byte);
+        if (non_text_column_ != 0) {
+            note(not_text_, non_text_column_, non_text_byte_);
         }
         if (ending == line_end::crlf) {
-            check.any_crlf = true;
+            any_crlf_ = true;
         } else if (ending == line_end::line_feed) {
-            note(check.line_feed_ends, check.line);
+            note(line_feed_ends_);
         } else if (ending == line_end::lone_carriage_return) {
-            note(check.lone_carriage_returns, check.line);
-        } else if (ending == line_end::none && check.line_reaches_reader) {
-            check.no_line_end_line = check.line;
-            check.no_line_end_length = check.column;
-            check.no_line_end_characters[0] = check.last_characters[0];
-            check.no_line_end_characters[1] = check.last_characters[1];
+            note(lone_carriage_returns_);
+        } else if (ending == line_end::none && line_reaches_reader_) {
+            no_line_end_line_ = line_;
+            no_line_end_length_ = column_;
+            no_line_end_characters_[0] = last_characters_[0];
+            no_line_end_characters_[1] = last_characters_[1];
         }
         // A line cut short by the reader stopping early is no record to judge.
-        if (ending != line_end::none || check.read_to_end) {
-            check_record(check);
+        if (ending != line_end::none || read_to_end_) {
+            check_record();
         }
     }
-    if (check.column > 0 || ending != line_end::none) {
-        check.last_line_with_text = check.line;
+    if (column_ > 0 || ending != line_end::none) {
+        last_line_with_text_ = line_;
     }
-    reset_line(check);
-    ++check.line;
+    reset_line();
+    ++line_;
 }
 
-void check_byte(object_text_check& check, unsigned char byte)
+void object_text_check::check_byte(unsigned char byte)
 {
-    // The reader's own steps, to know which bytes it keeps or acts on.
-    const bool reaches_reader = check.reader_discarding == 0;
-    if (!reaches_reader) {
-        --check.reader_discarding;
-    } else if (byte == '\r') {
-        check.reader_discarding = bytes_after_carriage_return;
-    }
-    ++check.byte_count;
+    const bool reaches_reader = take_reader_step(reader_, byte) != reader_step::drop;
+    ++byte_count_;
 
-    if (check.carriage_return_pending) {
-        check.carriage_return_pending = false;
+    if (carriage_return_pending_) {
+        carriage_return_pending_ = false;
         if (byte == '\n') {
-            check.line_reaches_reader = check.line_reaches_reader || reaches_reader;
-            end_line(check, line_end::crlf);
+            line_reaches_reader_ = line_reaches_reader_ || reaches_reader;
+            end_line(line_end::crlf);
             return;
         }
-        end_line(check, line_end::lone_carriage_return);
+        end_line(line_end::lone_carriage_return);
     }
-    check.line_reaches_reader = check.line_reaches_reader || reaches_reader;
+    line_reaches_reader_ = line_reaches_reader_ || reaches_reader;
     if (byte == '\r') {
-        check.carriage_return_pending = true;
+        carriage_return_pending_ = true;
     } else if (byte == '\n') {
-        end_line(check, line_end::line_feed);
+        end_line(line_end::line_feed);
     } else {
-        take_character(check, byte);
+        take_character(byte);
     }
 }
 
@@ -268,76 +265,64 @@ void check_byte(object_text_check& check, unsigned char byte)
 // upper-case digits: check_byte's steps for them, with what they change held
 // in locals (the bytes could alias the check's fields, which would otherwise
 // be read again after every store). Returns how many bytes were such digits.
-std::size_t check_digits(object_text_check& check, const unsigned char* bytes, std::size_t count)
+std::size_t object_text_check::check_digits(const unsigned char* bytes, std::size_t count)
 {
-    int discarding = check.reader_discarding;
-    bool reaches_reader = check.line_reaches_reader;
-    record_decoding decoding = check.decoding;
+    reader_position reader = reader_;
+    bool reaches_reader = line_reaches_reader_;
+    record_decoding decoding = decoding_;
     std::size_t taken = 0;
     for (; taken < count; ++taken) {
         const unsigned char kind = kinds.kind[bytes[taken]];
         if ((kind & (hex_digit_bit | lower_case_bit)) != hex_digit_bit) {
             break;
         }
-        if (discarding > 0) {
-            --discarding;
-        } else {
+        if (take_reader_step(reader, bytes[taken]) != reader_step::drop) {
             reaches_reader = true;
         }
-        take_digit(decoding, kind & digit_value_bits);
+        decoding.take_digit(kind & digit_value_bits);
     }
     if (taken == 0) {
         return 0;
     }
-    check.reader_discarding = discarding;
-    check.line_reaches_reader = reaches_reader;
-    check.decoding = decoding;
-    check.byte_count += taken;
-    check.column += taken;
-    check.last_characters[0] = taken >= 2 ? bytes[taken - 2] : check.last_characters[1];
-    check.last_characters[1] = bytes[taken - 1];
+    reader_ = reader;
+    line_reaches_reader_ = reaches_reader;
+    decoding_ = decoding;
+    byte_count_ += taken;
+    column_ += taken;
+    last_characters_[0] = taken >= 2 ? bytes[taken - 2] : last_characters_[1];
+    last_characters_[1] = bytes[taken - 1];
     return taken;
 }
 
-bool within_digits(const object_text_check& check)
+bool object_text_check::within_digits() const
 {
-    return !check.carriage_return_pending && check.column >= 1 && check.first_character == ':' &&
-           check.non_hex_column == 0;
+    return !carriage_return_pending_ && column_ >= 1 && first_character_ == ':' && non_hex_column_ == 0;
 }
 
-}  // namespace
-
-void start_object_text_check(object_text_check& check)
-{
-    check = object_text_check{};
-    check.reader_discarding = record_prefix_length;
-    check.line = 1;
-}
-
-void check_object_bytes(object_text_check& check, const unsigned char* bytes, std::size_t count)
+void object_text_check::check_bytes(const unsigned char* bytes, std::size_t count)
 {
     std::size_t at = 0;
     while (at < count) {
-        if (within_digits(check)) {
-            at += check_digits(check, bytes + at, count - at);
+        if (within_digits()) {
+            at += check_digits(bytes + at, count - at);
             if (at == count) {
                 break;
             }
         }
-        check_byte(check, bytes[at]);
+        check_byte(bytes[at]);
         ++at;
     }
 }
 
-void finish_object_text_check(object_text_check& check, bool read_to_end)
+void object_text_check::finish(bool read_to_end)
 {
-    check.read_to_end = read_to_end;
-    if (check.carriage_return_pending) {
+    read_to_end_ = read_to_end;
+    if (carriage_return_pending_) {
         // Nothing follows it for the reader to drop.
-        check.carriage_return_pending = false;
-        end_line(check, line_end::carriage_return_at_end);
-    } else if (check.column > 0) {
-        end_line(check, line_end::none);
+        carriage_return_pending_ = false;
+        end_line(line_end::carriage_return_at_end);
+    } else if (column_ > 0) {
+        end_line(line_end::none);
     }
-    check.finished = true;
+    finished_ = true;
 }

@@ -6,13 +6,17 @@
 #ifndef VEZ3K_CONVERT_OBJECT_TEXT_CHECK_H
 #define VEZ3K_CONVERT_OBJECT_TEXT_CHECK_H
 
+#include "object_reader.h"
+
 #include <cstddef>
 #include <cstdint>
 
-// Warnings about single lines beyond this many are only counted.
+// Findings about single lines beyond this many are only counted.
 constexpr std::size_t line_warning_limit = 10;
 
-enum class record_fault : unsigned char {
+// What the check can find: each the cause of one warning.
+enum class object_text_fault : unsigned char {
+    // In one record.
     empty_line,
     no_colon,
     not_hex_digit,
@@ -23,87 +27,145 @@ enum class record_fault : unsigned char {
     other_type,
     end_with_data,
     address_gap,
+    // In lines that one cause spoils: found once, at the first of them.
+    all_line_feed_ends,  // no line of the text ends in CR LF
+    line_feed_ends,
+    lone_carriage_returns,
+    lower_case,
+    after_end,
+    // At the end of the text.
+    no_line_end,
+    no_end_record,
+    // The text as a whole.
+    not_text,
+    empty,
+    no_records,
+    more_left_out,
+    no_data,
 };
 
-struct record_warning {
-    unsigned long long line;
-    unsigned long long column;
-    record_fault fault;
-    unsigned char character;
+struct object_text_finding {
+    object_text_fault fault;
+    unsigned long long line;    // 0: about the text as a whole
+    unsigned long long column;  // of the character named
+    // What the text holds and what it should: a digit count, a byte, an
+    // address, the findings left out.
     unsigned long long value;
     unsigned long long expected;
+    unsigned long long more_lines;  // other lines with the same fault
+    unsigned char characters[2];    // the characters named, character_count of them
+    unsigned char character_count;
 };
 
-// A fault that one cause gives many lines: warned about once, at its first
-// line, with the count of the others.
-struct spread_fault {
-    unsigned long long first_line;  // 0 while not met
-    unsigned long long column;
-    unsigned long long lines;
-    unsigned char character;
+// The most a check reports: line_warning_limit about lines, the one that
+// counts those left out, and the one about a text that holds no data.
+constexpr std::size_t object_text_finding_most = line_warning_limit + 2;
+
+struct object_text_findings {
+    object_text_finding found[object_text_finding_most];
+    std::size_t count;
 };
 
-// A record's digits, two at a time, as its bytes.
-struct record_decoding {
-    bool high_nibble_pending;
-    unsigned high_nibble;
-    unsigned long long decoded_bytes;
-    unsigned char record_head[4];  // byte count, address (high, low), type
-    unsigned sum;
-    unsigned char last_byte;
-};
+class object_text_check {
+public:
+    // The next bytes of the text, in the order read.
+    void check_bytes(const unsigned char* bytes, std::size_t count);
+    // read_to_end: false when the reader stopped early; what comes only from
+    // the end of the text (a missing end record, say) is then not judged.
+    void finish(bool read_to_end);
 
-struct object_text_check {
-    // How many more bytes the reader discards: it drops a record's prefix,
-    // and the line feed and the next prefix after a carriage return.
-    int reader_discarding;
+    // What a finished check reports, in the order a reader of compiler output
+    // expects: by line, at most line_warning_limit about single lines, then
+    // how many more were left out, then those about the text as a whole. One
+    // cause, one finding: input that is no object text gets only that said.
+    void report(object_text_findings& out) const;
+    // How many bytes the check was given.
+    unsigned long long bytes_checked() const { return byte_count_; }
 
-    unsigned long long byte_count;
-    unsigned long long line;    // the line being read, from 1
-    unsigned long long column;  // its characters so far, line end left out
-    unsigned long long last_line_with_text;
-    bool carriage_return_pending;
-    bool line_reaches_reader;  // a byte of this line is one the reader keeps or acts on
+private:
+    enum class line_end : unsigned char {
+        crlf,
+        line_feed,
+        lone_carriage_return,
+        carriage_return_at_end,
+        none
+    };
+
+    // A fault that one cause gives many lines.
+    struct spread_fault {
+        unsigned long long first_line;  // 0 while not met
+        unsigned long long column;
+        unsigned long long lines;
+        unsigned char character;
+    };
+
+    // A record's digits, two at a time, as its bytes.
+    struct record_decoding {
+        bool high_nibble_pending;
+        unsigned high_nibble;
+        unsigned long long decoded_bytes;
+        unsigned char record_head[4];  // byte count, address (high, low), type
+        unsigned sum;
+        unsigned char last_byte;
+
+        void take_digit(unsigned value);
+    };
+
+    void note(spread_fault& fault, unsigned long long column = 0, unsigned char character = 0);
+    void warn(object_text_fault fault, unsigned long long value = 0, unsigned long long expected = 0);
+    void warn_about_character(object_text_fault fault, unsigned long long column, unsigned char character);
+    void reset_line();
+    void take_character(unsigned char character);
+    void check_fields();
+    void check_record();
+    void end_line(line_end ending);
+    void check_byte(unsigned char byte);
+    std::size_t check_digits(const unsigned char* bytes, std::size_t count);
+    bool within_digits() const;
+    std::size_t list_text_faults(object_text_finding* found) const;
+
+    // Where the reader is, to know which bytes it keeps or acts on.
+    reader_position reader_{};
+
+    unsigned long long byte_count_ = 0;
+    unsigned long long line_ = 1;    // the line being read, from 1
+    unsigned long long column_ = 0;  // its characters so far, line end left out
+    unsigned long long last_line_with_text_ = 0;
+    bool carriage_return_pending_ = false;
+    bool line_reaches_reader_ = false;  // a byte of this line is one the reader keeps or acts on
 
     // The line being read, as a record.
-    unsigned char first_character;
-    unsigned char last_characters[2];
-    unsigned long long non_hex_column;  // 0: every digit so far is hexadecimal
-    unsigned char non_hex_character;
-    unsigned long long non_text_column;  // 0: text so far
-    unsigned char non_text_byte;
-    unsigned long long lower_case_position;  // among the digits after ':'; 0: none
-    unsigned char lower_case_digit;
-    record_decoding decoding;
+    unsigned char first_character_ = 0;
+    unsigned char last_characters_[2] = {};
+    unsigned long long non_hex_column_ = 0;  // 0: every digit so far is hexadecimal
+    unsigned char non_hex_character_ = 0;
+    unsigned long long non_text_column_ = 0;  // 0: text so far
+    unsigned char non_text_byte_ = 0;
+    unsigned long long lower_case_position_ = 0;  // among the digits after ':'; 0: none
+    unsigned char lower_case_digit_ = 0;
+    record_decoding decoding_{};
 
     // Across lines.
-    bool end_record_seen;
-    bool any_record;
-    bool any_data;
-    bool any_crlf;
-    bool next_address_known;
-    std::uint16_t next_address;
+    bool end_record_seen_ = false;
+    bool any_record_ = false;
+    bool any_data_ = false;
+    bool any_crlf_ = false;
+    bool next_address_known_ = false;
+    std::uint16_t next_address_ = 0;
 
-    record_warning records[line_warning_limit];
-    unsigned long long record_warning_count;
-    spread_fault line_feed_ends;
-    spread_fault lone_carriage_returns;
-    spread_fault lower_case;
-    spread_fault after_end;
-    spread_fault not_text;
-    unsigned long long no_line_end_line;  // 0: the last line has its line end
-    unsigned char no_line_end_characters[2];
-    unsigned long long no_line_end_length;
+    object_text_finding records_[line_warning_limit] = {};
+    unsigned long long record_finding_count_ = 0;
+    spread_fault line_feed_ends_{};
+    spread_fault lone_carriage_returns_{};
+    spread_fault lower_case_{};
+    spread_fault after_end_{};
+    spread_fault not_text_{};
+    unsigned long long no_line_end_line_ = 0;  // 0: the last line has its line end
+    unsigned char no_line_end_characters_[2] = {};
+    unsigned long long no_line_end_length_ = 0;
 
-    bool finished;
-    bool read_to_end;
+    bool finished_ = false;
+    bool read_to_end_ = false;
 };
-
-void start_object_text_check(object_text_check& check);
-// The next bytes of the text, in the order read.
-void check_object_bytes(object_text_check& check, const unsigned char* bytes, std::size_t count);
-// read_to_end: false when the reader stopped early; what comes only from the
-// end of the text (a missing end record, say) is then not judged.
-void finish_object_text_check(object_text_check& check, bool read_to_end);
 
 #endif

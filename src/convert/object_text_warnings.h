@@ -1,7 +1,5 @@
-// The warnings of a finished object text check, in the order a reader of
-// compiler output expects: by line, at most line_warning_limit of them about
-// single lines, then how many more were left out, then those about the text
-// as a whole.
+// The warnings of a finished object text check: its findings, worded in the
+// order it reports them.
 #ifndef VEZ3K_CONVERT_OBJECT_TEXT_WARNINGS_H
 #define VEZ3K_CONVERT_OBJECT_TEXT_WARNINGS_H
 
@@ -14,9 +12,7 @@ struct warning_text {
     char text[384];
 };
 
-// The most a check gives: line_warning_limit about lines, the one that counts
-// those left out, and the one about a text that holds no data.
-constexpr std::size_t object_text_warning_most = line_warning_limit + 2;
+constexpr std::size_t object_text_warning_most = object_text_finding_most;
 
 struct object_text_warnings {
     warning_text warnings[object_text_warning_most];

@@ -65,7 +65,7 @@ void describe_too_large(const run_facts& facts, char* text, std::size_t room)
         std::snprintf(text, room, "holds more than the 23,997 digits a program can: %llu",
                       2ull * facts.binary->byte_count);
     } else if (facts.binary != nullptr ||
-               (facts.object_text != nullptr && facts.object_text->byte_count > object_text_limit)) {
+               (facts.object_text != nullptr && facts.object_text->bytes_checked() > object_text_limit)) {
         std::snprintf(text, room, "%s", input_too_long);
     }
 }

@@ -1,5 +1,7 @@
-// A path as the run's messages show it: a byte that is not printable ASCII
-// as a C escape, so that a path never moves the cursor or rings. A path may
+// A path as the run's messages show it. Bytes that a terminal would obey
+// (ESC and BEL sequences, a line feed that starts a forged line) are escaped
+// as the name's warning escapes them, and so is anything that is no text;
+// printable text, UTF-8 beyond ASCII included, is shown as it is. A path may
 // be far longer than any message needs: past shown_path_most characters it
 // loses its start, which is shown as "...", so that the file's own name is
 // still there.

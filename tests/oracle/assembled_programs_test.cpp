@@ -1,6 +1,7 @@
 // Real Z80 programs, assembled by an outside assembler and turned into object
 // text by an outside record converter, converted by the built tool and read
 // back by the link software's file library.
+#include "labelled_case.h"
 #include "program_file_check.h"
 #include "program_file_layout.h"
 #include "scratch_files.h"
@@ -17,16 +18,11 @@
 
 namespace {
 
-struct assembled_case {
+struct assembled_case : labelled_case {
     const char* source;           // in tests/z80/, without .z80
     unsigned block_size;          // data bytes per record
     std::size_t least_code_size;  // what the program must at least assemble to
 };
-
-void PrintTo(const assembled_case& c, std::ostream* out)
-{
-    *out << c.source << " in records of " << c.block_size;
-}
 
 // The reader copies the data of every record, whatever its type: the
 // converter must write data records and the end record only, with CR LF.
@@ -106,16 +102,15 @@ std::vector<assembled_case> assembled_cases()
         {"return_at_once", 1}, {"hello_world", 30}, {"large_table", 11950}};
     for (const auto& program : programs) {
         for (const unsigned block_size : {1u, 16u, 32u, 255u}) {
-            cases.push_back({program.first, block_size, program.second});
+            const std::string label =
+                std::string(program.first) + "_in_records_of_" + std::to_string(block_size);
+            cases.push_back({label, program.first, block_size, program.second});
         }
     }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(read_back, assembled_programs, testing::ValuesIn(assembled_cases()),
-                         [](const testing::TestParamInfo<assembled_case>& info) {
-                             return std::string(info.param.source) + "_in_records_of_" +
-                                    std::to_string(info.param.block_size);
-                         });
+                         named_by_label{});
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Object texts made here from seeded random data, converted by the built tool
 // and read back by the link software's file library.
+#include "expected_program_file.h"
+#include "labelled_case.h"
 #include "program_file_check.h"
+#include "program_file_layout.h"
 #include "scratch_files.h"
 #include "tool_runner.h"
 #include "tool_texts.h"
@@ -14,20 +17,12 @@
 
 namespace {
 
-constexpr std::size_t body_capacity = 24000;
-
-struct object_case {
-    std::string label;
+struct object_case : labelled_case {
     std::string object_text;
     std::string name_argument;
     int expected_status;
     std::string expected_body;  // only when the status is 0
 };
-
-void PrintTo(const object_case& c, std::ostream* out)
-{
-    *out << c.label;
-}
 
 std::string random_bytes(std::mt19937& random, std::size_t count)
 {
@@ -37,13 +32,6 @@ std::string random_bytes(std::mt19937& random, std::size_t count)
         bytes += static_cast<char>(byte(random));
     }
     return bytes;
-}
-
-std::string padded_name(const std::string& argument)
-{
-    std::string name = argument.substr(0, 8);
-    name.resize(8, '\0');
-    return name;
 }
 
 void add_seeded_cases(unsigned seed, std::vector<object_case>& cases)
@@ -106,7 +94,7 @@ std::vector<object_case> object_cases()
         // An empty first record takes back the token prefix's last two bytes,
         // and a second one the first.
         {"body_of_0_bytes", ":00000000\r\n:00000000\r\n", "ZERO", 0, ""},
-        {"body_of_1_byte", ":00000000\r\n", "ONE", 0, "\xBB"},
+        {"body_of_1_byte", ":00000000\r\n", "ONE", 0, token_prefix.substr(0, 1)},
         {"body_of_3_bytes_from_an_empty_file", "", "EMPTY", 0, token_prefix},
         {"body_of_3_bytes_from_the_end_record", end_record + "\r\n", "END", 0, token_prefix},
         {"name_of_mixed_bytes", record(0x9D95, 0, "\xC9", "\r\n") + end_record + "\r\n", "\x7F\x80\xE9 a", 0,
@@ -132,11 +120,10 @@ TEST_P(generated_objects, convert_to_files_the_file_library_reads_back)
         return;
     }
     const std::vector<std::string> faults =
-        check_program_file(folder.file("out.8xp"), {padded_name(c.name_argument), c.expected_body});
+        check_program_file(folder.file("out.8xp"), {name_field_for(c.name_argument), c.expected_body});
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(read_back, generated_objects, testing::ValuesIn(object_cases()),
-                         [](const testing::TestParamInfo<object_case>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(read_back, generated_objects, testing::ValuesIn(object_cases()), named_by_label{});
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "program_file_check.h"
 
+#include "expected_program_file.h"
 #include "program_file_layout.h"
 
 // The library's headers are C, with C's restrict, which C++ spells __restrict.
@@ -7,16 +8,10 @@
 #include <tifiles.h>
 #undef restrict
 
-#include <cstdint>
 #include <fstream>
 #include <sstream>
 
 namespace {
-
-// The values the tool writes, as the tool's users know them from the file
-// format, not taken from the tool's own sources.
-constexpr std::uint8_t protected_program = 0x06;
-constexpr std::uint8_t version_written = 0x01;
 
 std::string file_bytes(const std::string& path)
 {
@@ -33,15 +28,6 @@ std::string hex(unsigned value)
     return text.str();
 }
 
-// The variable data of a program: its length, low byte first, then the body.
-std::string variable_data(const std::string& body)
-{
-    std::string data;
-    data += static_cast<char>(body.size() & 0xFF);
-    data += static_cast<char>((body.size() >> 8) & 0xFF);
-    return data + body;
-}
-
 std::string library_message(int error)
 {
     char* message = nullptr;
@@ -55,11 +41,11 @@ std::string library_message(int error)
 
 void check_variable(const VarEntry& entry, const expected_program& expected, std::vector<std::string>& faults)
 {
-    if (entry.type != protected_program) {
-        faults.push_back("type " + hex(entry.type) + ", not 0x6");
+    if (entry.type != protected_program_type) {
+        faults.push_back("type " + hex(entry.type) + ", not " + hex(protected_program_type));
     }
     if (entry.version != version_written) {
-        faults.push_back("version " + hex(entry.version) + ", not 0x1");
+        faults.push_back("version " + hex(entry.version) + ", not " + hex(version_written));
     }
     if (entry.attr != ATTRB_NONE) {
         faults.push_back("attribute " + std::to_string(entry.attr) + ", not 0 (in RAM)");

@@ -1,0 +1,121 @@
+// Which of the check's findings are reported, and in what order.
+#include "object_text_check.h"
+
+namespace {
+
+// The spread faults, the last line and the missing end record besides the
+// findings about records.
+constexpr std::size_t most_text_faults = 6;
+
+void add(object_text_findings& out, object_text_fault fault)
+{
+    out.found[out.count++] = object_text_finding{fault, 0, 0, 0, 0, 0, {}, 0};
+}
+
+// By line; at the same line, in the order found.
+void sort_by_line(object_text_finding* found, std::size_t count)
+{
+    for (std::size_t i = 1; i < count; ++i) {
+        const object_text_finding moved = found[i];
+        std::size_t j = i;
+        for (; j > 0 && found[j - 1].line > moved.line; --j) {
+            found[j] = found[j - 1];
+        }
+        found[j] = moved;
+    }
+}
+
+}  // namespace
+
+// What spoils the whole text, each at its first line.
+std::size_t object_text_check::list_text_faults(object_text_finding* found) const
+{
+    std::size_t count = 0;
+    const struct {
+        const spread_fault& spread;
+        object_text_fault fault;
+    } spreads[] = {
+        {line_feed_ends_,
+         any_crlf_ ? object_text_fault::line_feed_ends : object_text_fault::all_line_feed_ends},
+        {lone_carriage_returns_, object_text_fault::lone_carriage_returns},
+        {lower_case_, object_text_fault::lower_case},
+        {after_end_, object_text_fault::after_end},
+    };
+    for (const auto& item : spreads) {
+        const spread_fault& spread = item.spread;
+        if (spread.first_line != 0) {
+            found[count++] = object_text_finding{item.fault, spread.first_line, spread.column,      0,
+                                                 0,          spread.lines - 1,  {spread.character}, 1};
+        }
+    }
+    if (read_to_end_ && no_line_end_line_ != 0) {
+        // What the missing line end leaves of the checksum digits that it
+        // would have taken back.
+        const std::size_t kept = no_line_end_length_ < static_cast<unsigned long long>(checksum_digit_count)
+                                     ? static_cast<std::size_t>(no_line_end_length_)
+                                     : checksum_digit_count;
+        object_text_finding& last = found[count++];
+        last = object_text_finding{object_text_fault::no_line_end, no_line_end_line_, 0, 0, 0, 0, {}, 0};
+        for (std::size_t i = 0; i < kept; ++i) {
+            last.characters[i] = no_line_end_characters_[2 - kept + i];
+        }
+        last.character_count = static_cast<unsigned char>(kept);
+    }
+    if (read_to_end_ && !end_record_seen_) {
+        found[count++] =
+            object_text_finding{object_text_fault::no_end_record, last_line_with_text_, 0, 0, 0, 0, {}, 0};
+    }
+    return count;
+}
+
+void object_text_check::report(object_text_findings& out) const
+{
+    out.count = 0;
+    if (not_text_.first_line != 0) {
+        out.found[out.count++] = object_text_finding{object_text_fault::not_text,
+                                                     not_text_.first_line,
+                                                     not_text_.column,
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     {not_text_.character},
+                                                     1};
+        return;
+    }
+    if (!finished_) {
+        return;
+    }
+    if (read_to_end_ && byte_count_ == 0) {
+        add(out, object_text_fault::empty);
+        return;
+    }
+    if (read_to_end_ && !any_record_) {
+        add(out, object_text_fault::no_records);
+        return;
+    }
+
+    // What spoils the whole text comes first at its line, then what spoils
+    // that one record.
+    object_text_finding found[line_warning_limit + most_text_faults];
+    std::size_t count = list_text_faults(found);
+    const unsigned long long total = record_finding_count_ + count;
+    const std::size_t stored = record_finding_count_ < line_warning_limit
+                                   ? static_cast<std::size_t>(record_finding_count_)
+                                   : line_warning_limit;
+    for (std::size_t i = 0; i < stored; ++i) {
+        found[count++] = records_[i];
+    }
+    sort_by_line(found, count);
+
+    const std::size_t shown = count < line_warning_limit ? count : line_warning_limit;
+    for (std::size_t i = 0; i < shown; ++i) {
+        out.found[out.count++] = found[i];
+    }
+    if (total > shown) {
+        add(out, object_text_fault::more_left_out);
+        out.found[out.count - 1].value = total - shown;
+    }
+    if (read_to_end_ && !any_data_) {
+        add(out, object_text_fault::no_data);
+    }
+}
