@@ -12,9 +12,11 @@ export VEZ3K_JOBS
 {
     build_packages=(cmake g++ make)
     unit_test_packages=(libgtest-dev)
-    # The tests of the built tool: strace holds a write back, unshare mounts
-    # a small disk and an overlay, readelf lists the libraries the tool needs.
-    tool_test_packages=(strace util-linux binutils)
+    # The tests of the built tool: strace holds a write back or makes a call
+    # fail, unshare mounts a small disk and an overlay, setpriv runs the tool
+    # as another user, acl and attr set and read back ACLs and extended
+    # attributes, readelf lists the libraries the tool needs.
+    tool_test_packages=(strace util-linux acl attr binutils)
     read_back_packages=(pkg-config libtifiles-dev z80asm srecord)
     fuzz_packages=(cmake make clang libclang-rt-14-dev)
     benchmark_packages=(hyperfine strace srecord gcc)

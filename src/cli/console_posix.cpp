@@ -7,6 +7,7 @@
 #include "raw_terminal.h"
 #include "screen_glyphs.h"
 #include "standard_input.h"
+#include "standard_streams.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -214,6 +215,7 @@ int read_terminal_key()
 void console_open()
 {
     state = console_state{};
+    hold_standard_input();
     standard_input_start();
     state.screen = above_standard_streams(open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC));
     state.entry_on_screen = state.screen >= 0;

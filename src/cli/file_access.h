@@ -1,28 +1,25 @@
-// Opening and closing the object file and the program file, one small layer
-// per platform, so that the run sequence knows nothing of file systems.
+// Opening the object file and writing the program file, so that the run
+// sequence knows nothing of file systems. What is decided is decided here
+// and in file_access.cpp, once; file_system.h is the layer per platform.
 #ifndef VEZ3K_CLI_FILE_ACCESS_H
 #define VEZ3K_CLI_FILE_ACCESS_H
 
 #include "content_digest.h"
+#include "convert/byte_stream.h"
+#include "convert/program_writer.h"
+#include "file_system.h"
 
 #include <cstddef>
 #include <cstdio>
-
-// Which file an open stream is, so that the output can never be the input
-// under another name or through a hard link.
-struct file_identity {
-    unsigned long long device;
-    unsigned long long number;
-};
-
-// Room for the output's path and for its temporary file's beside it.
-constexpr std::size_t file_path_capacity = 4096;
 
 // The object file, open for reading. Closed at the latest when it goes out
 // of scope, whichever way the run ends.
 struct object_file {
     std::FILE* stream = nullptr;
     file_identity identity{};
+    // Larger than the reader asks for at once: stdio then sees the end of the
+    // file once and keeps it, rather than asking the system again.
+    char buffer[65536];
 
     object_file() = default;
     object_file(const object_file&) = delete;
@@ -30,43 +27,72 @@ struct object_file {
     ~object_file();
 };
 
-// The program file being written. An ordinary file is written as a new file
-// beside the old one and takes its place only when complete, so that the old
-// one is kept whatever fails. Devices and pipes, files with other hard links,
-// and files in a folder that takes no new file are written in place.
-// Discarded when it goes out of scope unfinished.
-struct program_file {
-    std::FILE* stream = nullptr;
-    bool replacing = false;                 // written to a temporary file, renamed over final_path
-    bool ordinary = false;                  // an ordinary file, which may be removed if it fails
-    bool pending = false;                   // opened, and neither finished nor discarded
-    file_identity identity{};               // of the file written, so that nothing else is removed
-    char path[file_path_capacity]{};        // the file written: the temporary file, or the output
-    char final_path[file_path_capacity]{};  // where a replacement goes; a link's target, not the link
+// Fails for a path that cannot be opened for reading, and for a directory.
+open_failure open_object_file(const char* path, object_file& file);
+void close_object_file(object_file& file);
 
+// The program file, held in memory while it is written and handed to the
+// file system in one piece by finish(). An ordinary file is written as a new
+// file beside the old one, which takes on the old one's owner, mode and
+// extended attributes and then its place: whatever fails, the old one is
+// kept. Devices and pipes, files with other hard links, and files in a folder
+// that takes no new file are written in place. Discarded when it goes out of
+// scope unfinished.
+class program_file {
+public:
     program_file() = default;
     program_file(const program_file&) = delete;
     program_file& operator=(const program_file&) = delete;
-    ~program_file();
+    ~program_file() { discard(); }
+
+    // Fails, and changes nothing, when the output cannot be written, when it
+    // is the object file itself or holds just the bytes read from it (the
+    // input under a name that does not show it), when it is the tool's own
+    // standard output or standard error, and when it is a symbolic link to
+    // nothing.
+    open_failure open(const char* path, const object_file& input, const content_digest& input_contents);
+    // What the writer writes into.
+    byte_sink& stream() { return contents_; }
+    // Writes the file out and puts it in place: 0, or an errno value. The old
+    // output is then as it was, unless the write into it in place broke off.
+    int finish();
+    // Gives up an unfinished file and removes what was written of it. A
+    // device or a pipe is never removed, nor a name that no longer names the
+    // file written.
+    void discard();
+
+private:
+    // The file's bytes until finish(), as many as the largest program file.
+    class held_bytes final : public byte_sink {
+    public:
+        bool put_byte(unsigned char byte) override;
+        const unsigned char* bytes() const { return bytes_; }
+        std::size_t size() const { return size_; }
+        bool intact() const { return intact_; }
+
+    private:
+        unsigned char bytes_[largest_program_file_size];
+        std::size_t size_ = 0;
+        bool intact_ = true;
+    };
+
+    enum class way : unsigned char { closed, replacing, in_place, device };
+
+    open_failure choose_the_way();
+    open_failure open_replacement(const file_facts* old);
+    open_failure open_where_it_is(way chosen);
+    int write_replacement();
+    int write_where_it_is();
+    void discard_replacement();
+
+    held_bytes contents_;
+    way way_ = way::closed;
+    native_file file_ = no_native_file;
+    bool written_into_ = false;             // bytes have reached the file written in place
+    file_place place_;                      // where the output is
+    file_facts old_;                        // what it was
+    file_facts written_;                    // the file written: the replacement, or the output
+    char temporary_[file_path_capacity]{};  // the replacement's name beside the output
 };
-
-// False when the path cannot be opened for reading, or names a directory.
-bool open_object_file(const char* path, object_file& file);
-void close_object_file(object_file& file);
-
-// Opens the output for writing. False when that fails, and when the output
-// is the object file itself, or holds just the bytes read from it (the input
-// under a name that does not show it), or is the tool's own standard output
-// or standard error: such a file is left as it was.
-bool open_program_file(const char* path, const object_file& input, const content_digest& input_contents,
-                       program_file& file);
-// Closes the output and puts a replacement in place of the old file. False
-// when anything written did not reach the file or it could not take its
-// place; discard it then.
-bool finish_program_file(program_file& file);
-// Closes an unfinished output and removes what was written of it: the
-// temporary file, or an ordinary file written in place. A device or a pipe
-// is never removed, and nothing is removed that is no longer the file written.
-void discard_program_file(program_file& file);
 
 #endif

@@ -18,26 +18,3 @@ int file_source::next_byte()
     }
     return buffer_[position_++];
 }
-
-file_sink::file_sink(std::FILE* file) : file_(file) {}
-
-bool file_sink::put_byte(unsigned char byte)
-{
-    if (!intact_) {
-        return false;
-    }
-    if (count_ == sizeof buffer_ && !flush()) {
-        return false;
-    }
-    buffer_[count_++] = byte;
-    return true;
-}
-
-bool file_sink::flush()
-{
-    if (intact_ && count_ > 0) {
-        intact_ = std::fwrite(buffer_, 1, count_, file_) == count_;
-        count_ = 0;
-    }
-    return intact_;
-}

@@ -1,5 +1,5 @@
-// Byte streams over open stdio files, with buffers of their own so that a
-// whole object file or program file moves in a handful of system calls.
+// The object file as a byte stream over its open stdio file, with a buffer of
+// its own so that a whole object file moves in a handful of system calls.
 #ifndef VEZ3K_CLI_FILE_STREAM_H
 #define VEZ3K_CLI_FILE_STREAM_H
 
@@ -24,20 +24,6 @@ private:
     std::size_t position_ = 0;
     std::size_t count_ = 0;
     int ending_ = 0;  // end_of_input or read_failed once met: what every later call returns
-    unsigned char buffer_[file_stream_buffer_size];
-};
-
-class file_sink final : public byte_sink {
-public:
-    explicit file_sink(std::FILE* file);
-    bool put_byte(unsigned char byte) override;
-    // Hands what is buffered to the file; false if anything failed so far.
-    bool flush();
-
-private:
-    std::FILE* file_;
-    std::size_t count_ = 0;
-    bool intact_ = true;
     unsigned char buffer_[file_stream_buffer_size];
 };
 

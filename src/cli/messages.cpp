@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "convert/shown_path.h"
+#include "standard_output.h"
 
 #include <cstdio>
 
@@ -57,5 +58,5 @@ void print_banner()
 void print_prompt()
 {
     say("Program name: ");
-    std::fflush(stdout);
+    flush_standard_output();
 }

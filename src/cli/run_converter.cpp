@@ -7,6 +7,7 @@
 #include "file_stream.h"
 #include "messages.h"
 #include "name_entry.h"
+#include "standard_output.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -28,11 +29,10 @@ program_name take_entered_name()
 
 void write_out(conversion_run& run, program_file& output)
 {
-    file_sink sink(output.stream);
-    if (run.write(sink) && sink.flush() && finish_program_file(output)) {
+    if (run.write(output.stream()) && output.finish() == 0) {
         return;
     }
-    discard_program_file(output);
+    output.discard();
     run.end(run_status::output_not_written);
 }
 
@@ -41,7 +41,7 @@ void write_out(conversion_run& run, program_file& output)
 void convert(conversion_run& run, const char* input_path, const char* output_path)
 {
     object_file input;
-    if (!open_object_file(input_path, input)) {
+    if (open_object_file(input_path, input).failed()) {
         run.end(run_status::input_not_opened);
         return;
     }
@@ -54,7 +54,7 @@ void convert(conversion_run& run, const char* input_path, const char* output_pat
         return;
     }
     program_file output;
-    const bool opened = open_program_file(output_path, input, source.digest(), output);
+    const bool opened = !output.open(output_path, input, source.digest()).failed();
     close_object_file(input);
     if (!opened) {
         run.end(run_status::output_not_opened);
@@ -69,7 +69,7 @@ void convert(conversion_run& run, const char* input_path, const char* output_pat
 // writes would be written at the end of the run all the same.
 void end_standard_output(bool name_entered, bool printed)
 {
-    std::fflush(stdout);
+    flush_standard_output();
     if (name_entered) {
         console_end_entry_line(printed);
     }

@@ -1,22 +1,58 @@
 #include "standard_streams.h"
 
+#include "standard_streams_posix.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 
+namespace {
+
+struct held_stream {
+    bool taken;  // hold_standard_streams has looked at it
+    bool open;   // it was open then
+    struct stat status;
+};
+
+held_stream held[STDERR_FILENO + 1];
+
+// Open for the other direction: reading standard input and writing standard
+// output or error still fail, with EBADF, as when closed. The lower
+// descriptors are taken, so the stand-in gets the lowest free one.
+void hold(int descriptor)
+{
+    held_stream& stream = held[descriptor];
+    stream.taken = true;
+    stream.open = fstat(descriptor, &stream.status) == 0;
+    if (stream.open || errno != EBADF) {
+        return;
+    }
+    const int stand_in = open("/dev/null", (descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+    if (stand_in >= 0 && stand_in != descriptor) {
+        dup2(stand_in, descriptor);
+        close(stand_in);
+    }
+}
+
+}  // namespace
+
 void hold_standard_streams()
 {
-    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
-            continue;
-        }
-        // Open for the other direction: reading standard input and writing
-        // standard output or error still fail, with EBADF, as when closed.
-        // The lower descriptors are taken, so this one is the lowest free.
-        const int stand_in = open("/dev/null", (descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
-        if (stand_in >= 0 && stand_in != descriptor) {
-            dup2(stand_in, descriptor);
-            close(stand_in);
-        }
+    hold(STDOUT_FILENO);
+    hold(STDERR_FILENO);
+}
+
+void hold_standard_input()
+{
+    hold(STDIN_FILENO);
+}
+
+bool standard_stream_status(int descriptor, struct stat& status)
+{
+    const held_stream& stream = held[descriptor];
+    if (stream.taken) {
+        status = stream.status;
+        return stream.open;
     }
+    return fstat(descriptor, &status) == 0;
 }

@@ -4,3 +4,5 @@
 // when the process was started without them, so a file opened later never
 // takes their place: there is nothing to hold.
 void hold_standard_streams() {}
+
+void hold_standard_input() {}

@@ -20,6 +20,10 @@ constexpr unsigned char protected_program_type = 0x06;
 constexpr unsigned char variable_version = 0x01;
 constexpr unsigned char kept_in_ram = 0x00;
 
+static_assert(program_file_overhead == (sizeof file_signature - 1) + sizeof signature_tail + comment_length +
+                                           2 + data_section_overhead + program_length_field + 2,
+              "the signature, comment and lengths, the variable's entry and the checksum");
+
 // Counts every byte of the data section into the checksum as it passes.
 struct checked_output {
     byte_sink& sink;

@@ -5,6 +5,13 @@
 #include "byte_stream.h"
 #include "program.h"
 
+#include <cstddef>
+
+// What the file holds besides the body: the header, the variable's entry and
+// the checksum. A body of n bytes makes a file of n + 76.
+constexpr std::size_t program_file_overhead = 76;
+constexpr std::size_t largest_program_file_size = program_file_overhead + program_body_capacity;
+
 // Returns false when the sink refused a byte; the file is then incomplete.
 bool write_program_file(byte_sink& output, const program_body& body, const program_name& name);
 

@@ -1,0 +1,139 @@
+// The file system beneath file_access.cpp: a few calls per platform that look
+// and act, and decide nothing. Errors are errno values on every platform: the
+// Windows layer gives its own codes those meanings.
+#ifndef VEZ3K_CLI_FILE_SYSTEM_H
+#define VEZ3K_CLI_FILE_SYSTEM_H
+
+#include "content_digest.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Which file an open file is, so that the output can never be the input
+// under another name or through a hard link.
+struct file_identity {
+    unsigned long long device;
+    unsigned long long number;
+};
+
+// The device of a file that has no identity to compare (a pipe or a device,
+// on Windows): no other file is the same.
+constexpr unsigned long long unknown_device = ~0ull;
+
+// Room for a path, and for a temporary file's name beside the output.
+constexpr std::size_t file_path_capacity = 4096;
+
+// A file the layer has open: a descriptor, or a handle.
+using native_file = std::intptr_t;
+constexpr native_file no_native_file = -1;
+
+// Why a file could not be opened, for the message that names it: the
+// system's own error number, or a reason of the tool's.
+enum class open_cause : unsigned char {
+    none,
+    system_error,
+    is_the_input,
+    is_standard_output,
+    is_standard_error,
+    dangling_link,
+    changed_while_opened,
+};
+
+struct open_failure {
+    open_cause cause = open_cause::none;
+    int system_error = 0;  // an errno value, for system_error
+
+    bool failed() const { return cause != open_cause::none; }
+};
+
+inline open_failure system_failure(int error)
+{
+    return {open_cause::system_error, error};
+}
+
+// Where the output is: a folder held open where the platform can, and a name
+// in it. Without a folder, name is the path as the system is to take it.
+struct file_place {
+    native_file folder = no_native_file;
+    char name[file_path_capacity]{};
+    std::size_t last_component = 0;  // where the file's own name starts in name
+    // Only following the path leads to the file (a link into /proc, to a pipe
+    // or to a file since removed): it is written there as it is.
+    bool only_by_following = false;
+};
+
+enum class file_kind : unsigned char { missing, regular, directory, other };
+
+// Whether a file carries extended attributes (ACLs among them) that a new
+// file would have to take on.
+enum class attribute_state : unsigned char { none, some, unknown };
+
+// What a file is, before anything is changed.
+struct file_facts {
+    file_kind kind = file_kind::missing;
+    file_identity identity{};
+    unsigned long long size = 0;
+    unsigned long long link_count = 0;
+    open_cause own_stream = open_cause::none;  // is_standard_output or is_standard_error
+    int not_writable = 0;                      // why it may not be written, 0 when it may
+    unsigned int mode = 0;                     // permission bits, set-ID bits included
+    unsigned long long owner = 0;
+    unsigned long long group = 0;
+    attribute_state attributes = attribute_state::none;
+};
+
+// The object file: the stream, what it is, and which file.
+open_failure open_for_reading(const char* path, std::FILE*& stream, file_kind& kind, file_identity& identity);
+
+// Makes ready for writing the output: a file grown past the limit set on the
+// process is then a write that fails, reported like any other.
+void get_ready_to_write();
+
+// Finds where path leads, following symbolic links to the file they name, so
+// that a link as the output stays a link, and what is there now (all but its
+// attributes). A link to nothing is refused.
+open_failure find_output(const char* path, file_place& place, file_facts& facts);
+void release_place(file_place& place);
+attribute_state attributes_of(const file_place& place);
+
+// How much of a file could be read, for the comparison of its bytes.
+enum class contents_read : unsigned char { whole, not_opened, cut_short };
+contents_read read_contents(const file_place& place, const file_identity& expected, content_digest& digest);
+
+// Creates name beside the output, exclusively, so that no other file is
+// ever written or removed under it: EEXIST when the name is taken. For a
+// replacement, old is the file it replaces, and nobody but its owner may
+// read the new file until it has taken on what old had. created tells what
+// the new file is.
+open_failure create_beside(const file_place& place, const char* name, const file_facts* old,
+                           native_file& file, file_facts& created);
+// Opens the output itself for writing, changing nothing yet; it must still
+// be the file that old describes.
+open_failure open_in_place(const file_place& place, const file_facts& old, native_file& file);
+
+// Each returns 0, or an errno value. A reservation that fails leaves the
+// file at its old length.
+int reserve_length(native_file file, unsigned long long old_length, unsigned long long length);
+int write_whole(native_file file, const unsigned char* bytes, std::size_t count);
+int cut_to_length(native_file file, unsigned long long length);
+int close_file(native_file file);
+
+// What a new file takes on from the one it replaces, once it is written:
+// owner and group where they can be kept, extended attributes, and last the
+// mode, set-ID bits only with the owner and group they were given for. False
+// when the new file cannot have all the old one had.
+bool take_on(const file_place& place, const file_facts& old, const file_facts& created, native_file file);
+// After a file was written in place: the set-ID bits that the write took.
+void restore_after_write(native_file file, const file_facts& old);
+
+// Puts the file name, beside the output, in the output's place.
+int put_in_place(const file_place& place, const char* name);
+// Removes name beside the output (the output itself, for nullptr) while it
+// still is the file of that identity.
+void remove_if_still(const file_place& place, const char* name, const file_identity& identity);
+
+// Where a run starts in the temporary names: different in every run.
+unsigned long long temporary_name_seed();
+
+#endif

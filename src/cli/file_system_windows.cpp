@@ -1,0 +1,384 @@
+// Windows names its files by full path, and keeps a replaced file's
+// attributes and access rights itself: ReplaceFile carries them over.
+#include "file_system.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The few Windows errors a user may meet here, in errno's terms.
+int error_number(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_NAME:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+        return ENAMETOOLONG;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    default:
+        return EIO;
+    }
+}
+
+int last_error()
+{
+    return error_number(GetLastError());
+}
+
+HANDLE handle_of(native_file file)
+{
+    return reinterpret_cast<HANDLE>(file);
+}
+
+// Shared for writing too, so that an output naming the same file can still be
+// opened and then recognised, rather than failing for a reason of its own.
+constexpr DWORD shared_access = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// False when the handle is a disk file that cannot tell which file it is.
+// Devices and pipes have no identity to compare.
+bool identify(HANDLE handle, file_facts& facts)
+{
+    facts.identity = {unknown_device, 0};
+    facts.kind = file_kind::other;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information)) {
+        return false;
+    }
+    facts.kind = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? file_kind::directory
+                                                                                : file_kind::regular;
+    facts.identity = {
+        information.dwVolumeSerialNumber,
+        (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    facts.size =
+        (static_cast<unsigned long long>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    facts.link_count = information.nNumberOfLinks;
+    return true;
+}
+
+bool is_file(HANDLE handle, const file_identity& identity)
+{
+    file_facts facts{};
+    return identify(handle, facts) && identity.device != unknown_device &&
+           facts.identity.device == identity.device && facts.identity.number == identity.number;
+}
+
+// The tool's own standard output or standard error: its messages would land
+// in the program file. Asked by the file's 128-bit identity: for a standard
+// stream that a POSIX parent opened, wine gives no other, and a volume serial
+// number of 0, which then matches any.
+bool same_file_id(HANDLE a, HANDLE b)
+{
+    FILE_ID_INFO first{};
+    FILE_ID_INFO second{};
+    return GetFileInformationByHandleEx(a, FileIdInfo, &first, sizeof first) &&
+           GetFileInformationByHandleEx(b, FileIdInfo, &second, sizeof second) &&
+           (first.VolumeSerialNumber == second.VolumeSerialNumber || first.VolumeSerialNumber == 0 ||
+            second.VolumeSerialNumber == 0) &&
+           std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
+}
+
+open_cause own_stream(HANDLE output)
+{
+    if (GetFileType(output) != FILE_TYPE_DISK) {
+        return open_cause::none;
+    }
+    const struct {
+        DWORD stream;
+        open_cause cause;
+    } streams[] = {{STD_OUTPUT_HANDLE, open_cause::is_standard_output},
+                   {STD_ERROR_HANDLE, open_cause::is_standard_error}};
+    for (const auto& s : streams) {
+        const HANDLE handle = GetStdHandle(s.stream);
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
+            same_file_id(handle, output)) {
+            return s.cause;
+        }
+    }
+    return open_cause::none;
+}
+
+// The folder part of a path with its last separator.
+std::size_t folder_length(const char* path)
+{
+    std::size_t length = 0;
+    for (std::size_t i = 0; path[i] != '\0'; ++i) {
+        if (path[i] == '\\' || path[i] == '/' || path[i] == ':') {
+            length = i + 1;
+        }
+    }
+    return length;
+}
+
+// What cannot be opened for writing: a folder, or a file that may not be
+// written (read-only, or its rights).
+open_failure look_without_writing(const char* path, file_facts& facts)
+{
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        facts.kind = file_kind::directory;
+        return {};
+    }
+    const HANDLE handle = CreateFileA(path, FILE_READ_ATTRIBUTES, shared_access | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return system_failure(EACCES);
+    }
+    const bool known = identify(handle, facts);
+    facts.own_stream = own_stream(handle);
+    CloseHandle(handle);
+    facts.not_writable = EACCES;
+    return known ? open_failure{} : system_failure(EACCES);
+}
+
+}  // namespace
+
+open_failure open_for_reading(const char* path, std::FILE*& stream, file_kind& kind, file_identity& identity)
+{
+    // Without FILE_FLAG_BACKUP_SEMANTICS, CreateFile refuses a directory.
+    const HANDLE handle = CreateFileA(path, GENERIC_READ, shared_access, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesA(path);
+        const bool folder =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        return system_failure(folder ? EISDIR : error_number(error));
+    }
+    file_facts facts{};
+    if (!identify(handle, facts)) {
+        const int error = last_error();
+        CloseHandle(handle);
+        return system_failure(error);
+    }
+    // Binary mode: CR LF and 0x1A are data.
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        return system_failure(EMFILE);
+    }
+    stream = _fdopen(descriptor, "rb");
+    if (stream == nullptr) {
+        _close(descriptor);
+        return system_failure(ENOMEM);
+    }
+    kind = facts.kind;
+    identity = facts.identity;
+    return {};
+}
+
+void get_ready_to_write() {}
+
+open_failure find_output(const char* path, file_place& place, file_facts& facts)
+{
+    place = file_place{};
+    facts = file_facts{};
+    // The full path: wine's ReplaceFile takes no relative one.
+    const DWORD length = GetFullPathNameA(path, sizeof place.name, place.name, nullptr);
+    if (length == 0 || length >= sizeof place.name) {
+        return system_failure(length == 0 ? last_error() : ENAMETOOLONG);
+    }
+    place.last_component = folder_length(place.name);
+    // Opened for writing, without truncation, to see what the output is and
+    // that it may be written, before anything changes.
+    const HANDLE handle = CreateFileA(place.name, GENERIC_WRITE, shared_access, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) {
+            return {};
+        }
+        return error == ERROR_ACCESS_DENIED ? look_without_writing(place.name, facts)
+                                            : system_failure(error_number(error));
+    }
+    const bool known = identify(handle, facts);
+    const int error = known ? 0 : last_error();
+    facts.own_stream = own_stream(handle);
+    CloseHandle(handle);
+    return known ? open_failure{} : system_failure(error);
+}
+
+void release_place(file_place&) {}
+
+attribute_state attributes_of(const file_place&)
+{
+    return attribute_state::none;
+}
+
+contents_read read_contents(const file_place& place, const file_identity& expected, content_digest& digest)
+{
+    const HANDLE handle = CreateFileA(place.name, GENERIC_READ, shared_access, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return contents_read::not_opened;
+    }
+    if (!is_file(handle, expected)) {
+        CloseHandle(handle);
+        return contents_read::cut_short;
+    }
+    unsigned char buffer[16384];
+    DWORD count = 0;
+    bool read = true;
+    while ((read = ReadFile(handle, buffer, sizeof buffer, &count, nullptr) != 0) && count > 0) {
+        add_to_digest(digest, buffer, count);
+    }
+    CloseHandle(handle);
+    return read ? contents_read::whole : contents_read::cut_short;
+}
+
+open_failure create_beside(const file_place&, const char* name, const file_facts*, native_file& file,
+                           file_facts& created)
+{
+    // Not shared for deleting: no one else can move it away while it is written.
+    const HANDLE handle = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return system_failure(last_error());
+    }
+    created = file_facts{};
+    if (!identify(handle, created)) {
+        const int error = last_error();
+        CloseHandle(handle);
+        DeleteFileA(name);
+        return system_failure(error);
+    }
+    file = reinterpret_cast<native_file>(handle);
+    return {};
+}
+
+open_failure open_in_place(const file_place& place, const file_facts& old, native_file& file)
+{
+    const HANDLE handle = CreateFileA(place.name, GENERIC_WRITE, shared_access, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return system_failure(last_error());
+    }
+    if (old.identity.device != unknown_device && !is_file(handle, old.identity)) {
+        CloseHandle(handle);
+        return {open_cause::changed_while_opened, 0};
+    }
+    file = reinterpret_cast<native_file>(handle);
+    return {};
+}
+
+namespace {
+
+int set_length(HANDLE handle, unsigned long long length)
+{
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+    return SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end) ? 0 : last_error();
+}
+
+}  // namespace
+
+int reserve_length(native_file file, unsigned long long old_length, unsigned long long length)
+{
+    if (length <= old_length) {
+        return 0;
+    }
+    const int error = set_length(handle_of(file), length);
+    if (error != 0) {
+        set_length(handle_of(file), old_length);
+    }
+    return error;
+}
+
+int write_whole(native_file file, const unsigned char* bytes, std::size_t count)
+{
+    while (count > 0) {
+        const DWORD piece = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
+        DWORD written = 0;
+        if (!WriteFile(handle_of(file), bytes, piece, &written, nullptr)) {
+            return last_error();
+        }
+        if (written == 0) {
+            return EIO;
+        }
+        bytes += written;
+        count -= written;
+    }
+    return 0;
+}
+
+int cut_to_length(native_file file, unsigned long long length)
+{
+    return set_length(handle_of(file), length);
+}
+
+int close_file(native_file file)
+{
+    return CloseHandle(handle_of(file)) ? 0 : last_error();
+}
+
+bool take_on(const file_place&, const file_facts&, const file_facts&, native_file)
+{
+    return true;
+}
+
+void restore_after_write(native_file, const file_facts&) {}
+
+int put_in_place(const file_place& place, const char* name)
+{
+    // ReplaceFile keeps the old file's attributes and access rights; an
+    // output that is not there (any more) is simply moved into place.
+    if (ReplaceFileA(place.name, name, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        return 0;
+    }
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return last_error();
+    }
+    return MoveFileExA(name, place.name, MOVEFILE_REPLACE_EXISTING) ? 0 : last_error();
+}
+
+void remove_if_still(const file_place& place, const char* name, const file_identity& identity)
+{
+    // Removed through a handle that is known to be the file written, never
+    // by a name that another file may have taken meanwhile.
+    const HANDLE handle = CreateFileA(name != nullptr ? name : place.name, DELETE | FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    if (is_file(handle, identity)) {
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+    }
+    CloseHandle(handle);
+}
+
+unsigned long long temporary_name_seed()
+{
+    return GetCurrentProcessId() * 0x9E3779B97F4A7C15ull ^ GetTickCount64();
+}
