@@ -30,7 +30,7 @@ struct run_case {
     run_status expected_status;
     std::vector<std::string> expected_lines;  // "stdout TEXT" or "stderr TEXT"
     run_options options{};
-    failure_cause cause{};  // what the front end gives with its failure
+    file_failure cause{};  // what the front end gives with its failure
 };
 
 void PrintTo(const run_case& c, std::ostream* out)
@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                  read_to_end,
                  run_status::written,
                  run_status::input_too_large,
-                 {"stdout Error inputfile too large"}},
+                 {"stdout Error inputfile too large",
+                  "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 24000"}},
         // Records of no data never fill the body.
         run_case{"longer_than_the_input_limit",
                  true,
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                  run_status::input_not_opened,
                  {"stdout Error opening inputfile", "stderr vez3k: in.obj: No such file or directory"},
                  {},
-                 system_error_cause(ENOENT)},
+                 system_failure(ENOENT)},
         run_case{
             "output_refused_says_why_before_the_warnings",
             true,
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
              "output NAME.8xp",
              checksum_warning},
             {},
-            {cause_kind::not_a_calculator_file, 0}},
+            {file_problem::not_a_calculator_file, 0}},
         run_case{"output_not_written_says_why",
                  true,
                  hello_object,
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                  run_status::output_not_written,
                  {"stdout Error writing outputfile", "stderr vez3k: out.bin: No space left on device"},
                  {},
-                 system_error_cause(ENOSPC)},
+                 system_failure(ENOSPC)},
         run_case{"strict_shows_the_warnings_then_fails",
                  true,
                  bad_checksum_object,

@@ -17,6 +17,9 @@ public:
     int next_byte() override;
     // Every byte read from the file so far.
     const content_digest& digest() const { return digest_; }
+    // The errno value of a read that failed, once read_failed was returned;
+    // 0 when the system did not say why.
+    int read_error() const { return read_error_; }
 
 private:
     std::FILE* file_;
@@ -24,6 +27,7 @@ private:
     std::size_t position_ = 0;
     std::size_t count_ = 0;
     int ending_ = 0;  // end_of_input or read_failed once met: what every later call returns
+    int read_error_ = 0;
     unsigned char buffer_[file_stream_buffer_size];
 };
 

@@ -234,7 +234,7 @@ attribute_state attributes_of(const file_place&)
     return attribute_state::none;
 }
 
-contents_read read_contents(const file_place& place, const file_identity& expected, content_digest& digest)
+contents_read read_contents(const file_place& place, const file_identity& expected, contents_reader& reader)
 {
     const HANDLE handle = CreateFileA(place.name, GENERIC_READ, shared_access, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -248,8 +248,8 @@ contents_read read_contents(const file_place& place, const file_identity& expect
     unsigned char buffer[16384];
     DWORD count = 0;
     bool read = true;
-    while ((read = ReadFile(handle, buffer, sizeof buffer, &count, nullptr) != 0) && count > 0) {
-        add_to_digest(digest, buffer, count);
+    while ((read = ReadFile(handle, buffer, sizeof buffer, &count, nullptr) != 0) && count > 0 &&
+           reader.take(buffer, count)) {
     }
     CloseHandle(handle);
     return read ? contents_read::whole : contents_read::cut_short;

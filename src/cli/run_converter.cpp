@@ -9,6 +9,7 @@
 #include "name_entry.h"
 #include "standard_output.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 
@@ -29,11 +30,14 @@ program_name take_entered_name()
 
 void write_out(conversion_run& run, program_file& output)
 {
-    if (run.write(output.stream()) && output.finish() == 0) {
+    // A program file too large for its buffer is one the system would not
+    // take either.
+    const int error = run.write(output.stream()) ? output.finish() : EFBIG;
+    if (error == 0) {
         return;
     }
     output.discard();
-    run.end(run_status::output_not_written);
+    run.end(run_status::output_not_written, system_failure(error));
 }
 
 // Opens the files, feeds the run and writes its program file; where anything
@@ -41,8 +45,9 @@ void write_out(conversion_run& run, program_file& output)
 void convert(conversion_run& run, const char* input_path, const char* output_path)
 {
     object_file input;
-    if (open_object_file(input_path, input).failed()) {
-        run.end(run_status::input_not_opened);
+    const open_failure not_opened = open_object_file(input_path, input);
+    if (not_opened.failed()) {
+        run.end(run_status::input_not_opened, not_opened);
         return;
     }
 
@@ -50,14 +55,18 @@ void convert(conversion_run& run, const char* input_path, const char* output_pat
     // an input that cannot be used never costs the user an existing output.
     // The input stays open until then: the output must not be the input.
     file_source source(input.stream);
-    if (run.read(source) != run_status::written) {
+    const run_status read = run.read(source);
+    if (read == run_status::input_not_read && source.read_error() != 0) {
+        run.end(read, system_failure(source.read_error()));
+    }
+    if (read != run_status::written) {
         return;
     }
     program_file output;
-    const bool opened = !output.open(output_path, input, source.digest()).failed();
+    const open_failure refused = output.open(output_path, input, source.digest());
     close_object_file(input);
-    if (!opened) {
-        run.end(run_status::output_not_opened);
+    if (refused.failed()) {
+        run.end(run_status::output_not_opened, refused);
         return;
     }
     write_out(run, output);

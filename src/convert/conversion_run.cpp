@@ -22,6 +22,8 @@ run_status conversion_run::read(byte_source& input)
         break;
     case read_outcome::too_large:
         status_ = run_status::input_too_large;
+        excess_ = options_.binary ? measure_binary_excess(binary_)
+                                  : measure_object_text_excess(input, check_.bytes_checked());
         break;
     case read_outcome::failed:
         status_ = run_status::input_not_read;
@@ -50,6 +52,7 @@ run_facts conversion_run::facts() const
     const bool binary_read = read_ && options_.binary;
     return {status_,
             cause_,
+            excess_,
             &name_,
             input_path_,
             output_path_,

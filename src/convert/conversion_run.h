@@ -6,7 +6,8 @@
 
 #include "binary_reader.h"
 #include "byte_stream.h"
-#include "failure_cause.h"
+#include "file_failure.h"
+#include "input_excess.h"
 #include "object_text_check.h"
 #include "program.h"
 #include "run_report.h"
@@ -39,7 +40,7 @@ public:
 
     // Where the front end's own work failed: input_not_opened,
     // output_not_opened or output_not_written, and why, where it knows.
-    void end(run_status status, failure_cause cause = {})
+    void end(run_status status, file_failure cause = {})
     {
         status_ = status;
         cause_ = cause;
@@ -62,7 +63,8 @@ private:
     binary_input_facts binary_{};
     bool read_ = false;
     run_status status_ = run_status::written;
-    failure_cause cause_;
+    file_failure cause_;
+    input_excess excess_{};  // for input_too_large
 };
 
 #endif

@@ -56,17 +56,15 @@ constexpr const char* tool_name = "vez3k";
 static_assert(program_body_capacity - asm_program_prefix_length == 23997,
               "the message names the digits a program can hold");
 static_assert(object_text_limit == 16u * 1024 * 1024, "the message names the longest input");
-constexpr const char* input_too_long = "is longer than 16 MiB";
 
 // Why the input was too large: the digits it holds, or its length.
-void describe_too_large(const run_facts& facts, char* text, std::size_t room)
+void describe_too_large(const input_excess& excess, char* text, std::size_t room)
 {
-    if (facts.binary != nullptr && facts.binary->byte_count <= object_text_limit) {
+    if (excess.too_long) {
+        std::snprintf(text, room, "is longer than 16 MiB");
+    } else {
         std::snprintf(text, room, "holds more than the 23,997 digits a program can: %llu",
-                      2ull * facts.binary->byte_count);
-    } else if (facts.binary != nullptr ||
-               (facts.object_text != nullptr && facts.object_text->bytes_checked() > object_text_limit)) {
-        std::snprintf(text, room, "%s", input_too_long);
+                      static_cast<unsigned long long>(excess.most_digits));
     }
 }
 
@@ -77,7 +75,7 @@ void add_cause(run_report& out, const run_facts& facts)
     char reason[160] = "";
     switch (facts.status) {
     case run_status::input_too_large:
-        describe_too_large(facts, reason, sizeof reason);
+        describe_too_large(facts.excess, reason, sizeof reason);
         break;
     case run_status::output_not_opened:
     case run_status::output_not_written:
@@ -85,7 +83,7 @@ void add_cause(run_report& out, const run_facts& facts)
         [[fallthrough]];
     case run_status::input_not_opened:
     case run_status::input_not_read:
-        if (const char* described = describe_cause(facts.cause)) {
+        if (const char* described = describe_file_failure(facts.cause)) {
             std::snprintf(reason, sizeof reason, "%s", described);
         }
         break;

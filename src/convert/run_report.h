@@ -5,7 +5,8 @@
 #define VEZ3K_CONVERT_RUN_REPORT_H
 
 #include "binary_reader.h"
-#include "failure_cause.h"
+#include "file_failure.h"
+#include "input_excess.h"
 #include "object_text_check.h"
 #include "object_text_warnings.h"
 #include "program.h"
@@ -37,7 +38,8 @@ struct run_report {
 // What a run's lines are made from.
 struct run_facts {
     run_status status;
-    failure_cause cause;  // why the front end's own work failed, where it knows
+    file_failure cause;   // why the front end's own work failed, where it knows
+    input_excess excess;  // for input_too_large
     const program_name* name;
     const char* input_path;
     const char* output_path;

@@ -1,4 +1,4 @@
-#include "failure_cause.h"
+#include "file_failure.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 namespace {
 
 struct system_reason {
-    int error_number;
+    int error;
     const char* text;
 };
 
@@ -37,36 +37,36 @@ const system_reason system_reasons[] = {
     {EPIPE, "Broken pipe"},
 };
 
-const char* describe_system_error(int error_number)
+const char* describe_system_error(int error)
 {
     for (const system_reason& reason : system_reasons) {
-        if (reason.error_number == error_number) {
+        if (reason.error == error) {
             return reason.text;
         }
     }
-    return std::strerror(error_number);
+    return std::strerror(error);
 }
 
 }  // namespace
 
-const char* describe_cause(const failure_cause& cause)
+const char* describe_file_failure(const file_failure& failure)
 {
-    switch (cause.kind) {
-    case cause_kind::system_error:
-        return describe_system_error(cause.error_number);
-    case cause_kind::is_the_input:
+    switch (failure.cause) {
+    case file_problem::system_error:
+        return describe_system_error(failure.system_error);
+    case file_problem::is_the_input:
         return "is the input file";
-    case cause_kind::is_standard_output:
+    case file_problem::is_standard_output:
         return "is standard output";
-    case cause_kind::is_standard_error:
+    case file_problem::is_standard_error:
         return "is standard error";
-    case cause_kind::dangling_link:
+    case file_problem::dangling_link:
         return "is a dangling symbolic link";
-    case cause_kind::changed_while_opened:
+    case file_problem::changed_while_opened:
         return "was changed by another program while it was being opened";
-    case cause_kind::not_a_calculator_file:
+    case file_problem::not_a_calculator_file:
         return "is not a calculator file: not replaced; remove it first or name the output NAME.8xp";
-    case cause_kind::unknown:
+    case file_problem::none:
         break;
     }
     return nullptr;
