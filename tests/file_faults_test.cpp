@@ -23,6 +23,9 @@ struct fault_run {
     int expected_status;
     std::string expected_message;
     std::string expected_reason;  // "vez3k: PATH: REASON"
+    // A fault made by Linux itself, which a Windows build under wine sees
+    // through wine's own words for it: there only the path is checked.
+    bool reason_from_linux = false;
 };
 
 // Runs the tool with a name argument and checks the message, the reason and
@@ -33,7 +36,10 @@ void expect_fault(const scratch_folder& folder, const fault_run& f, const tool_o
     EXPECT_EQ(run.exit_status, f.expected_status);
     EXPECT_EQ(run.output, as_printed(banner + f.expected_message));
     // First on standard error, before any warning about what was read.
-    const std::string reason = as_printed(f.expected_reason + "\n");
+    std::string reason = as_printed(f.expected_reason + "\n");
+    if (f.reason_from_linux && !launcher().empty()) {
+        reason = f.expected_reason.substr(0, f.expected_reason.rfind(": ") + 2);
+    }
     EXPECT_EQ(run.errors.substr(0, reason.size()), reason) << f.input_path << " to " << f.output_path;
 }
 
@@ -146,7 +152,7 @@ TEST(file_faults, read_error_keeps_an_earlier_output)
     scratch_folder folder;
     write_file(folder.file("old.8xp"), earlier_output);
     expect_fault(folder, {"/proc/self/mem", "old.8xp", 5, input_not_read,
-                          "vez3k: /proc/self/mem: Input/output error"});
+                          "vez3k: /proc/self/mem: Input/output error", true});
     EXPECT_EQ(read_file(folder.file("old.8xp")), earlier_output);
 }
 
@@ -172,7 +178,7 @@ TEST(file_faults, partly_written_file_is_removed)
     tool_options options;
     // Room for what the tool prints, not for the whole program file.
     options.file_size_limit = 80;
-    expect_fault(folder, {"in.obj", "cut.8xp", 6, output_not_written, "vez3k: cut.8xp: File too large"},
+    expect_fault(folder, {"in.obj", "cut.8xp", 6, output_not_written, "vez3k: cut.8xp: File too large", true},
                  options);
     EXPECT_FALSE(file_exists(folder.file("cut.8xp")));
 }
