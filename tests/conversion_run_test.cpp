@@ -1,8 +1,10 @@
 // The lines a run reports at its end, on bytes in memory: which there are, on
 // which stream, and in which order, whatever front end prints them.
 #include "convert/conversion_run.h"
+#include "convert/program_name_argument.h"
 
 #include "memory_stream.h"
+#include "object_records.h"
 #include "tool_texts.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +223,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 23998"},
                  {false, true}}),
     [](const testing::TestParamInfo<run_case>& info) { return info.param.label; });
+
+// A front end that lets warnings stop a run must tell them from a note.
+TEST(conversion_run, tells_the_failure_the_warnings_and_the_note_apart)
+{
+    const program_name name = name_from_argument("HELLOWORLD");
+    const std::string object = object_text(std::string(8812, '\xC9'), {32}, "\r\n");
+    struct expected_line {
+        report_kind kind;
+        std::string start;
+    };
+    for (const run_status failure : {run_status::written, run_status::output_not_written}) {
+        conversion_run run(name, "in.obj", "out.8xp");
+        run.name_taken_from("HELLOWORLD");
+        memory_source input(object);
+        ASSERT_EQ(run.read(input), run_status::written);
+        if (failure != run_status::written) {
+            run.end(failure);
+        }
+        run_report report;
+        run.report(report);
+        const std::vector<expected_line> expected =
+            failure == run_status::written
+                ? std::vector<expected_line>{{report_kind::warning,
+                                              "vez3k: warning: program name 'HELLOWORLD' is cut"},
+                                             {report_kind::note, "vez3k: note: the program holds 8812 bytes"}}
+                // What concerns the file written is left out with it.
+                : std::vector<expected_line>{{report_kind::failure, "Error writing outputfile"}};
+        ASSERT_EQ(report.count, expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(report.lines[i].kind, expected[i].kind) << i;
+            EXPECT_EQ(std::string(report.lines[i].text).substr(0, expected[i].start.size()),
+                      expected[i].start);
+        }
+    }
+}
 
 TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
 {

@@ -3,6 +3,7 @@
 #include "expected_program_file.h"
 #include "fixture_files.h"
 #include "labelled_case.h"
+#include "object_records.h"
 #include "program_file_layout.h"
 #include "scratch_files.h"
 #include "tool_runner.h"
@@ -175,6 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 "",
                                 "out.8xp",
                                 warning_prefix + lower_case_name_warning + "\n"},
+                    strict_case{
+                        {"name_cut"},
+                        {"in.obj", "out.8xp", "HELLOWORLD"},
+                        hello_object,
+                        "",
+                        "out.8xp",
+                        warning_prefix +
+                            "program name 'HELLOWORLD' is cut to its first 8 characters, 'HELLOWOR'\n"},
                     strict_case{{"typed_name"},
                                 {"in.obj", "out.8xp"},
                                 hello_object,
@@ -225,6 +234,19 @@ TEST(strict, writes_a_run_with_nothing_to_warn_about)
     }
 }
 
+TEST(strict, takes_a_note_for_no_warning)
+{
+    scratch_folder folder;
+    const std::string code(9000, '\xC9');
+    write_file(folder.file("code.bin"), code);
+    const tool_run run = run_tool(folder.path(), {"--strict", "--binary", "code.bin", "out.8xp", "BIG"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, as_printed(banner));
+    EXPECT_EQ(run.errors, as_printed(code_size_note(9000) + "\n"));
+    EXPECT_EQ(read_file(folder.file("out.8xp")),
+              expected_program_file("BIG", token_prefix + upper_hex(code)));
+}
+
 std::string random_code(std::size_t size)
 {
     std::mt19937 random(static_cast<unsigned>(size));
@@ -250,7 +272,9 @@ TEST(binary_input, gives_the_file_that_the_object_text_of_the_code_gives)
         EXPECT_EQ(from_text.exit_status, 0) << size;
         EXPECT_EQ(from_binary.exit_status, 0) << size;
         EXPECT_EQ(from_binary.output, as_printed(banner));
-        EXPECT_EQ(from_binary.errors, "");
+        // Nothing to warn about, the note on a large program aside.
+        EXPECT_EQ(from_binary.errors, from_text.errors);
+        EXPECT_EQ(from_text.errors, size > 8811 ? as_printed(code_size_note(size) + "\n") : "");
         EXPECT_EQ(read_file(folder.file("binary.8xp")), read_file(folder.file("text.8xp"))) << size;
         keep_written_file(folder.file("binary.8xp"), "binary_of_" + std::to_string(size),
                           name_field_for("ASM"), token_prefix + upper_hex(code));
@@ -264,7 +288,7 @@ TEST(binary_input, holds_11998_bytes_of_code_and_not_one_more)
     write_file(folder.file("most.bin"), most);
     const tool_run fits = run_tool(folder.path(), {"--binary", "most.bin", "out.8xp", "FULL"});
     EXPECT_EQ(fits.exit_status, 0);
-    EXPECT_EQ(fits.errors, "");
+    EXPECT_EQ(fits.errors, as_printed(code_size_note(11998) + "\n"));
     const std::string written = read_file(folder.file("out.8xp"));
     EXPECT_EQ(written, expected_program_file("FULL", token_prefix + upper_hex(most)));
     keep_written_file(folder.file("out.8xp"), "binary_of_11998", name_field_for("FULL"),

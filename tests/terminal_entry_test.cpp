@@ -39,6 +39,16 @@ void finish_entry_of_abc(terminal_session& session, const scratch_folder& folder
     EXPECT_TRUE(session.settings_restored());
 }
 
+// Standard output and standard error on the terminal too, as a user sees a
+// run.
+terminal_options everything_on_the_terminal()
+{
+    terminal_options options;
+    options.stdout_to_file = false;
+    options.stderr_to_file = false;
+    return options;
+}
+
 struct typed_case : labelled_case {
     std::string keys;
     std::string expected_screen;  // the echo, on a UTF-8 terminal, before the run ends its line
@@ -96,13 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
                                std::string("A\x1A"
                                            "B\x1C\0\0\0\0",
                                            8)},
-                    typed_case{"ctrl_c_is_a_character",
-                               "A\x03"
-                               "B\r",
-                               "A\u2665B",
-                               std::string("A\x03"
-                                           "B\0\0\0\0\0",
-                                           8)},
                     typed_case{"control_codes_show_as_screen_characters", "\t\x01\x1F\n\a\r",
                                "\u25CB\u263A\u25BC\x1B"
                                "D\a",
@@ -131,6 +134,35 @@ TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
     }
 }
 
+// The interrupt key at the prompt: the user sees that the output's name is
+// wrong and stops the run before it replaces the file.
+TEST(terminal, ctrl_c_ends_the_run_as_an_interrupt_and_writes_no_file)
+{
+    const std::string earlier = "an earlier file, kept byte for byte\n";
+    for (const bool output_exists : {false, true}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        if (output_exists) {
+            write_file(folder.file("out.8xp"), earlier);
+        }
+        terminal_session session(folder, {"in.obj", "out.8xp"}, everything_on_the_terminal());
+        ASSERT_TRUE(session.wait_for_entry());
+        session.type("AB");
+        std::this_thread::sleep_for(50ms);
+        session.type("\x03");
+        const int status = session.wait_for_end();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+        EXPECT_TRUE(session.settings_restored());
+        // The entry's line is ended, and nothing else is said.
+        EXPECT_EQ(session.screen(), with_crlf(banner + prompt + "AB\n"));
+        if (output_exists) {
+            EXPECT_EQ(read_file(folder.file("out.8xp")), earlier);
+        } else {
+            EXPECT_FALSE(file_exists(folder.file("out.8xp")));
+        }
+    }
+}
+
 struct signal_case : labelled_case {
     int number;
 };
@@ -150,6 +182,8 @@ TEST_P(signal_during_entry, restores_the_terminal_and_ends_the_tool_by_it)
     const int status = session.wait_for_end();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
     EXPECT_TRUE(session.settings_restored());
+    // What the shell prints next starts on a line of its own.
+    EXPECT_EQ(session.screen(), "AB\r\n");
     EXPECT_FALSE(file_exists(folder.file("out.8xp")));
 }
 
@@ -286,10 +320,7 @@ TEST(terminal, warning_after_a_typed_name_starts_on_a_line_of_its_own)
 {
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
-    terminal_options options;
-    options.stdout_to_file = false;
-    options.stderr_to_file = false;
-    terminal_session session(folder, {"in.obj", "out.8xp"}, options);
+    terminal_session session(folder, {"in.obj", "out.8xp"}, everything_on_the_terminal());
     ASSERT_TRUE(session.wait_for_entry());
     session.type("hello\r");
     const int status = session.wait_for_end();

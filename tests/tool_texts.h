@@ -4,6 +4,7 @@
 #ifndef VEZ3K_TESTS_TOOL_TEXTS_H
 #define VEZ3K_TESTS_TOOL_TEXTS_H
 
+#include <cstddef>
 #include <string>
 
 inline const std::string usage_text =
@@ -36,14 +37,23 @@ inline const std::string name_rules =
 // echo HELLO | vez3k gives it.
 inline const std::string lower_case_name_warning =
     "program name 'hello' holds the lower-case letter 'h'" + name_rules;
-// The warning about object text given with --binary.
-inline const std::string object_text_as_binary_warning =
-    "the input is text that starts with ':', as object text does: --binary takes its characters as machine "
-    "code; leave --binary out for the object file that TASM writes";
 inline const std::string echoed_name_warning =
     "program name 'HELLO\\n' holds a line feed ('\\n'), as echo adds; end a name on standard input with a "
     "carriage return instead, as printf 'NAME\\r' does" +
     name_rules;
+// The warning about object text given with --binary.
+inline const std::string object_text_as_binary_warning =
+    "the input is text that starts with ':', as object text does: --binary takes its characters as machine "
+    "code; leave --binary out for the object file that TASM writes";
+
+// The note for a program of more bytes than a program loaded at 9D95h can
+// run as code before C000h.
+inline std::string code_size_note(std::size_t bytes)
+{
+    return "vez3k: note: the program holds " + std::to_string(bytes) +
+           " bytes of machine code and data: the calculator runs no code at or above C000h, which a program "
+           "loaded at 9D95h reaches after 8811 bytes; code must stay below it, data may lie there";
+}
 
 inline const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
 // The AsmPrgm and newline tokens that open every program body.

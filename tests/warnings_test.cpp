@@ -1,10 +1,11 @@
-// The warnings of the built tool on standard error: each the line it must be,
-// while standard output, the program file and the exit status stay what they
-// are without them.
+// The warnings and notes of the built tool on standard error: each the line
+// it must be, while standard output, the program file and the exit status
+// stay what they are without them.
 #include "expected_program_file.h"
 #include "fixture_files.h"
 #include "labelled_case.h"
 #include "malformed_objects.h"
+#include "object_records.h"
 #include "scratch_files.h"
 #include "tool_runner.h"
 #include "tool_texts.h"
@@ -108,7 +109,22 @@ TEST_P(name_warnings, tell_what_the_calculator_cannot_take)
 INSTANTIATE_TEST_SUITE_P(
     warnings, name_warnings,
     testing::Values(name_case{"capitals_and_digits", "HELLO2", ""}, name_case{"theta", "[AB", ""},
-                    name_case{"cut_to_eight_characters", "ABCDEFGHIJ", ""},
+                    name_case{"eight_characters_whole", "ABCDEFGH", ""},
+                    name_case{"nine_characters_cut", "ABCDEFGHI",
+                              "program name 'ABCDEFGHI' is cut to its first 8 characters, 'ABCDEFGH'"},
+                    name_case{"cut_to_eight_characters", "HELLOWORLD",
+                              "program name 'HELLOWORLD' is cut to its first 8 characters, 'HELLOWOR'"},
+                    name_case{"cut_with_control_bytes_escaped", "HELLOWOR\x1B[2J\x07\n'",
+                              "program name 'HELLOWOR\\x1B[2J\\x07\\n\\'' is cut to its first 8 "
+                              "characters, 'HELLOWOR'"},
+                    name_case{"long_argument_shown_in_part", std::string(100, 'A'),
+                              "program name '" + std::string(64, 'A') +
+                                  "...' is cut to its first 8 characters, 'AAAAAAAA'"},
+                    // Cut first, then what the calculator cannot take in what is left.
+                    name_case{"cut_then_lower_case", "helloworld",
+                              "program name 'helloworld' is cut to its first 8 characters, 'hellowor'\n" +
+                                  warning_prefix + "program name 'hellowor' holds the lower-case letter 'h'" +
+                                  name_rules},
                     name_case{"empty", "", "the program name is empty" + name_rules},
                     name_case{"lower_case", "hello", lower_case_name_warning},
                     name_case{"digit_first", "2HELLO",
@@ -176,6 +192,24 @@ TEST(warnings, of_a_failed_run_only_those_about_the_text_it_read)
               as_printed("vez3k: in.obj: holds more than the 23,997 digits a program can: 35991\n") +
                   printed_warnings({"1: " + malformed::all_line_feeds}));
     EXPECT_EQ(read_file(folder.file("out.bin")), "kept");
+}
+
+// A program loaded at 9D95h reaches C000h, where the calculator runs no
+// code, after 8,811 bytes: a longer one gets a note, and is written all the
+// same.
+TEST(warnings, note_on_a_program_longer_than_the_code_can_be)
+{
+    for (const std::size_t bytes : {std::size_t{8811}, std::size_t{8812}}) {
+        const std::string code(bytes, '\xC9');
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), object_text(code, {32}, "\r\n"));
+        const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp", "BIG"});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.output, as_printed(banner));
+        EXPECT_EQ(run.errors, bytes > 8811 ? as_printed(code_size_note(bytes) + "\n") : "") << bytes;
+        EXPECT_EQ(read_file(folder.file("out.8xp")),
+                  expected_program_file("BIG", token_prefix + upper_hex(code)));
+    }
 }
 
 // No Windows file name holds control characters, so the Windows stage leaves

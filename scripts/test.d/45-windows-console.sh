@@ -4,13 +4,15 @@
 # (capture-pane). A small program of our own, console_mode_check.exe, runs the
 # tool and reads the console's input mode before, during and after the entry.
 #
-# What wine's console cannot show, and so is not checked here: a typed Ctrl-C
-# ends the run under wine (the terminal turns it into a signal before the
-# console sees a key), a lone Escape is lost (wine's console waits for the
-# rest of a key sequence), the bell of 0x07 is not heard, and Ctrl-Break
-# cannot be typed on a terminal at all. When both standard output and
-# standard error are redirected, wine shows the console on no terminal, so
-# standard error stays on tmux's.
+# What wine's console cannot show, and so is not checked here: Ctrl-C as the
+# key 0x03 that _getch reads on Windows (under wine the terminal turns a typed
+# Ctrl-C into a signal, which reaches the tool as the console's Ctrl-C event,
+# the other way in; with the terminal's signals off, wine's console drops the
+# byte), a lone Escape (wine's console waits for the rest of a key sequence),
+# the bell of 0x07, which is not heard, and Ctrl-Break, which cannot be typed
+# on a terminal at all. When both standard output and standard error are
+# redirected, wine shows the console on no terminal, so standard error stays
+# on tmux's.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$VEZ3K_ROOT"
@@ -63,6 +65,10 @@ wait_until() {
 }
 screen_is() { [ "$(screen)" = "$1" ]; }
 file_has() { [ -f "$1" ] && grep -q "$2" "$1"; }
+# reported REPORT WHAT: what console_mode_check's REPORT gives for WHAT
+# (before, during, after, status). The report is a Windows text file: its
+# lines end in CR LF.
+reported() { tr -d '\r' <"$1" | sed -n "s/^$2 //p"; }
 
 # Standard output redirected: only the echo shows on the screen. Backspace
 # and Left arrow each erase one letter; the other cursor and function keys
@@ -96,15 +102,34 @@ echo "the written program is named $(od -An -c -j 60 -N 8 "$work/typed.8xp" | tr
     "the same file as the Linux build's for that name"
 
 # The console's input mode: changed for the entry, the same again afterwards.
-# The report is a Windows text file: its lines end in CR LF.
-tr -d '\r' <"$work/mode.txt" >"$work/mode"
-cat "$work/mode"
-before=$(sed -n 's/^before //p' "$work/mode")
-during=$(sed -n 's/^during //p' "$work/mode")
-after=$(sed -n 's/^after //p' "$work/mode")
+tr -d '\r' <"$work/mode.txt"
+before=$(reported "$work/mode.txt" before)
+during=$(reported "$work/mode.txt" during)
+after=$(reported "$work/mode.txt" after)
 [ -n "$before" ] && [ "$during" != "$before" ] && [ "$after" = "$before" ] ||
     { echo "the console's input mode was not put back" >&2; exit 1; }
 echo "the console's input mode is $before again after the entry"
+
+# Ctrl-C at the prompt ends the run as an interrupt: with the status that
+# Ctrl-C gives a console program, the console's input mode put back, the
+# entry's line ended (what runs next starts on a line of its own), and the
+# existing output as it was.
+printf 'an earlier file, kept byte for byte\n' >"$work/kept.8xp"
+cp "$work/kept.8xp" "$work/kept.before"
+start_at_terminal interrupted \
+    "wine '$mode_check' interrupted.txt '$exe' hello.obj kept.8xp >interrupted.out; echo next"
+wait_until "the entry to begin" file_has "$work/interrupted.txt" '^during '
+type_keys A B
+wait_until "the echo AB" screen_is "AB"
+type_keys C-c
+wait_until "the run to end, and the next command on a line of its own" screen_is $'AB\nnext'
+status=$(reported "$work/interrupted.txt" status)
+[ "$status" = 0xc000013a ] || { echo "Ctrl-C ended the run with the status $status" >&2; exit 1; }
+[ "$(reported "$work/interrupted.txt" after)" = "$(reported "$work/interrupted.txt" before)" ] ||
+    { echo "the console's input mode was not put back after Ctrl-C" >&2; exit 1; }
+cmp "$work/kept.8xp" "$work/kept.before"
+printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\r\nProgram name: ' | cmp - "$work/interrupted.out"
+echo "Ctrl-C at the prompt: status $status, the input mode put back, the line ended, the old output kept"
 
 # Standard output on the console too: the prompt, then the echo at the cursor,
 # where 0x07 leaves the cursor in place and 0x0A moves it one line down in

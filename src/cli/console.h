@@ -26,9 +26,10 @@ constexpr int unnamed_key = 0x00;
 // input at its end, or a terminal that went away).
 constexpr int console_input_ended = -1;
 
-// Starts the entry: keys are read one at a time, without echo and without
-// Ctrl-C ending the run. Whatever it changes, console_close puts back, and so
-// does a signal that ends the process before that.
+// Starts the entry: keys are read one at a time, without echo. Ctrl-C ends
+// the run as an interrupt does, with the entry's line ended and no file
+// written. Whatever it changes, console_close puts back, and so does a signal
+// that ends the process before that.
 void console_open();
 // The next code, or console_input_ended.
 int console_read_code();

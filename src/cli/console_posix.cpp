@@ -220,7 +220,7 @@ void console_open()
     state.screen = above_standard_streams(open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC));
     state.entry_on_screen = state.screen >= 0;
     state.utf8_screen = state.screen >= 0 && locale_is_utf8();
-    state.raw_terminal = take_terminal();
+    state.raw_terminal = take_terminal(state.screen);
 }
 
 int console_read_code()

@@ -16,6 +16,9 @@ namespace {
 // The grey cursor keys and other keys of the enhanced keyboard lead with
 // this code instead of 0x00; the entry knows only one kind of extended key.
 constexpr int enhanced_key = 0xE0;
+// What _getch gives for Ctrl-C: while it reads, it holds the console's own
+// Ctrl-C handling off, and the key arrives as this code.
+constexpr int ctrl_c_code = 0x03;
 
 struct console_state {
     bool keyboard;  // standard input is the console, whose mode we changed
@@ -30,6 +33,11 @@ struct console_state {
 // the saved mode, so it cannot live on the stack of the entry.
 console_state state;
 
+// Set once the console has been put back for an interrupt, so that it is
+// done once when a typed Ctrl-C, handed on to the console, reaches the
+// handler as well.
+volatile LONG interrupt_handled;
+
 void restore_keyboard()
 {
     if (state.keyboard) {
@@ -37,12 +45,47 @@ void restore_keyboard()
     }
 }
 
-// Ctrl-Break and closing the console window still end the run; the console
-// belongs to the shell as well, so it gets its input mode back first.
-BOOL WINAPI end_on_control_event(DWORD)
+void write_to_screen(wchar_t character)
 {
+    DWORD written = 0;
+    WriteConsoleW(state.screen, &character, 1, &written, nullptr);
+}
+
+// An interrupt ends the run as it ends any console program, with the status
+// that Ctrl-C gives; no file has been written yet. The console belongs to the
+// shell as well, so it gets its input mode back first, and the entry's line
+// is ended (the console's own line feed also returns to the first column).
+void put_console_back_for_interrupt()
+{
+    if (InterlockedExchange(&interrupt_handled, 1) != 0) {
+        return;
+    }
+    restore_keyboard();
+    if (state.screen != INVALID_HANDLE_VALUE) {
+        write_to_screen(L'\n');
+    }
+}
+
+// Ctrl-C and Ctrl-Break end the run as interrupts; closing the console window
+// ends it as the system does, with the input mode put back first.
+BOOL WINAPI end_on_control_event(DWORD event)
+{
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+        put_console_back_for_interrupt();
+        ExitProcess(STATUS_CONTROL_C_EXIT);
+    }
     restore_keyboard();
     return FALSE;
+}
+
+// A Ctrl-C that _getch took for a key is handed on to every program of the
+// console, as the console would have done (a batch file that runs the tool
+// then asks whether to stop it), and ends the run.
+[[noreturn]] void end_on_typed_ctrl_c()
+{
+    put_console_back_for_interrupt();
+    GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 int read_keyboard_key()
@@ -59,13 +102,10 @@ int read_keyboard_key()
         state.second_code_due = true;
         return extended_key_prefix;
     }
+    if (code == ctrl_c_code) {
+        end_on_typed_ctrl_c();
+    }
     return code;
-}
-
-void write_to_screen(wchar_t character)
-{
-    DWORD written = 0;
-    WriteConsoleW(state.screen, &character, 1, &written, nullptr);
 }
 
 // One line down in the same column, scrolling at the bottom. The console's
@@ -99,8 +139,9 @@ void console_open()
     state.keyboard = state.keyboard_handle != INVALID_HANDLE_VALUE && state.keyboard_handle != nullptr &&
                      GetConsoleMode(state.keyboard_handle, &state.saved_mode) != 0;
     if (state.keyboard) {
-        // Without processed input, Ctrl-C is a key like any other (0x03)
-        // even between two reads, when _getch is not holding the mode off.
+        // Without processed input, Ctrl-C arrives as the key 0x03 even
+        // between two reads, when _getch is not holding the mode off, so that
+        // it takes one way out whenever it is typed.
         SetConsoleCtrlHandler(end_on_control_event, TRUE);
         SetConsoleMode(state.keyboard_handle,
                        state.saved_mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |

@@ -3,9 +3,11 @@
 #define VEZ3K_CLI_RAW_TERMINAL_H
 
 // Puts standard input's terminal into raw mode: keys one at a time, unchanged,
-// not echoed, and raising no signal. False when standard input is no terminal,
+// not echoed, and raising no signal but the interrupt. A signal that ends the
+// tool meanwhile puts the terminal back and ends the entry's line on screen
+// (a descriptor, or -1 for none). False when standard input is no terminal,
 // or the terminal refused; nothing is changed then.
-bool take_terminal();
+bool take_terminal(int screen);
 // The terminal as it was found, and every signal's action as it was.
 void give_terminal_back();
 

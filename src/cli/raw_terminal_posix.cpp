@@ -1,6 +1,7 @@
 // Standard input's terminal in raw mode for the entry. The terminal is put
 // back as it was found on every way out: at the end of the entry, on every
-// signal that ends the tool, and while job control keeps the tool stopped.
+// signal that ends the tool (the interrupt key among them), and while job
+// control keeps the tool stopped.
 #include "raw_terminal.h"
 
 #include <termios.h>
@@ -56,6 +57,9 @@ signal_state signals;
 // terminal is changed, so that a signal on the way puts the settings back.
 volatile sig_atomic_t terminal_owned;
 volatile sig_atomic_t terminal_raw;
+// Where the entry is echoed, or -1: a signal that ends the tool ends the
+// entry's line there, so that the shell's prompt starts on a line of its own.
+volatile sig_atomic_t entry_screen = -1;
 // The settings as the tool found them; taken again when it goes on after
 // being stopped, since the user may have changed them meanwhile.
 struct termios found_settings;
@@ -77,13 +81,23 @@ bool same_settings(const struct termios& a, const struct termios& b)
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// Keys one at a time, unchanged, not echoed, and raising no signal: Ctrl-C
-// and Ctrl-Z are characters of the name.
+// Keys one at a time, unchanged and not echoed. The interrupt key (Ctrl-C)
+// still interrupts, as it does everywhere else on the terminal, so that the
+// user can stop a run that is about to replace a file; no other key raises a
+// signal: Ctrl-Z and Ctrl-\ are characters of the name.
 struct termios raw_settings(const struct termios& found)
 {
     struct termios raw = found;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+    raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+#ifdef VSTATUS
+    raw.c_cc[VSTATUS] = _POSIX_VDISABLE;
+#endif
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return raw;
@@ -144,6 +158,10 @@ void take_default_action(int signal_number, struct sigaction* ours)
 extern "C" void end_on_signal(int signal_number)
 {
     restore_terminal();
+    if (entry_screen >= 0) {
+        // Nothing is left to do if the line cannot be ended.
+        [[maybe_unused]] const ssize_t written = write(entry_screen, "\n", 1);
+    }
     take_default_action(signal_number, nullptr);
     raise(signal_number);
 }
@@ -253,11 +271,12 @@ private:
 
 }  // namespace
 
-bool take_terminal()
+bool take_terminal(int screen)
 {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &found_settings) != 0) {
         return false;
     }
+    entry_screen = screen;
     signals = signal_state{};
     catch_signals();
     terminal_owned = 1;
@@ -276,5 +295,6 @@ void give_terminal_back()
     const caught_signals_held held;
     restore_terminal();
     terminal_owned = 0;
+    entry_screen = -1;
     put_back_signal_actions();
 }

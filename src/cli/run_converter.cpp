@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "console.h"
 #include "convert/conversion_run.h"
+#include "convert/program_name_argument.h"
 #include "file_access.h"
 #include "file_stream.h"
 #include "messages.h"
@@ -14,13 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-void take_name_argument(const char* argument, program_name& name)
-{
-    for (std::size_t i = 0; i < program_name_length && argument[i] != '\0'; ++i) {
-        name.bytes[i] = static_cast<unsigned char>(argument[i]);
-    }
-}
 
 program_name take_entered_name()
 {
@@ -119,13 +113,14 @@ int convert_files(const command_line& line)
     const char* output_path = line.operands[1];
     const bool name_entered = line.operand_count < 3;
     program_name name{};
+    conversion_run run(name, input_path, output_path, line.options);
     if (name_entered) {
         name = take_entered_name();
     } else {
-        take_name_argument(line.operands[2], name);
+        name = name_from_argument(line.operands[2]);
+        run.name_taken_from(line.operands[2]);
     }
 
-    conversion_run run(name, input_path, output_path, line.options);
     convert(run, input_path, output_path);
     print_report(run, name_entered);
     return static_cast<int>(run.status());

@@ -34,7 +34,7 @@ run_status conversion_run::read(byte_source& input)
     if (status_ == run_status::written && options_.strict) {
         run_report report;
         describe_run(facts(), report);
-        if (report.warning_count > 0) {
+        if (holds_a_warning(report)) {
             status_ = run_status::warnings_as_errors;
         }
     }
@@ -54,10 +54,12 @@ run_facts conversion_run::facts() const
             cause_,
             excess_,
             &name_,
+            name_argument_,
             input_path_,
             output_path_,
             object_text_read ? &check_ : nullptr,
-            binary_read ? &binary_ : nullptr};
+            binary_read ? &binary_ : nullptr,
+            read_ ? &body_ : nullptr};
 }
 
 void conversion_run::report(run_report& out) const

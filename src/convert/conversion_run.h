@@ -30,6 +30,11 @@ public:
     conversion_run(const conversion_run&) = delete;
     conversion_run& operator=(const conversion_run&) = delete;
 
+    // The name as it was given, when it came whole (a name argument) rather
+    // than entered key by key; borrowed as the paths are. One longer than a
+    // name is reported cut.
+    void name_taken_from(const char* argument) { name_argument_ = argument; }
+
     // Reads and checks the whole input into the body: written when the body
     // is ready to be written out, otherwise input_too_large, input_not_read
     // or warnings_as_errors, which the run then ends with.
@@ -55,6 +60,7 @@ private:
     run_facts facts() const;
 
     const program_name& name_;
+    const char* name_argument_ = nullptr;
     const char* input_path_;
     const char* output_path_;
     run_options options_;

@@ -1,6 +1,8 @@
 #include "run_report.h"
 
+#include "code_size_check.h"
 #include "output_path_check.h"
+#include "program_name_argument.h"
 #include "program_name_check.h"
 
 #include <cstdio>
@@ -29,26 +31,26 @@ const char* failure_message(run_status status)
     return nullptr;
 }
 
-report_line& next_line(run_report& out, report_stream stream)
+report_line& next_line(run_report& out, report_stream stream, report_kind kind)
 {
     report_line& line = out.lines[out.count++];
     line.stream = stream;
+    line.kind = kind;
     return line;
 }
 
-void add_message(run_report& out, const char* message)
+void add_failure(run_report& out, const char* failure)
 {
-    report_line& line = next_line(out, report_stream::standard_output);
-    std::snprintf(line.text, sizeof line.text, "%s", message);
+    report_line& line = next_line(out, report_stream::standard_output, report_kind::failure);
+    std::snprintf(line.text, sizeof line.text, "%s", failure);
 }
 
 // Where a warning is about: "vez3k" for the run, "PATH:LINE" for a line of
 // the object text.
 void add_warning(run_report& out, const char* about, const char* text)
 {
-    report_line& line = next_line(out, report_stream::standard_error);
+    report_line& line = next_line(out, report_stream::standard_error, report_kind::warning);
     std::snprintf(line.text, sizeof line.text, "%s: warning: %s", about, text);
-    ++out.warning_count;
 }
 
 constexpr const char* tool_name = "vez3k";
@@ -97,13 +99,17 @@ void add_cause(run_report& out, const run_facts& facts)
     }
     char shown[shown_path_most + 1];
     show_path(path, shown);
-    report_line& line = next_line(out, report_stream::standard_error);
+    report_line& line = next_line(out, report_stream::standard_error, report_kind::failure);
     std::snprintf(line.text, sizeof line.text, "%s: %s: %s", tool_name, shown, reason);
 }
 
-void add_name_warning(run_report& out, const program_name& name)
+// An entered name is never cut: the entry takes no more than fits.
+void add_name_warnings(run_report& out, const program_name& name, const char* name_argument)
 {
     char text[400];
+    if (name_argument != nullptr && describe_cut_name(name_argument, text, sizeof text)) {
+        add_warning(out, tool_name, text);
+    }
     if (describe_program_name_problem(name, text, sizeof text)) {
         add_warning(out, tool_name, text);
     }
@@ -151,24 +157,33 @@ void add_binary_warning(run_report& out, const binary_input_facts& binary)
     }
 }
 
+void add_code_size_note(run_report& out, const program_body& body)
+{
+    char text[400];
+    if (describe_code_size(body, text, sizeof text)) {
+        report_line& line = next_line(out, report_stream::standard_error, report_kind::note);
+        std::snprintf(line.text, sizeof line.text, "%s: note: %s", tool_name, text);
+    }
+}
+
 }  // namespace
 
 void describe_run(const run_facts& facts, run_report& out)
 {
     out.count = 0;
-    out.warning_count = 0;
     const bool warnings_failed = facts.status == run_status::warnings_as_errors;
     const char* failure = failure_message(facts.status);
     if (failure != nullptr && !warnings_failed) {
-        add_message(out, failure);
+        add_failure(out, failure);
         add_cause(out, facts);
     }
-    // The name and the output's ending concern the file written; a failed
-    // run wrote none, and they come again with the run that does, unless
-    // they are what failed it. What was read of the input may explain the
-    // failure itself.
-    if (facts.status == run_status::written || warnings_failed) {
-        add_name_warning(out, *facts.name);
+    // The name, the output's ending and the program's size concern the file
+    // written; a failed run wrote none, and they come again with the run
+    // that does, unless they are what failed it. What was read of the input
+    // may explain the failure itself.
+    const bool written = facts.status == run_status::written;
+    if (written || warnings_failed) {
+        add_name_warnings(out, *facts.name, facts.name_argument);
         add_output_path_warning(out, facts.output_path);
     }
     if (facts.object_text != nullptr) {
@@ -177,7 +192,20 @@ void describe_run(const run_facts& facts, run_report& out)
     if (facts.binary != nullptr) {
         add_binary_warning(out, *facts.binary);
     }
-    if (warnings_failed) {
-        add_message(out, failure);
+    if (written && facts.body != nullptr) {
+        add_code_size_note(out, *facts.body);
     }
+    if (warnings_failed) {
+        add_failure(out, failure);
+    }
+}
+
+bool holds_a_warning(const run_report& report)
+{
+    for (std::size_t i = 0; i < report.count; ++i) {
+        if (report.lines[i].kind == report_kind::warning) {
+            return true;
+        }
+    }
+    return false;
 }

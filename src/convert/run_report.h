@@ -16,23 +16,27 @@
 #include <cstddef>
 
 enum class report_stream : unsigned char { standard_output, standard_error };
+// A note tells what the user may want to know about a good program; unlike a
+// warning, it points at nothing that will not work.
+enum class report_kind : unsigned char { failure, warning, note };
 
 // The longest line: a warning about a line of the object text, after the
 // input's path at its longest shown and the line's number.
 constexpr std::size_t report_line_room = shown_path_most + 32 + sizeof(warning_text::text);
-// The failure message and its cause, the name's and the output's warnings,
-// then the input's: the object text's, or the one about machine code.
-constexpr std::size_t report_line_most = 4 + object_text_warning_most;
+// The failure message and its cause, the name's two warnings and the
+// output's, the input's (the object text's, or the one about machine code),
+// then the note on the program's size.
+constexpr std::size_t report_line_most = 5 + object_text_warning_most + 1;
 
 struct report_line {
     report_stream stream;
+    report_kind kind;
     char text[report_line_room];  // without its line break
 };
 
 struct run_report {
     report_line lines[report_line_most];
     std::size_t count;
-    std::size_t warning_count;  // of the lines, those that are warnings
 };
 
 // What a run's lines are made from.
@@ -41,17 +45,22 @@ struct run_facts {
     file_failure cause;   // why the front end's own work failed, where it knows
     input_excess excess;  // for input_too_large
     const program_name* name;
+    const char* name_argument;  // what the name was taken from; null when it was entered
     const char* input_path;
     const char* output_path;
     const object_text_check* object_text;  // null unless object text was read
     const binary_input_facts* binary;      // null unless machine code was read
+    const program_body* body;              // null while the input has not been read
 };
 
 // The failure message on standard output and its cause on standard error,
 // "vez3k: PATH: REASON", then the warnings on standard error:
 // "PATH:LINE: warning: TEXT" for a line of the object text, "vez3k: warning:
-// TEXT" for anything else. Warnings that fail a --strict run come first, and
-// the message that says so after them.
+// TEXT" for anything else; then "vez3k: note: TEXT". Warnings that fail a
+// --strict run come first, and the message that says so after them.
 void describe_run(const run_facts& facts, run_report& out);
+
+// Whether any line is a warning: notes and failures are not.
+bool holds_a_warning(const run_report& report);
 
 #endif

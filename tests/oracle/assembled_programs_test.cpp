@@ -74,8 +74,10 @@ TEST_P(assembled_programs, convert_to_the_hexadecimal_spelling_of_the_machine_co
 
     const tool_run run = run_tool(folder.path(), {"program.obj", "program.8xp", "ASM"});
     ASSERT_EQ(run.exit_status, 0);
-    // Real assembler output, in CR LF: nothing to warn about.
-    EXPECT_EQ(run.errors, "");
+    // Real assembler output, in CR LF: nothing to warn about. The large
+    // table lies past the 8,811 bytes that a program can run as code, which
+    // a note points out; its code stays below them.
+    EXPECT_EQ(run.errors, machine_code.size() > 8811 ? code_size_note(machine_code.size()) + "\n" : "");
     const std::string written = read_file(folder.file("program.8xp"));
     ASSERT_GE(written.size(), bytes_around_body + 3);
     const std::string body = written.substr(body_offset, written.size() - bytes_around_body);
@@ -89,7 +91,7 @@ TEST_P(assembled_programs, convert_to_the_hexadecimal_spelling_of_the_machine_co
     // The assembler's own binary gives the very same file.
     const tool_run binary_run = run_tool(folder.path(), {"--binary", "program.bin", "binary.8xp", "ASM"});
     EXPECT_EQ(binary_run.exit_status, 0);
-    EXPECT_EQ(binary_run.errors, "");
+    EXPECT_EQ(binary_run.errors, run.errors);
     EXPECT_EQ(read_file(folder.file("binary.8xp")), written);
 }
 

@@ -2,12 +2,12 @@
 // and read back by the link software's file library.
 #include "expected_program_file.h"
 #include "labelled_case.h"
+#include "object_records.h"
 #include "program_file_check.h"
 #include "program_file_layout.h"
 #include "scratch_files.h"
 #include "tool_runner.h"
 #include "tool_texts.h"
-#include "upper_hex.h"
 
 #include <gtest/gtest.h>
 

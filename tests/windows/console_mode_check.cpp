@@ -1,9 +1,10 @@
 // console_mode_check REPORT PROGRAM [ARGUMENT...]: runs PROGRAM in this
 // console and writes to the file REPORT the console's input mode before it
 // starts, once PROGRAM has changed it (the entry has begun: keys may be typed
-// now), and after PROGRAM has ended. Its standard handles are PROGRAM's, so
-// that the report stays out of them. Ends with PROGRAM's exit status, or 100
-// when it cannot be started.
+// now), and after PROGRAM has ended, then PROGRAM's exit status in full. Its
+// standard handles are PROGRAM's, so that the report stays out of them. A
+// Ctrl-C at the console does not end it, so that it reports how PROGRAM
+// ended. Ends with PROGRAM's exit status, or 100 when it cannot be started.
 #include <windows.h>
 
 #include <cstdio>
@@ -54,6 +55,13 @@ void report(std::FILE* file, const char* moment, DWORD mode)
     std::fflush(file);
 }
 
+// Handled here, and not ignored: the child does not inherit a handler, while
+// it would inherit the ignoring.
+BOOL WINAPI outlast_control_events(DWORD)
+{
+    return TRUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -73,6 +81,7 @@ int main(int argc, char** argv)
         command_line += quoted(argv[index]);
     }
 
+    SetConsoleCtrlHandler(outlast_control_events, TRUE);
     const DWORD before = console_input_mode();
     report(file, "before", before);
 
@@ -94,10 +103,11 @@ int main(int argc, char** argv)
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     report(file, "after", console_input_mode());
-    std::fclose(file);
 
     DWORD status = 100;
     GetExitCodeProcess(process.hProcess, &status);
+    std::fprintf(file, "status 0x%08lx\n", static_cast<unsigned long>(status));
+    std::fclose(file);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return static_cast<int>(status);

@@ -1,0 +1,24 @@
+#include "code_size_check.h"
+
+#include <cstdio>
+
+static_assert(runnable_code_most == 8811, "a program loaded at 9D95h reaches C000h after 8,811 bytes");
+
+bool describe_code_size(const program_body& body, char* text, std::size_t room)
+{
+    // Two digits spell a byte; a lone last digit still takes a byte's place.
+    const std::size_t digits =
+        body.length > asm_program_prefix_length ? body.length - asm_program_prefix_length : 0;
+    const std::size_t bytes = (digits + 1) / 2;
+    if (bytes <= runnable_code_most) {
+        return false;
+    }
+    std::snprintf(
+        text, room,
+        "the program holds %llu bytes of machine code and data: the calculator runs no code at or "
+        "above %04Xh, which a program loaded at %04Xh reaches after %llu bytes; code must stay below "
+        "it, data may lie there",
+        static_cast<unsigned long long>(bytes), code_end_address, program_load_address,
+        static_cast<unsigned long long>(runnable_code_most));
+    return true;
+}
