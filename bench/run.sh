@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Times the tool against cp of the same input, and against the floor (the
 # least any converter must do: bench/floor.c), and counts the system calls of
-# each, on the largest object file whose body fits and on one of 1 MB.
+# each, on the largest object file whose body fits and on one of 1 MB; on the
+# largest, it also counts the instructions of the tool and of the floor.
 #
 #   bash bench/run.sh [TOOL]      (TOOL defaults to build-ci/vez3k)
 #
 # VEZ3K_BENCH_RUNS sets the number of timed runs of each command (200). The
-# run fails when the tool makes more system calls than cp; the times are only
-# printed (the goal: a median within 1.3 times cp's on the largest input).
+# run fails when the tool makes more system calls than cp; the times and the
+# instructions are only printed (the goal: a median within 1.15 times the
+# floor's on the largest input).
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
 cd "$VEZ3K_ROOT"
@@ -50,6 +52,13 @@ median_seconds() {
     awk -F, -v row="$2" 'NR == row + 1 { print $4 }' "$1"
 }
 
+# instructions COMMAND...: how many instructions it runs in user space, as
+# callgrind counts them, loading included.
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$@" 2> callgrind.log > /dev/null || true
+    awk '/Collected :/ { print $NF }' callgrind.log
+}
+
 # system_calls COMMAND...: how many system calls it makes, child processes included.
 system_calls() {
     strace -f -c -U calls,name -o calls.txt "$@" > /dev/null || true
@@ -74,6 +83,13 @@ for input in largest megabyte; do
         printf "ratio to cp %.2f, to the floor %.2f; ", t / c, t / f
         printf "system calls vez3k %d, cp %d, floor %d\n", tc, cc, fc
     }'
+    if [ "$input" = largest ]; then
+        tool_instructions=$(instructions "$tool" "$input.obj" "$input.8xp" BENCH)
+        floor_instructions=$(instructions ./floor "$input.obj" "$input.floor")
+        awk -v t="$tool_instructions" -v f="$floor_instructions" 'BEGIN {
+            printf "largest.obj: instructions vez3k %d, floor %d; ratio to the floor %.2f\n", t, f, t / f
+        }'
+    fi
     # The counts do not depend on the machine's load, the times do: only the
     # counts can fail the run.
     if [ "$tool_calls" -gt "$cp_calls" ]; then

@@ -1,16 +1,19 @@
 // Arbitrary bytes as an object file through the reader, and as a body and a
-// name through the writer, each checked against this file's own arithmetic:
-// the outcome, the lengths and the body, every field and the checksum, and
-// that nothing lands past the body's buffer or past the largest file. The
+// name through the writer, each checked against the tests' own arithmetic:
+// the outcome, the lengths and the body, the whole file, and that nothing
+// lands past the body's buffer or past the largest file. The
 // reader reads through the object text check, which may change nothing it
-// reads, and every warning it words must be one line of text.
+// reads, and every warning it words must be one line of text; blocks of any
+// size give the same body and the same warnings.
 #include "convert/checked_source.h"
 #include "convert/object_reader.h"
 #include "convert/object_text_warnings.h"
 #include "convert/program_name_check.h"
 #include "convert/program_writer.h"
+#include "expected_program_file.h"
 #include "memory_stream.h"
 #include "program_file_layout.h"
+#include "tool_texts.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -53,24 +56,42 @@ struct model_result {
     std::vector<unsigned char> body;
 };
 
+// Whether the 9 bytes from here are the prefix of an address or start
+// record: ":", six bytes, then "02" to "05".
+bool address_prefix(const std::uint8_t* data, std::size_t at, std::size_t end)
+{
+    return at + 9 <= end && data[at] == ':' && data[at + 7] == '0' && data[at + 8] >= '2' &&
+           data[at + 8] <= '5';
+}
+
 // What the reader must make of these bytes, worked out on a buffer without
-// a limit: skip 9, copy, and at each carriage return skip 10 and take back 2
-// (or what there is); storing a byte into a full body means too large.
+// a limit: skip 9, copy (a to f as A to F), and at each carriage return skip
+// 10 and at each line feed 9, taking back 2 (or what there is); after a
+// prefix of an address or start record copy nothing and take nothing back
+// up to the line end; storing a byte into a full body means too large.
 model_result model_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
 {
-    model_result result{read_outcome::complete, {0xBB, 0x6C, 0x3F}};
+    model_result result{read_outcome::complete, {token_prefix.begin(), token_prefix.end()}};
     const std::size_t end = fail_at < size ? fail_at : size;
+    bool storing = !address_prefix(data, 0, end);
     std::size_t at = 9;
     while (at < end) {
         const std::uint8_t byte = data[at++];
-        if (byte == '\r') {
-            at += 10;
-            result.body.resize(result.body.size() >= 2 ? result.body.size() - 2 : 0);
+        if (byte == '\r' || byte == '\n') {
+            if (storing) {
+                result.body.resize(result.body.size() >= 2 ? result.body.size() - 2 : 0);
+            }
+            // A carriage return's line feed goes with the next prefix.
+            const std::size_t prefix_at = byte == '\r' ? at + 1 : at;
+            storing = !address_prefix(data, prefix_at, end);
+            at = prefix_at + 9;
+        } else if (!storing) {
+            continue;
         } else if (result.body.size() == capacity) {
             result.outcome = read_outcome::too_large;
             return result;
         } else {
-            result.body.push_back(byte);
+            result.body.push_back(byte >= 'a' && byte <= 'f' ? byte - 'a' + 'A' : byte);
         }
     }
     if (fail_at != no_failure) {
@@ -79,36 +100,17 @@ model_result model_reader(const std::uint8_t* data, std::size_t size, std::size_
     return result;
 }
 
-unsigned word_at(const unsigned char* bytes, std::size_t offset)
-{
-    return bytes[offset] | (bytes[offset + 1] << 8);
-}
-
+// The file must be the one the file format gives for this name and body.
 void check_written_file(const program_body& body, const program_name& name)
 {
-    static constexpr unsigned char head[] =
-        "**TI83F*\x1A\x0A\x00"
-        "Comment: assembly programm................";
     const auto sink = std::make_unique<bounded_sink>();
     require(write_program_file(*sink, body, name), "the writer reported a fault");
-    const std::size_t n = body.length;
-    const unsigned char* file = sink->bytes;
-    require(sink->count == bytes_around_body + n, "file length is not 76 plus the body");
-    require(std::memcmp(file, head, head_size) == 0, "signature or comment differs");
-    require(word_at(file, data_section_length_offset) == n + 19, "data section length");
-    require(word_at(file, data_section_offset) == 13, "variable header length");
-    require(word_at(file, variable_data_length_offset) == n + 2, "variable data length");
-    require(file[type_offset] == 0x06 && file[version_offset] == 0x01 && file[flag_offset] == 0x00,
-            "type, version or flag");
-    require(std::memcmp(file + name_offset, name.bytes, name_size) == 0, "name");
-    require(word_at(file, repeated_data_length_offset) == n + 2, "repeated variable data length");
-    require(word_at(file, program_length_offset) == n, "program length");
-    require(std::memcmp(file + body_offset, body.bytes, n) == 0, "body");
-    unsigned sum = 0;
-    for (std::size_t i = data_section_offset; i < body_offset + n; ++i) {
-        sum += file[i];
-    }
-    require(word_at(file, body_offset + n) == (sum & 0xFFFF), "checksum");
+    require(sink->count == bytes_around_body + body.length, "file length is not 76 plus the body");
+    const std::string expected =
+        expected_program_file(std::string(reinterpret_cast<const char*>(name.bytes), name_size),
+                              std::string(reinterpret_cast<const char*>(body.bytes), body.length));
+    require(std::memcmp(sink->bytes, expected.data(), expected.size()) == 0,
+            "the file differs from the one its name and body give");
 }
 
 // A warning as it is printed: text, one line, nothing that moves the cursor.
@@ -165,12 +167,14 @@ void check_fed_bytewise(const object_text_check& blockwise, const std::uint8_t* 
     }
 }
 
-void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
+// Reads the bytes as blocks of block_size at most: the body must be the
+// model's, and the warnings those of the check fed a byte at a time.
+void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at, std::size_t block_size)
 {
     // On the heap, so that a store past the struct meets the sanitizer's
     // guard; a store into the length behind the buffer shows in the length.
     const auto body = std::make_unique<program_body>();
-    memory_source source(std::string(reinterpret_cast<const char*>(data), size), fail_at);
+    memory_source source(std::string(reinterpret_cast<const char*>(data), size), fail_at, block_size);
     const auto check = std::make_unique<object_text_check>();
     const read_outcome outcome = read_and_check_object_text(source, *body, *check);
     check_warnings(*check);
@@ -189,8 +193,11 @@ void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_a
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    check_reader(data, size, no_failure);
-    check_reader(data, size, size / 2);
+    const std::size_t whole = std::string::npos;
+    check_reader(data, size, no_failure, whole);
+    check_reader(data, size, size / 2, whole);
+    // Blocks of a size the input chooses, so that they end anywhere.
+    check_reader(data, size, no_failure, size > 0 ? 1 + data[size - 1] % 64 : 1);
 
     // The same bytes as a name and a body of any length the writer takes.
     if (size >= 8) {

@@ -4,12 +4,13 @@
 #ifndef VEZ3K_TESTS_MALFORMED_OBJECTS_H
 #define VEZ3K_TESTS_MALFORMED_OBJECTS_H
 
-#include <ostream>
+#include "labelled_case.h"
+#include "tool_texts.h"
+
 #include <string>
 #include <vector>
 
-struct malformed_object {
-    const char* label;
+struct malformed_object : labelled_case {
     std::string text;
     std::string body;  // as the reader builds it, after the tokens that open every body
     // "LINE: TEXT" for a warning about a line, "TEXT" for one about the text
@@ -19,42 +20,33 @@ struct malformed_object {
     bool tokens_taken_back = false;
 };
 
-// Test names show the label, not the case's bytes.
-inline void PrintTo(const malformed_object& c, std::ostream* out)
-{
-    *out << c.label;
-}
-
 namespace malformed {
 
 inline const std::string hello_record = ":03000000C9C9C9A2";
 inline const std::string next_record = ":03000300C9C9C99F";
 inline const std::string end_record = ":00000001FF";
-inline const std::string crlf = "\r\n";
-inline const std::string line_end_fix =
-    "convert the line ends to CR LF (unix2dos, or srec_cat with -line-termination=crlf)";
-inline const std::string all_line_feeds =
-    "lines end in a line feed alone, not CR LF: vez3k then copies everything after the first 9 characters, "
-    "line feeds, prefixes and checksums included; " +
-    line_end_fix;
 inline const std::string not_object_text =
     "is not text: the input does not look like object text; give the object file that TASM writes "
     "(hexadecimal records), not a binary";
+
+// The hello record, the next one and the end record, each with the line end
+// given for it.
+inline std::string three_records(const char* first_end, const char* next_end, const char* last_end)
+{
+    return hello_record + first_end + next_record + next_end + end_record + last_end;
+}
 
 }  // namespace malformed
 
 // The whole body that the reader builds, tokens included.
 inline std::string full_body(const malformed_object& c)
 {
-    return (c.tokens_taken_back ? std::string("\xBB") : std::string("\xBB\x6C\x3F")) + c.body;
+    return (c.tokens_taken_back ? token_prefix.substr(0, 1) : token_prefix) + c.body;
 }
 
 // Well-formed texts, and mistakes that reach no program: no warning at all.
 inline const std::vector<malformed_object> quiet_objects = {
-    {"well_formed",
-     malformed::hello_record + "\r\n" + malformed::next_record + "\r\n:00000001FF\r\n",
-     "C9C9C9C9C9C9",
-     {}},
+    {"well_formed", malformed::three_records("\r\n", "\r\n", "\r\n"), "C9C9C9C9C9C9", {}},
     {"empty_data_record_between_others",
      malformed::hello_record + "\r\n:0000000000\r\n" + malformed::next_record + "\r\n:00000001FF\r\n",
      "C9C9C9C9C9C9",
@@ -65,6 +57,34 @@ inline const std::vector<malformed_object> quiet_objects = {
      {}},
     {"lower_case_checksum", ":03000000C9C9C9a2\r\n:00000001ff\r\n", "C9C9C9", {}},
     {"carriage_return_alone_at_the_very_end", malformed::hello_record + "\r\n:00000001FF\r", "C9C9C9", {}},
+    // Line feeds alone end lines as CR LF does; digits are stored in upper
+    // case; address and start records store nothing.
+    {"line_feed_line_ends", malformed::three_records("\n", "\n", "\n"), "C9C9C9C9C9C9", {}},
+    {"some_line_feed_line_ends", malformed::three_records("\r\n", "\n", "\r\n"), "C9C9C9C9C9C9", {}},
+    {"lower_case_data_digits",
+     ":03000000c9c9c9a2\r\n:03000300c9C9C99F\r\n:00000001ff\r\n",
+     "C9C9C9C9C9C9",
+     {}},
+    {"extended_linear_address_first",
+     ":020000040000FA\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
+     "C9C9C9",
+     {}},
+    {"start_linear_address_before_the_end",
+     malformed::hello_record + "\r\n:0400000500009D95C5\r\n:00000001FF\r\n",
+     "C9C9C9",
+     {}},
+    {"extended_linear_address_past_64_kb",
+     ":02FFFE00C9C96F\r\n:020000040001F9\r\n:01000000C936\r\n:00000001FF\r\n",
+     "C9C9C9",
+     {}},
+    {"extended_segment_address_past_64_kb",
+     ":02FFFE00C9C96F\n:020000021000EC\n:01000000C936\n:00000001FF\n",
+     "C9C9C9",
+     {}},
+    {"address_record_after_the_end",
+     malformed::hello_record + "\r\n:00000001FF\r\n:020000040000FA\r\n",
+     "C9C9C9",
+     {}},
 };
 
 inline const std::vector<malformed_object> malformed_objects = {
@@ -86,11 +106,6 @@ inline const std::vector<malformed_object> malformed_objects = {
      malformed::hello_record + " \r\n:00000001FF\r\n",
      "C9C9C9A",
      {"1: ' ' in column 18 is not a hexadecimal digit (0-9, A-F)"}},
-    {"lower_case_data_digits",
-     ":03000000c9c9c9a2\r\n:03000300c9C9C99F\r\n:00000001ff\r\n",
-     "c9c9c9c9C9C9",
-     {"1: lower-case hexadecimal digit 'c' in column 10 (and on 1 more line): the calculator reads only 0-9 "
-      "and A-F as digits; write the digits in upper case"}},
     {"too_short",
      ":00000000\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
      "C9C9C9",
@@ -110,10 +125,20 @@ inline const std::vector<malformed_object> malformed_objects = {
      "C9C9C9",
      {"1: record checksum is A3, expected A2"}},
     {"other_record_type",
-     ":020000040000FA\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
-     "0000C9C9C9",
-     {"1: record type 04 (extended linear address) is neither data (00) nor end (01): its digits are copied "
-      "into the program as data"}},
+     ":0100000600F9\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
+     "00C9C9C9",
+     {"1: record type 06 (no type of record) is neither data (00) nor end (01): its digits are copied into "
+      "the program as data"}},
+    {"extended_address_with_a_wrong_checksum",
+     ":020000040000FB\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
+     "C9C9C9",
+     {"1: record checksum is FB, expected FA"}},
+    {"gap_after_an_extended_linear_address",
+     malformed::hello_record + "\r\n:020000040001F9\r\n:01000300C933\r\n:00000001FF\r\n",
+     "C9C9C9C9",
+     {"3: load address 10003 does not follow on from the previous data record (expected 0003): a gap of "
+      "65536 "
+      "bytes, yet its data is placed right after the previous record's"}},
     {"end_record_with_data",
      malformed::hello_record + "\r\n:01000001AA54\r\n",
      "C9C9C9AA",
@@ -133,17 +158,6 @@ inline const std::vector<malformed_object> malformed_objects = {
      ":03000000C9C9C9A3\r\n" + malformed::next_record + "\r\n:00000001FF\r\n",
      "C9C9C9C9C9C9",
      {"1: record checksum is A3, expected A2"}},
-    {"line_feed_line_ends",
-     malformed::hello_record + "\n" + malformed::next_record + "\n:00000001FF\n",
-     "C9C9C9A2\n" + malformed::next_record + "\n:00000001FF\n",
-     {"1: " + malformed::all_line_feeds}},
-    {"some_line_feed_line_ends",
-     malformed::hello_record + "\r\n" + malformed::next_record + "\n:00000001FF\n",
-     "C9C9C9C9C9C99F\n:00000001FF\n",
-     {"2: line ends in a line feed alone, not CR LF (as does 1 more line): its checksum digits, the line "
-      "feed "
-      "and the next line's prefix are copied as data; " +
-      malformed::line_end_fix}},
     {"carriage_return_line_ends",
      malformed::hello_record + "\r:00000001FF\r",
      "C9C9C",
@@ -183,11 +197,72 @@ inline const std::vector<malformed_object> malformed_objects = {
      "r",
      {"no line starts with ':': the input does not look like object text; give the object file that TASM "
       "writes (hexadecimal records)"}},
+    // The edges of the checksum and of the last data byte before it.
+    {"checksum_one_below",
+     ":03000000C9C9C9A1\r\n:00000001FF\r\n",
+     "C9C9C9",
+     {"1: record checksum is A1, expected A2"}},
+    {"checksum_that_wraps_around",
+     malformed::hello_record + "\r\n:0000000100\r\n",
+     "C9C9C9",
+     {"2: record checksum is 00, expected FF"}},
+    {"wrong_digit_in_the_last_data_byte",
+     ":03000000C9C9C8A2\r\n:00000001FF\r\n",
+     "C9C9C8",
+     {"1: record checksum is A2, expected A3"}},
+    {"not_a_hexadecimal_digit_in_the_last_data_byte",
+     ":03000000C9C9CGA2\r\n:00000001FF\r\n",
+     "C9C9CG",
+     {"1: 'G' in column 15 is not a hexadecimal digit (0-9, A-F)"}},
+    {"not_a_hexadecimal_digit_in_the_checksum",
+     ":03000000C9C9C9AG\r\n:00000001FF\r\n",
+     "C9C9C9",
+     {"1: 'G' in column 17 is not a hexadecimal digit (0-9, A-F)"}},
+    {"damaged_record_is_no_gap_for_the_next_record",
+     malformed::hello_record + "\r\n:03000300C9CGC99F\r\n:03000600C9C9C99C\r\n:00000001FF\r\n",
+     "C9C9C9C9CGC9C9C9C9",
+     {"2: 'G' in column 13 is not a hexadecimal digit (0-9, A-F)"}},
+    {"empty_line_among_line_feeds",
+     malformed::hello_record + "\n\n:00000001FF\n",
+     "C9C9C91",
+     {"2: empty line where a record was expected: vez3k then takes part of the next record's prefix as "
+      "data"}},
+    // What the warnings name is what reaches the program.
+    {"end_record_alone_with_a_line_feed",
+     ":00000001FF\n",
+     "",
+     {"the object text holds no data: the program holds only the AsmPrgm token"}},
+    {"end_record_alone_without_line_end",
+     ":00000001FF",
+     "FF",
+     {"1: last line has no line end: its last two characters 'FF' stay in the program; end it with CR LF"}},
+    {"comment_before_the_end_record",
+     ";comment here\r\n:00000001FF\r\n",
+     "hE",
+     {"1: line starts with ';', not ':': it is no record, yet vez3k copies all but its first 9 and last 2 "
+      "characters as data"}},
+    {"one_character_after_the_prefix_without_line_end",
+     ":00000001F",
+     "F",
+     {"1: last line has no line end: its last character 'F' stays in the program; end it with CR LF",
+      "1: no end record (:00000001FF) after the last line: the object text may have been cut short",
+      "1: record of 9 digits after ':' is too short: a record has at least 10, for the byte count, the "
+      "address, the type and the checksum"}},
+    {"last_line_after_a_lone_carriage_return",
+     malformed::hello_record + "\r:00000001FF",
+     "C9C9C9F",
+     {"1: line ends in a carriage return without a line feed: vez3k drops the 10 characters after it, here "
+      "the next line's prefix and its first digit; convert the line ends to CR LF (mac2unix, then "
+      "unix2dos)",
+      "2: last line has no line end: its last character 'F' stays in the program; end it with CR LF"}},
+    {"lower_case_last_line_without_line_end",
+     malformed::hello_record + "\r\n:00000001ff",
+     "C9C9C9FF",
+     {"2: last line has no line end: its last two characters 'FF' stay in the program; end it with CR LF"}},
     {"causes_in_line_order",
      ":03000000C9C9C9A3\n:0300030xC9C9C99F\n:00000001FF",
-     "C9C9C9A3\n:0300030xC9C9C99F\n:00000001FF",
-     {"1: " + malformed::all_line_feeds, "1: record checksum is A3, expected A2",
-      "2: 'x' in column 9 is not a hexadecimal digit (0-9, A-F)",
+     "C9C9C9C9C9C9FF",
+     {"1: record checksum is A3, expected A2", "2: 'x' in column 9 is not a hexadecimal digit (0-9, A-F)",
       "3: last line has no line end: its last two characters 'FF' stay in the program; end it with CR LF"}},
 };
 

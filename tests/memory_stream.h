@@ -11,25 +11,29 @@
 class memory_source final : public byte_source {
 public:
     // fail_at: the position at which reading fails, or npos to end normally.
-    explicit memory_source(std::string bytes, std::size_t fail_at = std::string::npos)
-        : bytes_(std::move(bytes)), fail_at_(fail_at)
+    // block_size: the most bytes a block holds.
+    explicit memory_source(std::string bytes, std::size_t fail_at = std::string::npos,
+                           std::size_t block_size = std::string::npos)
+        : bytes_(std::move(bytes)), fail_at_(fail_at), block_size_(block_size)
     {
     }
 
-    int next_byte() override
+    byte_block next_block() override
     {
-        if (position_ >= fail_at_) {
-            return read_failed;
+        const std::size_t end = fail_at_ < bytes_.size() ? fail_at_ : bytes_.size();
+        const auto* at = reinterpret_cast<const unsigned char*>(bytes_.data()) + position_;
+        if (position_ >= end) {
+            return {at, 0, position_ >= fail_at_ ? read_failed : end_of_input};
         }
-        if (position_ >= bytes_.size()) {
-            return end_of_input;
-        }
-        return static_cast<unsigned char>(bytes_[position_++]);
+        const std::size_t count = end - position_ < block_size_ ? end - position_ : block_size_;
+        position_ += count;
+        return {at, count, 0};
     }
 
 private:
     std::string bytes_;
     std::size_t fail_at_;
+    std::size_t block_size_;
     std::size_t position_ = 0;
 };
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-using malformed::all_line_feeds;
 using malformed::end_record;
 
 // Each warning as "LINE: TEXT", or the text alone when it is about no line.
@@ -36,6 +35,7 @@ std::string body_text(const program_body& body)
 
 // Reads the bytes through the check, and again without it: the reader's
 // outcome and body must be the same both times, and the body the one given.
+// Then again in blocks of a few sizes: where they end changes nothing.
 std::vector<std::string> check_text(const std::string& text, std::size_t fail_at = std::string::npos,
                                     const std::string& expected_body = {})
 {
@@ -53,7 +53,17 @@ std::vector<std::string> check_text(const std::string& text, std::size_t fail_at
     if (!expected_body.empty()) {
         EXPECT_EQ(body_text(body), expected_body);
     }
-    return warnings_of(check);
+    const std::vector<std::string> warnings = warnings_of(check);
+    for (const std::size_t block_size : {1, 2, 3, 7, 8, 9, 10, 17}) {
+        memory_source in_blocks(text, fail_at, block_size);
+        object_text_check block_check;
+        program_body block_body;
+        EXPECT_EQ(read_and_check_object_text(in_blocks, block_body, block_check), outcome)
+            << "in blocks of " << block_size;
+        EXPECT_EQ(body_text(block_body), body_text(body)) << "in blocks of " << block_size;
+        EXPECT_EQ(warnings_of(block_check), warnings) << "in blocks of " << block_size;
+    }
+    return warnings;
 }
 
 class object_text_check_cases : public testing::TestWithParam<malformed_object> {};
@@ -64,10 +74,9 @@ TEST_P(object_text_check_cases, warns_once_per_cause_with_the_line)
     EXPECT_EQ(check_text(c.text, std::string::npos, full_body(c)), c.warnings);
 }
 
-const auto label_of = [](const testing::TestParamInfo<malformed_object>& info) { return info.param.label; };
-
-INSTANTIATE_TEST_SUITE_P(quiet, object_text_check_cases, testing::ValuesIn(quiet_objects), label_of);
-INSTANTIATE_TEST_SUITE_P(malformed, object_text_check_cases, testing::ValuesIn(malformed_objects), label_of);
+INSTANTIATE_TEST_SUITE_P(quiet, object_text_check_cases, testing::ValuesIn(quiet_objects), named_by_label{});
+INSTANTIATE_TEST_SUITE_P(malformed, object_text_check_cases, testing::ValuesIn(malformed_objects),
+                         named_by_label{});
 
 TEST(object_text_check, shows_ten_warnings_about_lines_then_how_many_more)
 {
@@ -91,26 +100,22 @@ TEST(object_text_check, judges_nothing_of_the_end_when_the_reader_stopped_early)
     // A read error after the first record: no end record, no data, and a
     // cut line are nothing to warn about, but what was read still counts.
     const std::string text = ":03000000C9C9C9A3\n:03000300C9C9C99F\n" + end_record + "\n";
-    EXPECT_EQ(check_text(text, 25),
-              (std::vector<std::string>{"1: " + all_line_feeds, "1: record checksum is A3, expected A2"}));
+    EXPECT_EQ(check_text(text, 25), std::vector<std::string>{"1: record checksum is A3, expected A2"});
     EXPECT_EQ(check_text("", 0), std::vector<std::string>{});
 }
 
 TEST(object_text_check, stops_with_the_reader_when_the_text_is_too_large)
 {
-    // Line feeds alone make every character body: this text holds far more
-    // than a program can, and the reader stops at the first byte too many.
-    std::string text;
-    for (int i = 0; i < 3000; ++i) {
-        text += ":0000000000\n";
-    }
+    // A line far longer than a program can hold: the reader stops at the
+    // first byte too many, and the line it cut short is not judged.
+    const std::string text = ":03000000C9C9C9A3\r\n:00000000" + std::string(30000, '7') + "\r\n" + end_record;
     memory_source input(text);
     object_text_check check;
     program_body body;
     ASSERT_EQ(read_and_check_object_text(input, body, check), read_outcome::too_large);
     const std::vector<std::string> warnings = warnings_of(check);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "1: " + all_line_feeds);
+    EXPECT_EQ(warnings[0], "1: record checksum is A3, expected A2");
     EXPECT_LT(check.bytes_checked(), text.size());
 }
 

@@ -178,19 +178,15 @@ TEST(warnings, of_a_failed_run_only_those_about_the_text_it_read)
     // only why the run failed.
     EXPECT_EQ(missing.errors, as_printed("vez3k: missing.obj: No such file or directory\n"));
 
-    // Line feeds alone make the whole text body: far too much for a program.
-    std::string text;
-    for (int i = 0; i < 3000; ++i) {
-        text += ":0000000000\n";
-    }
-    write_file(folder.file("in.obj"), text);
+    // A line far longer than a program can hold.
+    write_file(folder.file("in.obj"), ":03000000C9C9C9A3\r\n:00000000" + std::string(30000, '7') + "\r\n");
     write_file(folder.file("out.bin"), "kept");
     const tool_run too_large = run_tool(folder.path(), {"in.obj", "out.bin", "hello"});
     EXPECT_EQ(too_large.exit_status, 4);
     EXPECT_EQ(too_large.output, as_printed(banner + input_too_large));
     EXPECT_EQ(too_large.errors,
-              as_printed("vez3k: in.obj: holds more than the 23,997 digits a program can: 35991\n") +
-                  printed_warnings({"1: " + malformed::all_line_feeds}));
+              as_printed("vez3k: in.obj: holds more than the 23,997 digits a program can: 30006\n") +
+                  printed_warnings({"1: record checksum is A3, expected A2"}));
     EXPECT_EQ(read_file(folder.file("out.bin")), "kept");
 }
 

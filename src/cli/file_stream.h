@@ -14,7 +14,7 @@ constexpr std::size_t file_stream_buffer_size = 32768;
 class file_source final : public byte_source {
 public:
     explicit file_source(std::FILE* file);
-    int next_byte() override;
+    byte_block next_block() override;
     // Every byte read from the file so far.
     const content_digest& digest() const { return digest_; }
     // The errno value of a read that failed, once read_failed was returned;
@@ -24,8 +24,6 @@ public:
 private:
     std::FILE* file_;
     content_digest digest_{};
-    std::size_t position_ = 0;
-    std::size_t count_ = 0;
     int ending_ = 0;  // end_of_input or read_failed once met: what every later call returns
     int read_error_ = 0;
     unsigned char buffer_[file_stream_buffer_size];

@@ -15,17 +15,15 @@
 constexpr std::uint32_t binary_code_capacity = (program_body_capacity - asm_program_prefix_length) / 2;
 
 struct binary_input_facts {
-    // Counted on past what the body holds, for the message that says how
-    // much it is; up to one byte past object_text_limit, which binary input
-    // shares with object text.
-    std::uint32_t byte_count;
     // Text whose first byte is ':', as object text is: most likely an object
     // file given with --binary by mistake.
     bool looks_like_object_text;
 };
 
-// too_large when the code does not fit the body or the input goes on past
-// object_text_limit.
-read_outcome read_binary(byte_source& input, program_body& body, binary_input_facts& facts);
+// too_large when the code does not fit the body, or the input goes on past
+// object_text_limit, which machine code shares with object text; excess
+// (where given) then tells how far, as for read_object_text.
+read_outcome read_binary(byte_source& input, program_body& body, binary_input_facts& facts,
+                         input_excess* excess = nullptr);
 
 #endif

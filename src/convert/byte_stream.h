@@ -4,17 +4,26 @@
 #ifndef VEZ3K_CONVERT_BYTE_STREAM_H
 #define VEZ3K_CONVERT_BYTE_STREAM_H
 
-// What next_byte returns when no byte is left: the end of the input, or a
-// read error. Once either has been returned, every later call returns the
-// same again, so a reader may run into the end while discarding and meet it
-// once more in its main loop.
+#include <cstddef>
+
+// Why a source has no byte left: the end of the input, or a read error.
 constexpr int end_of_input = -1;
 constexpr int read_failed = -2;
 
+// The next bytes of an input, in the source's own buffer.
+struct byte_block {
+    const unsigned char* bytes;
+    std::size_t count;  // 0 once no byte is left
+    int ending;         // then end_of_input or read_failed
+};
+
+// The input is read a block at a time, so that the reader's work per byte
+// is a loop over a buffer, not a call.
 class byte_source {
 public:
-    // A byte value 0 to 255, or end_of_input, or read_failed.
-    virtual int next_byte() = 0;
+    // At least one byte while any is left, valid until the next call. Once a
+    // block of no bytes has been returned, every later call returns the same.
+    virtual byte_block next_block() = 0;
 
 protected:
     ~byte_source() = default;

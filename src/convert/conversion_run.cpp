@@ -14,16 +14,14 @@ conversion_run::conversion_run(const program_name& name, const char* input_path,
 
 run_status conversion_run::read(byte_source& input)
 {
-    const read_outcome outcome = options_.binary ? read_binary(input, body_, binary_)
-                                                 : read_and_check_object_text(input, body_, check_);
+    const read_outcome outcome = options_.binary ? read_binary(input, body_, binary_, &excess_)
+                                                 : read_and_check_object_text(input, body_, check_, &excess_);
     read_ = true;
     switch (outcome) {
     case read_outcome::complete:
         break;
     case read_outcome::too_large:
         status_ = run_status::input_too_large;
-        excess_ = options_.binary ? measure_binary_excess(binary_)
-                                  : measure_object_text_excess(input, check_.bytes_checked());
         break;
     case read_outcome::failed:
         status_ = run_status::input_not_read;

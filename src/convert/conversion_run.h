@@ -7,7 +7,6 @@
 #include "binary_reader.h"
 #include "byte_stream.h"
 #include "file_failure.h"
-#include "input_excess.h"
 #include "object_text_check.h"
 #include "program.h"
 #include "run_report.h"

@@ -6,6 +6,7 @@
 #include "byte_stream.h"
 #include "program.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // A real object text of a full program is a few hundred KB even with one-byte
@@ -22,35 +23,61 @@ constexpr std::uint32_t object_text_limit = 16u * 1024 * 1024;
 constexpr int record_prefix_length = 9;
 // After a carriage return: its line feed and the next record's prefix.
 constexpr int bytes_after_carriage_return = 1 + record_prefix_length;
-// The record's checksum digits, copied before the carriage return showed that
-// they were not data: the carriage return takes them back.
+// A line feed alone ends a line as a carriage return and its line feed do:
+// the next record's prefix is dropped after it.
+constexpr int bytes_after_line_feed = record_prefix_length;
+// The record's checksum digits, copied before the line end showed that they
+// were not data: the line end takes them back.
 constexpr int checksum_digit_count = 2;
+// Records of types 02 to 05 give addresses, not data (extended segment
+// address, start segment address, extended linear address, start linear
+// address): their lines store nothing, and their line ends take nothing back.
+constexpr unsigned char first_address_record_type = 0x02;
+constexpr unsigned char last_address_record_type = 0x05;
 
-enum class reader_step : unsigned char {
-    drop,      // the byte is dropped
-    keep,      // the byte is stored in the body
-    end_line,  // a carriage return: it takes checksum_digit_count back, and
-               // bytes_after_carriage_return are dropped after it
-};
-
-// Where the reader is in its steps.
-struct reader_position {
-    int dropping = record_prefix_length;  // bytes still to drop
-};
-
-// What the reader does with the next byte of the text.
-inline reader_step take_reader_step(reader_position& position, unsigned char byte)
+constexpr bool is_address_record_type(unsigned type)
 {
-    if (position.dropping > 0) {
-        --position.dropping;
-        return reader_step::drop;
-    }
-    if (byte == '\r') {
-        position.dropping = bytes_after_carriage_return;
-        return reader_step::end_line;
-    }
-    return reader_step::keep;
+    return type >= first_address_record_type && type <= last_address_record_type;
 }
+
+constexpr bool ends_line(unsigned char byte)
+{
+    return byte == '\r' || byte == '\n';
+}
+
+// Where the reader is in its steps. Between line ends it drops bytes (a
+// record's prefix, or what follows a carriage return), and then stores the
+// bytes up to the next line end (digits a to f in upper case, the only case
+// the calculator reads), unless the prefix it dropped is an address record's.
+class reader_position {
+public:
+    // Bytes still to drop.
+    int dropping() const { return dropping_; }
+    // Drops what it still drops of these next bytes; returns how many.
+    std::size_t drop(const unsigned char* bytes, std::size_t count)
+    {
+        // Most often none of them is the prefix yet: a carriage return's line feed.
+        if (count + record_prefix_length <= static_cast<std::size_t>(dropping_)) {
+            dropping_ -= static_cast<int>(count);
+            return count;
+        }
+        return drop_with_prefix(bytes, count);
+    }
+    // Whether the bytes after the dropped ones are stored, up to the line end.
+    bool storing() const { return storing_; }
+    // A carriage return or line feed met while not dropping: returns how many
+    // stored bytes it takes back.
+    int end_line(unsigned char line_end);
+
+private:
+    std::size_t drop_with_prefix(const unsigned char* bytes, std::size_t count);
+
+    int dropping_ = record_prefix_length;
+    bool storing_ = true;
+    // The prefix being dropped, where its bytes decide whether it is an
+    // address record's.
+    unsigned char prefix_[record_prefix_length] = {};
+};
 
 enum class read_outcome {
     complete,   // the input was read to its end
@@ -59,6 +86,27 @@ enum class read_outcome {
     failed,     // the input could not be read to its end
 };
 
-read_outcome read_object_text(byte_source& input, program_body& body);
+// Told of the bytes the reader reads, a block at a time, in order: exactly
+// those it read, up to the one at which it stopped.
+class read_observer {
+public:
+    virtual void bytes_read(const unsigned char* bytes, std::size_t count) = 0;
+
+protected:
+    ~read_observer() = default;
+};
+
+// How far past what a program holds a too large input goes, for the message
+// that says so: the reader reads on past the body's end only to count.
+struct input_excess {
+    bool too_long;              // it goes on past object_text_limit
+    std::uint64_t most_digits;  // otherwise the most digits it held at any one time
+};
+
+// With too_large, excess (where given) tells how far past the body the input
+// went. The observer is told the bytes up to the first that did not fit;
+// those read after it only to count are its own.
+read_outcome read_object_text(byte_source& input, program_body& body, read_observer* observer = nullptr,
+                              input_excess* excess = nullptr);
 
 #endif

@@ -1,42 +1,20 @@
 #include "object_text_check.h"
 
+#include "hex_digits.h"
+
 namespace {
 
-// After ':', the byte count (2 digits), the address (4) and the type (2).
-constexpr unsigned long long data_digits_start = 8;
 // Byte count, two address bytes, type and checksum.
 constexpr unsigned long long record_overhead_bytes = 5;
 constexpr unsigned char data_record = 0x00;
 constexpr unsigned char end_record = 0x01;
-
-// What each byte is, looked up once per byte: the check runs on every byte
-// the reader reads, so it must cost next to nothing.
-constexpr unsigned char hex_digit_bit = 0x10;
-constexpr unsigned char lower_case_bit = 0x20;
-constexpr unsigned char text_bit = 0x40;
-constexpr unsigned char digit_value_bits = 0x0F;
-
-struct byte_kinds {
-    unsigned char kind[256];
-};
-
-constexpr byte_kinds classify_bytes()
-{
-    byte_kinds kinds{};
-    for (int byte = 0x20; byte <= 0x7E; ++byte) {
-        kinds.kind[byte] = text_bit;
-    }
-    for (int digit = 0; digit < 10; ++digit) {
-        kinds.kind['0' + digit] |= static_cast<unsigned char>(hex_digit_bit | digit);
-    }
-    for (int digit = 0; digit < 6; ++digit) {
-        kinds.kind['A' + digit] |= static_cast<unsigned char>(hex_digit_bit | (10 + digit));
-        kinds.kind['a' + digit] |= static_cast<unsigned char>(hex_digit_bit | lower_case_bit | (10 + digit));
-    }
-    return kinds;
-}
-
-constexpr byte_kinds kinds = classify_bytes();
+constexpr unsigned char extended_segment_address = 0x02;
+constexpr unsigned char extended_linear_address = 0x04;
+// What an extended address record holds: a segment or the upper half of a
+// linear address, in two bytes.
+constexpr unsigned long long address_record_bytes = 2;
+constexpr unsigned segment_shift = 4;
+constexpr unsigned upper_half_shift = 16;
 
 }  // namespace
 
@@ -84,15 +62,50 @@ void object_text_check::record_decoding::take_digit(unsigned value)
     last_byte = byte;
 }
 
+void object_text_check::take_back(int count)
+{
+    if (count == 0) {
+        return;
+    }
+    line_takes_back_ = true;
+    body_length_ = body_length_ >= static_cast<unsigned long long>(count) ? body_length_ - count : 0;
+    if (body_length_ < asm_program_prefix_length) {
+        prefix_intact_ = false;
+    }
+}
+
+// The reader's steps for a byte of the line being read.
+void object_text_check::follow_reader(unsigned char byte)
+{
+    if (reader_.dropping() > 0) {
+        reader_.drop(&byte, 1);
+    } else if (ends_line(byte)) {
+        take_back(reader_.end_line(byte));
+    } else if (reader_.storing()) {
+        ++stored_on_line_;
+        ++body_length_;
+    }
+}
+
+// The same for bytes of which none ends a line.
+void object_text_check::follow_reader(const unsigned char* bytes, std::size_t count)
+{
+    const std::size_t dropped = reader_.dropping() > 0 ? reader_.drop(bytes, count) : 0;
+    if (reader_.storing()) {
+        stored_on_line_ += count - dropped;
+        body_length_ += count - dropped;
+    }
+}
+
 void object_text_check::reset_line()
 {
     column_ = 0;
-    line_reaches_reader_ = false;
+    stored_on_line_ = 0;
+    line_takes_back_ = false;
     first_character_ = 0;
     last_characters_[0] = last_characters_[1] = 0;
     non_hex_column_ = 0;
     non_text_column_ = 0;
-    lower_case_position_ = 0;
     decoding_ = record_decoding{};
 }
 
@@ -101,8 +114,7 @@ void object_text_check::take_character(unsigned char character)
     ++column_;
     last_characters_[0] = last_characters_[1];
     last_characters_[1] = character;
-    const unsigned char kind = kinds.kind[character];
-    if ((kind & text_bit) == 0 && non_text_column_ == 0) {
+    if (!is_text(character) && non_text_column_ == 0) {
         non_text_column_ = column_;
         non_text_byte_ = character;
     }
@@ -113,16 +125,22 @@ void object_text_check::take_character(unsigned char character)
     if (first_character_ != ':' || non_hex_column_ != 0) {
         return;
     }
-    if ((kind & hex_digit_bit) == 0) {
+    if (!is_hex_digit(character)) {
         non_hex_column_ = column_;
         non_hex_character_ = character;
         return;
     }
-    if ((kind & lower_case_bit) != 0 && lower_case_position_ == 0 && column_ - 2 >= data_digits_start) {
-        lower_case_position_ = column_ - 2;
-        lower_case_digit_ = character;
-    }
-    decoding_.take_digit(kind & digit_value_bits);
+    decoding_.take_digit(digit_value(character));
+}
+
+void object_text_check::place_record(std::uint32_t address, unsigned long long data_bytes,
+                                     bool checksum_right)
+{
+    // A wrong checksum leaves the address in doubt: the records after it are
+    // measured as if it were right where it should be.
+    const std::uint32_t start = checksum_right || !next_address_known_ ? address : next_address_;
+    next_address_ = start + static_cast<std::uint32_t>(data_bytes);
+    next_address_known_ = true;
 }
 
 // A record whose digits are all hexadecimal, judged field by field; one
@@ -132,10 +150,12 @@ void object_text_check::check_fields()
     const unsigned long long digits = column_ - 1;
     if (digits < 2 * record_overhead_bytes) {
         warn(object_text_fault::too_short, digits, 2 * record_overhead_bytes);
+        next_address_known_ = false;
         return;
     }
     if (digits % 2 != 0) {
         warn(object_text_fault::odd_digit_count, digits);
+        next_address_known_ = false;
         return;
     }
     const record_decoding& record = decoding_;
@@ -143,22 +163,33 @@ void object_text_check::check_fields()
     const unsigned long long data_bytes = digits / 2 - record_overhead_bytes;
     if (count != data_bytes) {
         warn(object_text_fault::count_mismatch, count, data_bytes);
+        next_address_known_ = false;
         return;
     }
-    const auto address = static_cast<std::uint16_t>((record.record_head[1] << 8) | record.record_head[2]);
+    const auto offset = static_cast<std::uint16_t>((record.record_head[1] << 8) | record.record_head[2]);
     const unsigned char type = record.record_head[3];
     const unsigned expected_checksum = (0x100u - ((record.sum - record.last_byte) & 0xFFu)) & 0xFFu;
     const bool checksum_right = expected_checksum == record.last_byte;
 
-    bool follows_on = true;
-    std::uint16_t expected_address = next_address_;
+    // Without address records, the addresses are 16 bits and wrap around.
+    const std::uint32_t address_mask = extended_addresses_ ? 0xFFFFFFFFu : 0xFFFFu;
+    const std::uint32_t address = address_base_ + offset;
+    const std::uint32_t expected_address = next_address_ & address_mask;
+    const bool follows_on = !next_address_known_ || address == expected_address || !checksum_right;
     if (type == data_record && data_bytes > 0) {
-        // A wrong checksum leaves the address in doubt: the records after it
-        // are measured as if it were right where it should be.
-        follows_on = !next_address_known_ || address == next_address_ || !checksum_right;
-        const std::uint16_t start = checksum_right || !next_address_known_ ? address : next_address_;
-        next_address_ = static_cast<std::uint16_t>(start + data_bytes);
-        next_address_known_ = true;
+        place_record(address, data_bytes, checksum_right);
+    } else if ((type == extended_segment_address || type == extended_linear_address) &&
+               data_bytes == address_record_bytes) {
+        if (checksum_right) {
+            const std::uint32_t value = (record.record_head[4] << 8) | record.record_head[5];
+            extended_addresses_ = true;
+            address_base_ =
+                type == extended_linear_address ? value << upper_half_shift : value << segment_shift;
+        } else {
+            // Where the records after it lie is in doubt: the next one is
+            // measured afresh.
+            next_address_known_ = false;
+        }
     }
     if (type == end_record) {
         end_record_seen_ = true;
@@ -167,9 +198,9 @@ void object_text_check::check_fields()
         warn(object_text_fault::bad_checksum, record.last_byte, expected_checksum);
     } else if (type == end_record && data_bytes > 0) {
         warn(object_text_fault::end_with_data, data_bytes);
-    } else if (type != data_record && type != end_record) {
+    } else if (type != data_record && type != end_record && !is_address_record_type(type)) {
         warn(object_text_fault::other_type, type);
-    } else if (!follows_on) {
+    } else if (type == data_record && data_bytes > 0 && !follows_on) {
         warn(object_text_fault::address_gap, address, expected_address);
     }
 }
@@ -185,17 +216,17 @@ void object_text_check::check_record()
         return;
     }
     any_record_ = true;
-    // Only the data digits reach the program; those of the prefix and of the
-    // checksum are dropped, whatever their case.
+    // Data that reaches the program: an address record's stays out of it.
     const unsigned long long digits = column_ - 1;
-    if (digits > 2 * record_overhead_bytes) {
+    const bool type_known = decoding_.decoded_bytes >= 4;
+    if (digits > 2 * record_overhead_bytes &&
+        !(type_known && is_address_record_type(decoding_.record_head[3]))) {
         any_data_ = true;
-    }
-    if (lower_case_position_ != 0 && lower_case_position_ + 2 < digits) {
-        note(lower_case_, lower_case_position_ + 2, lower_case_digit_);
     }
     if (non_hex_column_ != 0) {
         warn_about_character(object_text_fault::not_hex_digit, non_hex_column_, non_hex_character_);
+        // Its length is in doubt: the record after it is measured afresh.
+        next_address_known_ = false;
         return;
     }
     check_fields();
@@ -204,26 +235,27 @@ void object_text_check::check_record()
 void object_text_check::end_line(line_end ending)
 {
     if (end_record_seen_) {
-        // Bytes after the end record that the reader discards with its line
-        // end (a blank line, DOS's end-of-file mark) do no harm.
-        if (line_reaches_reader_) {
+        // Bytes after the end record that the reader drops (a blank line,
+        // DOS's end-of-file mark, an address record) do no harm.
+        if (stored_on_line_ > 0 || line_takes_back_) {
             note(after_end_);
         }
     } else {
         if (non_text_column_ != 0) {
             note(not_text_, non_text_column_, non_text_byte_);
         }
-        if (ending == line_end::crlf) {
-            any_crlf_ = true;
-        } else if (ending == line_end::line_feed) {
-            note(line_feed_ends_);
-        } else if (ending == line_end::lone_carriage_return) {
+        if (ending == line_end::lone_carriage_return) {
             note(lone_carriage_returns_);
-        } else if (ending == line_end::none && line_reaches_reader_) {
+        } else if (ending == line_end::none && stored_on_line_ > 0) {
+            // The characters stored last, which a line end would have taken
+            // back: the last of the line.
             no_line_end_line_ = line_;
-            no_line_end_length_ = column_;
-            no_line_end_characters_[0] = last_characters_[0];
-            no_line_end_characters_[1] = last_characters_[1];
+            no_line_end_kept_count_ = static_cast<unsigned char>(
+                stored_on_line_ < static_cast<unsigned long long>(checksum_digit_count)
+                    ? stored_on_line_
+                    : checksum_digit_count);
+            no_line_end_kept_[0] = in_upper_case(last_characters_[2 - no_line_end_kept_count_]);
+            no_line_end_kept_[1] = in_upper_case(last_characters_[1]);
         }
         // A line cut short by the reader stopping early is no record to judge.
         if (ending != line_end::none || read_to_end_) {
@@ -239,19 +271,17 @@ void object_text_check::end_line(line_end ending)
 
 void object_text_check::check_byte(unsigned char byte)
 {
-    const bool reaches_reader = take_reader_step(reader_, byte) != reader_step::drop;
     ++byte_count_;
-
     if (carriage_return_pending_) {
         carriage_return_pending_ = false;
         if (byte == '\n') {
-            line_reaches_reader_ = line_reaches_reader_ || reaches_reader;
+            follow_reader(byte);
             end_line(line_end::crlf);
             return;
         }
         end_line(line_end::lone_carriage_return);
     }
-    line_reaches_reader_ = line_reaches_reader_ || reaches_reader;
+    follow_reader(byte);
     if (byte == '\r') {
         carriage_return_pending_ = true;
     } else if (byte == '\n') {
@@ -262,31 +292,45 @@ void object_text_check::check_byte(unsigned char byte)
 }
 
 // Inside a record whose digits are hexadecimal so far, most bytes are more
-// upper-case digits: check_byte's steps for them, with what they change held
-// in locals (the bytes could alias the check's fields, which would otherwise
-// be read again after every store). Returns how many bytes were such digits.
+// digits: check_byte's steps for them, two digits at a time, with what they
+// change held in locals (the bytes could alias the check's fields, which
+// would otherwise be read again after every store). Returns how many bytes
+// were such digits.
 std::size_t object_text_check::check_digits(const unsigned char* bytes, std::size_t count)
 {
-    reader_position reader = reader_;
-    bool reaches_reader = line_reaches_reader_;
     record_decoding decoding = decoding_;
     std::size_t taken = 0;
-    for (; taken < count; ++taken) {
-        const unsigned char kind = kinds.kind[bytes[taken]];
-        if ((kind & (hex_digit_bit | lower_case_bit)) != hex_digit_bit) {
-            break;
+    if (decoding.high_nibble_pending) {
+        if (!is_hex_digit(bytes[0])) {
+            return 0;
         }
-        if (take_reader_step(reader, bytes[taken]) != reader_step::drop) {
-            reaches_reader = true;
-        }
-        decoding.take_digit(kind & digit_value_bits);
+        decoding.take_digit(digit_value(bytes[0]));
+        taken = 1;
+    }
+    // The record's head, then the rest, each byte's two digits at once.
+    for (; decoding.decoded_bytes < sizeof decoding.record_head && taken + 1 < count &&
+           is_hex_digit(bytes[taken]) && is_hex_digit(bytes[taken + 1]);
+         taken += 2) {
+        decoding.take_digit(digit_value(bytes[taken]));
+        decoding.take_digit(digit_value(bytes[taken + 1]));
+    }
+    const digit_pairs rest = sum_digit_pairs(bytes + taken, count - taken);
+    if (rest.count > 0) {
+        taken += 2 * rest.count;
+        decoding.sum += rest.sum;
+        decoding.decoded_bytes += rest.count;
+        decoding.last_byte = static_cast<unsigned char>(byte_spelled(bytes + taken - 2));
+    }
+    // A digit left over, at the end of the bytes or before one that is none.
+    if (taken < count && is_hex_digit(bytes[taken])) {
+        decoding.take_digit(digit_value(bytes[taken]));
+        ++taken;
     }
     if (taken == 0) {
         return 0;
     }
-    reader_ = reader;
-    line_reaches_reader_ = reaches_reader;
     decoding_ = decoding;
+    follow_reader(bytes, taken);
     byte_count_ += taken;
     column_ += taken;
     last_characters_[0] = taken >= 2 ? bytes[taken - 2] : last_characters_[1];
@@ -294,15 +338,72 @@ std::size_t object_text_check::check_digits(const unsigned char* bytes, std::siz
     return taken;
 }
 
+// A whole record line of these bytes, when they hold it with its line end and
+// it is ':' and pairs of digits: what check_byte and check_digits do with it,
+// at once. Returns how many bytes it took, or 0 for a line they must take.
+std::size_t object_text_check::check_record_line(const unsigned char* bytes, std::size_t count)
+{
+    const digit_pairs pairs = sum_digit_pairs(bytes + 1, count - 1);
+    const std::size_t end = 1 + 2 * pairs.count;
+    std::size_t next = end + 1;
+    line_end ending = line_end::line_feed;
+    if (end >= count) {
+        return 0;
+    }
+    if (bytes[end] == '\r') {
+        if (next == count || bytes[next] != '\n') {
+            return 0;
+        }
+        ending = line_end::crlf;
+        ++next;
+    } else if (bytes[end] != '\n') {
+        return 0;
+    }
+
+    decoding_ = record_decoding{};
+    decoding_.decoded_bytes = pairs.count;
+    decoding_.sum = pairs.sum;
+    for (std::size_t i = 0; i < pairs.count && i < sizeof decoding_.record_head; ++i) {
+        decoding_.record_head[i] = static_cast<unsigned char>(byte_spelled(bytes + 1 + 2 * i));
+    }
+    if (pairs.count > 0) {
+        decoding_.last_byte = static_cast<unsigned char>(byte_spelled(bytes + end - 2));
+    }
+    column_ = end;
+    first_character_ = ':';
+    last_characters_[0] = end >= 2 ? bytes[end - 2] : 0;
+    last_characters_[1] = bytes[end - 1];
+    byte_count_ += next;
+    follow_reader(bytes, end);
+    follow_reader(bytes[end]);
+    if (ending == line_end::crlf) {
+        follow_reader(bytes[end + 1]);
+    }
+    end_line(ending);
+    return next;
+}
+
 bool object_text_check::within_digits() const
 {
     return !carriage_return_pending_ && column_ >= 1 && first_character_ == ':' && non_hex_column_ == 0;
+}
+
+bool object_text_check::body_is_prefix_alone() const
+{
+    return prefix_intact_ && body_length_ == asm_program_prefix_length;
 }
 
 void object_text_check::check_bytes(const unsigned char* bytes, std::size_t count)
 {
     std::size_t at = 0;
     while (at < count) {
+        if (column_ == 0 && !carriage_return_pending_ && bytes[at] == ':') {
+            const std::size_t line = check_record_line(bytes + at, count - at);
+            if (line > 0) {
+                at += line;
+                continue;
+            }
+        }
         if (within_digits()) {
             at += check_digits(bytes + at, count - at);
             if (at == count) {

@@ -1,7 +1,7 @@
 // Checks the object text as the reader reads it, in the same pass, and tells
 // where it is not the record text that the reader's fixed positions rely on.
-// The reader's result never depends on it: the check only sees the bytes
-// (checked_source hands them over). Fixed fields only: no heap, no
+// The reader's result never depends on it: the check is only told the bytes
+// the reader read. Fixed fields only: no heap, no
 // exceptions, whatever the input.
 #ifndef VEZ3K_CONVERT_OBJECT_TEXT_CHECK_H
 #define VEZ3K_CONVERT_OBJECT_TEXT_CHECK_H
@@ -28,10 +28,7 @@ enum class object_text_fault : unsigned char {
     end_with_data,
     address_gap,
     // In lines that one cause spoils: found once, at the first of them.
-    all_line_feed_ends,  // no line of the text ends in CR LF
-    line_feed_ends,
     lone_carriage_returns,
-    lower_case,
     after_end,
     // At the end of the text.
     no_line_end,
@@ -104,7 +101,9 @@ private:
         bool high_nibble_pending;
         unsigned high_nibble;
         unsigned long long decoded_bytes;
-        unsigned char record_head[4];  // byte count, address (high, low), type
+        // Byte count, address (high, low), type, and an address record's
+        // two bytes of data.
+        unsigned char record_head[6];
         unsigned sum;
         unsigned char last_byte;
 
@@ -114,25 +113,35 @@ private:
     void note(spread_fault& fault, unsigned long long column = 0, unsigned char character = 0);
     void warn(object_text_fault fault, unsigned long long value = 0, unsigned long long expected = 0);
     void warn_about_character(object_text_fault fault, unsigned long long column, unsigned char character);
+    void follow_reader(unsigned char byte);
+    void follow_reader(const unsigned char* bytes, std::size_t count);
+    void take_back(int count);
     void reset_line();
     void take_character(unsigned char character);
+    void place_record(std::uint32_t address, unsigned long long data_bytes, bool checksum_right);
     void check_fields();
     void check_record();
     void end_line(line_end ending);
     void check_byte(unsigned char byte);
     std::size_t check_digits(const unsigned char* bytes, std::size_t count);
+    std::size_t check_record_line(const unsigned char* bytes, std::size_t count);
     bool within_digits() const;
+    bool body_is_prefix_alone() const;
     std::size_t list_text_faults(object_text_finding* found) const;
 
-    // Where the reader is, to know which bytes it keeps or acts on.
+    // Where the reader is, and what it has made of the body so far: the check
+    // follows it to know which bytes reach the program.
     reader_position reader_{};
+    unsigned long long body_length_ = asm_program_prefix_length;
+    bool prefix_intact_ = true;  // the body's length has not dropped below the prefix
+    unsigned long long stored_on_line_ = 0;
+    bool line_takes_back_ = false;
 
     unsigned long long byte_count_ = 0;
     unsigned long long line_ = 1;    // the line being read, from 1
     unsigned long long column_ = 0;  // its characters so far, line end left out
     unsigned long long last_line_with_text_ = 0;
     bool carriage_return_pending_ = false;
-    bool line_reaches_reader_ = false;  // a byte of this line is one the reader keeps or acts on
 
     // The line being read, as a record.
     unsigned char first_character_ = 0;
@@ -141,28 +150,27 @@ private:
     unsigned char non_hex_character_ = 0;
     unsigned long long non_text_column_ = 0;  // 0: text so far
     unsigned char non_text_byte_ = 0;
-    unsigned long long lower_case_position_ = 0;  // among the digits after ':'; 0: none
-    unsigned char lower_case_digit_ = 0;
     record_decoding decoding_{};
 
     // Across lines.
     bool end_record_seen_ = false;
     bool any_record_ = false;
     bool any_data_ = false;
-    bool any_crlf_ = false;
+    // Where the next data record should start, as the extended address
+    // records place the data records after them.
     bool next_address_known_ = false;
-    std::uint16_t next_address_ = 0;
+    std::uint32_t next_address_ = 0;
+    std::uint32_t address_base_ = 0;
+    bool extended_addresses_ = false;  // an extended address record was met
 
     object_text_finding records_[line_warning_limit] = {};
     unsigned long long record_finding_count_ = 0;
-    spread_fault line_feed_ends_{};
     spread_fault lone_carriage_returns_{};
-    spread_fault lower_case_{};
     spread_fault after_end_{};
     spread_fault not_text_{};
     unsigned long long no_line_end_line_ = 0;  // 0: the last line has its line end
-    unsigned char no_line_end_characters_[2] = {};
-    unsigned long long no_line_end_length_ = 0;
+    unsigned char no_line_end_kept_[2] = {};
+    unsigned char no_line_end_kept_count_ = 0;
 
     bool finished_ = false;
     bool read_to_end_ = false;

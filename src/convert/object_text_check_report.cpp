@@ -5,7 +5,7 @@ namespace {
 
 // The spread faults, the last line and the missing end record besides the
 // findings about records.
-constexpr std::size_t most_text_faults = 6;
+constexpr std::size_t most_text_faults = 4;
 
 void add(object_text_findings& out, object_text_fault fault)
 {
@@ -35,31 +35,25 @@ std::size_t object_text_check::list_text_faults(object_text_finding* found) cons
         const spread_fault& spread;
         object_text_fault fault;
     } spreads[] = {
-        {line_feed_ends_,
-         any_crlf_ ? object_text_fault::line_feed_ends : object_text_fault::all_line_feed_ends},
         {lone_carriage_returns_, object_text_fault::lone_carriage_returns},
-        {lower_case_, object_text_fault::lower_case},
         {after_end_, object_text_fault::after_end},
     };
     for (const auto& item : spreads) {
         const spread_fault& spread = item.spread;
         if (spread.first_line != 0) {
-            found[count++] = object_text_finding{item.fault, spread.first_line, spread.column,      0,
-                                                 0,          spread.lines - 1,  {spread.character}, 1};
+            found[count++] =
+                object_text_finding{item.fault, spread.first_line, 0, 0, 0, spread.lines - 1, {}, 0};
         }
     }
     if (read_to_end_ && no_line_end_line_ != 0) {
-        // What the missing line end leaves of the checksum digits that it
-        // would have taken back.
-        const std::size_t kept = no_line_end_length_ < static_cast<unsigned long long>(checksum_digit_count)
-                                     ? static_cast<std::size_t>(no_line_end_length_)
-                                     : checksum_digit_count;
-        object_text_finding& last = found[count++];
-        last = object_text_finding{object_text_fault::no_line_end, no_line_end_line_, 0, 0, 0, 0, {}, 0};
-        for (std::size_t i = 0; i < kept; ++i) {
-            last.characters[i] = no_line_end_characters_[2 - kept + i];
-        }
-        last.character_count = static_cast<unsigned char>(kept);
+        found[count++] = object_text_finding{object_text_fault::no_line_end,
+                                             no_line_end_line_,
+                                             0,
+                                             0,
+                                             0,
+                                             0,
+                                             {no_line_end_kept_[0], no_line_end_kept_[1]},
+                                             no_line_end_kept_count_};
     }
     if (read_to_end_ && !end_record_seen_) {
         found[count++] =
@@ -115,7 +109,7 @@ void object_text_check::report(object_text_findings& out) const
         add(out, object_text_fault::more_left_out);
         out.found[out.count - 1].value = total - shown;
     }
-    if (read_to_end_ && !any_data_) {
+    if (read_to_end_ && !any_data_ && body_is_prefix_alone()) {
         add(out, object_text_fault::no_data);
     }
 }

@@ -12,22 +12,6 @@ const char* plural(unsigned long long count, const char* one, const char* more)
     return count == 1 ? one : more;
 }
 
-const char* record_type_name(unsigned long long type)
-{
-    switch (type) {
-    case 0x02:
-        return "extended segment address";
-    case 0x03:
-        return "start segment address";
-    case 0x04:
-        return "extended linear address";
-    case 0x05:
-        return "start linear address";
-    default:
-        return "no type of record";
-    }
-}
-
 // " (as do 3 more lines)", or nothing for a fault of one line.
 void more_lines(const object_text_finding& found, const char* form_one, const char* form_more, char* out,
                 std::size_t room)
@@ -37,9 +21,6 @@ void more_lines(const object_text_finding& found, const char* form_one, const ch
         std::snprintf(out, room, plural(found.more_lines, form_one, form_more), found.more_lines);
     }
 }
-
-constexpr const char* line_end_fix =
-    "convert the line ends to CR LF (unix2dos, or srec_cat with -line-termination=crlf)";
 
 void describe_finding(const object_text_finding& found, char* text, std::size_t room)
 {
@@ -81,10 +62,11 @@ void describe_finding(const object_text_finding& found, char* text, std::size_t 
         std::snprintf(text, room, "record checksum is %02llX, expected %02llX", found.value, found.expected);
         break;
     case object_text_fault::other_type:
-        std::snprintf(text, room,
-                      "record type %02llX (%s) is neither data (00) nor end (01): its digits are copied into "
-                      "the program as data",
-                      found.value, record_type_name(found.value));
+        std::snprintf(
+            text, room,
+            "record type %02llX (no type of record) is neither data (00) nor end (01): its digits are "
+            "copied into the program as data",
+            found.value);
         break;
     case object_text_fault::end_with_data:
         std::snprintf(text, room,
@@ -103,19 +85,6 @@ void describe_finding(const object_text_finding& found, char* text, std::size_t 
                       plural(size, "byte", "bytes"));
         break;
     }
-    case object_text_fault::all_line_feed_ends:
-        std::snprintf(text, room,
-                      "lines end in a line feed alone, not CR LF: vez3k then copies everything after the "
-                      "first %d characters, line feeds, prefixes and checksums included; %s",
-                      record_prefix_length, line_end_fix);
-        break;
-    case object_text_fault::line_feed_ends:
-        more_lines(found, " (as does %llu more line)", " (as do %llu more lines)", more, sizeof more);
-        std::snprintf(text, room,
-                      "line ends in a line feed alone, not CR LF%s: its checksum digits, the line feed and "
-                      "the next line's prefix are copied as data; %s",
-                      more, line_end_fix);
-        break;
     case object_text_fault::lone_carriage_returns:
         more_lines(found, " (as does %llu more line)", " (as do %llu more lines)", more, sizeof more);
         std::snprintf(
@@ -124,13 +93,6 @@ void describe_finding(const object_text_finding& found, char* text, std::size_t 
             "after it, here the next line's prefix and its first digit; convert the line ends to CR "
             "LF (mac2unix, then unix2dos)",
             more, bytes_after_carriage_return);
-        break;
-    case object_text_fault::lower_case:
-        more_lines(found, " (and on %llu more line)", " (and on %llu more lines)", more, sizeof more);
-        std::snprintf(text, room,
-                      "lower-case hexadecimal digit '%s' in column %llu%s: the calculator reads only 0-9 and "
-                      "A-F as digits; write the digits in upper case",
-                      shown, found.column, more);
         break;
     case object_text_fault::after_end:
         more_lines(found, " (and %llu more)", " (and %llu more)", more, sizeof more);

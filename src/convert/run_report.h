@@ -6,7 +6,7 @@
 
 #include "binary_reader.h"
 #include "file_failure.h"
-#include "input_excess.h"
+#include "object_reader.h"
 #include "object_text_check.h"
 #include "object_text_warnings.h"
 #include "program.h"

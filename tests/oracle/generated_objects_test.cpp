@@ -51,11 +51,10 @@ void add_seeded_cases(unsigned seed, std::vector<object_case>& cases)
     cases.push_back({"short_lines" + tag, object_text(code, {1}, "\r\n"), "SHORT", 0, body});
     cases.push_back({"long_lines" + tag, object_text(code, {255}, "\r\n"), "LONG", 0, body});
 
-    // Without carriage returns nothing is taken back: all after the first
-    // record's prefix is body, line feeds and prefixes included.
+    // A line feed alone ends a line as CR LF does.
     const std::string small_code = code.substr(0, 1500);
-    const std::string lf_only = object_text(small_code, mixed, "\n");
-    cases.push_back({"lf_only_lines" + tag, lf_only, "LF", 0, token_prefix + lf_only.substr(9)});
+    cases.push_back({"lf_only_lines" + tag, object_text(small_code, mixed, "\n"), "LF", 0,
+                     token_prefix + upper_hex(small_code)});
 
     // Records of no data between the others add nothing.
     std::string with_empty;

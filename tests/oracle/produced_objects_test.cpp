@@ -1,0 +1,142 @@
+// Object text as the tools that users make it with write it, in every form
+// they offer, converted by the built tool and read back by the link
+// software's file library: each must give the program that was assembled,
+// with nothing to warn about.
+#include "expected_program_file.h"
+#include "labelled_case.h"
+#include "program_file_check.h"
+#include "scratch_files.h"
+#include "start_program.h"
+#include "tool_runner.h"
+#include "tool_texts.h"
+#include "upper_hex.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class assembler { z80asm, pasmo };
+enum class line_ends { as_written, line_feeds, crlf };
+
+struct produced_case : labelled_case {
+    const char* source;  // in tests/z80/, without .z80
+    assembler made_by;
+    // srec_cat's options after "-o program.obj -intel", for a binary from
+    // z80asm; pasmo writes its text itself.
+    std::vector<std::string> srec_cat_options;
+    line_ends ends;
+    const char* load_address;
+};
+
+std::string with_line_ends(const std::string& text, line_ends ends)
+{
+    if (ends == line_ends::as_written) {
+        return text;
+    }
+    std::string lines;
+    for (const char c : text) {
+        if (c == '\r') {
+            continue;
+        }
+        if (c == '\n' && ends == line_ends::crlf) {
+            lines += '\r';
+        }
+        lines += c;
+    }
+    return lines;
+}
+
+// Makes program.obj from the source in the case's way; the machine code it
+// holds, or nothing when a tool failed.
+std::string produce(const scratch_folder& folder, const produced_case& c)
+{
+    const std::string source = std::string(VEZ3K_Z80_SOURCES_PATH) + "/" + c.source + ".z80";
+    std::vector<std::string> make_text;
+    std::vector<std::string> make_binary;
+    if (c.made_by == assembler::pasmo) {
+        make_binary = {VEZ3K_PASMO_PATH, "-I", VEZ3K_Z80_SOURCES_PATH, "--bin", source, "program.bin"};
+        make_text = {VEZ3K_PASMO_PATH, "-I", VEZ3K_Z80_SOURCES_PATH, "--hex", source, "program.obj"};
+    } else {
+        make_binary = {VEZ3K_Z80ASM_PATH, "-I", VEZ3K_Z80_SOURCES_PATH, "-i", source, "-o", "program.bin"};
+        make_text = {VEZ3K_SREC_CAT_PATH, "program.bin", "-binary",     "-offset",
+                     c.load_address,      "-o",          "program.obj", "-intel"};
+        make_text.insert(make_text.end(), c.srec_cat_options.begin(), c.srec_cat_options.end());
+    }
+    if (run_program(folder.path(), make_binary) != 0 || run_program(folder.path(), make_text) != 0) {
+        return "";
+    }
+    const std::string path = folder.file("program.obj");
+    write_file(path, with_line_ends(read_file(path), c.ends));
+    return read_file(folder.file("program.bin"));
+}
+
+class produced_objects : public testing::TestWithParam<produced_case> {};
+
+TEST_P(produced_objects, convert_as_they_come)
+{
+    const produced_case& c = GetParam();
+    scratch_folder folder;
+    const std::string machine_code = produce(folder, c);
+    ASSERT_FALSE(machine_code.empty()) << "the producer failed";
+
+    const tool_run run = run_tool(folder.path(), {"program.obj", "program.8xp", "ASM"});
+    ASSERT_EQ(run.exit_status, 0);
+    // Nothing to warn about; only the note that the large table lies past
+    // the bytes a program can run as code.
+    EXPECT_EQ(run.errors, machine_code.size() > 8811 ? code_size_note(machine_code.size()) + "\n" : "");
+    const expected_program expected{name_field_for("ASM"), token_prefix + upper_hex(machine_code)};
+    const std::vector<std::string> faults = check_program_file(folder.file("program.8xp"), expected);
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+}
+
+std::vector<produced_case> produced_cases()
+{
+    const std::vector<std::string> crlf = {"-line-termination=crlf"};
+    const std::vector<std::string> start = {"-execution-start-address=0x9D95"};
+    const std::vector<std::string> short_addresses = {"-address-length=2"};
+    const std::vector<std::string> every_option = {"-address-length=2", "-execution-start-address=0x9D95",
+                                                   "-line-termination=crlf", "-output-block-size=255"};
+    const char* const program_start = "0x9D95";
+    std::vector<produced_case> cases;
+    for (const char* source : {"hello_world", "large_table"}) {
+        const auto add = [&](const char* form, const std::vector<std::string>& options, line_ends ends,
+                             const char* load_address) {
+            cases.push_back({std::string(source) + "_srec_cat_" + form, source, assembler::z80asm, options,
+                             ends, load_address});
+        };
+        add("defaults", {}, line_ends::as_written, program_start);
+        add("defaults_in_crlf", {}, line_ends::crlf, program_start);
+        add("with_crlf", crlf, line_ends::as_written, program_start);
+        add("with_crlf_turned_to_line_feeds", crlf, line_ends::line_feeds, program_start);
+        add("with_a_start_address", start, line_ends::as_written, program_start);
+        add("with_a_start_address_in_crlf", start, line_ends::crlf, program_start);
+        add("with_16_bit_addresses", short_addresses, line_ends::as_written, program_start);
+        add("with_16_bit_addresses_in_crlf", short_addresses, line_ends::crlf, program_start);
+        add("with_every_option", every_option, line_ends::as_written, program_start);
+        add("with_every_option_turned_to_line_feeds", every_option, line_ends::line_feeds, program_start);
+        // Records past 64 KB, after an extended linear address record.
+        add("past_64_kb", {}, line_ends::as_written, "0xFFF0");
+    }
+    for (const char* source : {"hello_world", "return_at_once"}) {
+        cases.push_back({std::string(source) + "_pasmo",
+                         source,
+                         assembler::pasmo,
+                         {},
+                         line_ends::as_written,
+                         program_start});
+        cases.push_back({std::string(source) + "_pasmo_turned_to_line_feeds",
+                         source,
+                         assembler::pasmo,
+                         {},
+                         line_ends::line_feeds,
+                         program_start});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(read_back, produced_objects, testing::ValuesIn(produced_cases()), named_by_label{});
+
+}  // namespace
