@@ -1,8 +1,14 @@
 # Installing the tool and packing it: a Debian package on Linux, a .zip of
-# the console program on Windows.
+# the console program on Windows, a .zip of the browser page for WebAssembly.
 include(GNUInstallDirs)
 
-if(WIN32)
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "wasm32")
+  # web/ says what the page's .zip holds; it is unpacked on a static host or
+  # kept on disk.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_PACKAGE_FILE_NAME vez3k-${PROJECT_VERSION}-web)
+elseif(WIN32)
   # A .zip is unpacked anywhere: the program and its notes side by side.
   install(TARGETS vez3k RUNTIME DESTINATION .)
   install(FILES README.md LICENSE DESTINATION .)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: built, its contents listed, checked by lintian, unpacked
 # and its binary run on the example; the manual page rendered without
-# warnings; and the .zip of the Windows build, when that build is there.
+# warnings; and the .zips of the Windows build and of the browser page, when
+# those builds are there.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$VEZ3K_ROOT"
@@ -110,4 +111,24 @@ if [ -f build-ci-windows/vez3k.exe ]; then
         cmp tests/fixtures/hello.8xp "$unpacked/WINHELLO.8XP"
         echo "the zipped vez3k.exe converts examples/hello.obj into tests/fixtures/hello.8xp"
     fi
+fi
+
+# The browser page's .zip, of the page that the web stage tested: its files
+# unchanged, the single file among them, with the README and the licence.
+if [ -f build-ci-web/page/vez3k.html ]; then
+    rm -f build-ci-web/vez3k-*.zip
+    cpack --preset ci-web
+    zip=build-ci-web/vez3k-1.0-web.zip
+    unzip -l "$zip"
+    unzip -q "$zip" -d "$unpacked/web"
+    folder="$unpacked/web/vez3k-1.0-web"
+    shipped=$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ')
+    [ "$shipped" = "LICENSE README.md index.html vez3k.css vez3k.html vez3k.wasm vez3k_loader.js vez3k_page.js " ] ||
+        { echo "the web .zip holds $shipped" >&2; exit 1; }
+    cmp LICENSE "$folder/LICENSE"
+    cmp README.md "$folder/README.md"
+    for file in index.html vez3k.css vez3k.html vez3k.wasm vez3k_loader.js vez3k_page.js; do
+        cmp "build-ci-web/page/$file" "$folder/$file"
+    done
+    echo "the web .zip holds the page that the web stage tested, the README and the licence"
 fi

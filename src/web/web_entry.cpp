@@ -1,0 +1,168 @@
+// The browser page's way into the core. The page writes the name and the two
+// paths into the buffers below, calls vez3k_convert, hands over the input's
+// bytes as the core asks for them, takes the program file's bytes as they are
+// written, and reads back the status and every line that the command line
+// would print for the same run.
+#include "convert/conversion_run.h"
+#include "convert/object_reader.h"
+#include "convert/program_name_argument.h"
+#include "convert/program_name_check.h"
+
+#include <cstddef>
+
+// What the page gives the module: the object file's bytes, a block at a time,
+// and a place for the program file's. The page has the whole input in memory,
+// so reading never fails: 0 is the end of the input.
+extern "C" {
+__attribute__((import_module("vez3k"), import_name("read_input"))) std::size_t page_read_input(
+    unsigned char* into, std::size_t room);
+__attribute__((import_module("vez3k"), import_name("write_output"))) void page_write_output(
+    const unsigned char* bytes, std::size_t count);
+}
+
+namespace {
+
+// A name or a path as UTF-8 with a terminating zero: a file's name is far
+// shorter on every system the page runs on.
+constexpr std::size_t text_room = 4096;
+
+char name_text[text_room];
+char input_path[text_room];
+char output_path[text_room];
+run_report report;
+char name_problem[400];
+
+// Each kind of line by its place in report_kind.
+constexpr const char* kind_names[] = {"failure", "warning", "note"};
+static_assert(static_cast<int>(report_kind::failure) == 0 && static_cast<int>(report_kind::warning) == 1 &&
+                  static_cast<int>(report_kind::note) == 2,
+              "kind_names follows report_kind");
+
+constexpr std::size_t block_size = 16384;
+
+class page_source final : public byte_source {
+public:
+    byte_block next_block() override
+    {
+        const std::size_t count = ended_ ? 0 : page_read_input(buffer_, sizeof buffer_);
+        ended_ = count == 0;
+        return {buffer_, count, ended_ ? end_of_input : 0};
+    }
+
+private:
+    bool ended_ = false;
+    unsigned char buffer_[block_size];
+};
+
+class page_sink final : public byte_sink {
+public:
+    bool put_byte(unsigned char byte) override
+    {
+        buffer_[count_++] = byte;
+        if (count_ == sizeof buffer_) {
+            flush();
+        }
+        return true;
+    }
+
+    void flush()
+    {
+        page_write_output(buffer_, count_);
+        count_ = 0;
+    }
+
+private:
+    std::size_t count_ = 0;
+    unsigned char buffer_[block_size];
+};
+
+void write_out(conversion_run& run)
+{
+    page_sink output;
+    const bool written = run.write(output);
+    output.flush();
+    if (!written) {
+        run.end(run_status::output_not_written);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((export_name("vez3k_text_room"))) std::size_t vez3k_text_room()
+{
+    return text_room;
+}
+
+__attribute__((export_name("vez3k_name_text"))) char* vez3k_name_text()
+{
+    return name_text;
+}
+
+__attribute__((export_name("vez3k_input_path"))) char* vez3k_input_path()
+{
+    return input_path;
+}
+
+__attribute__((export_name("vez3k_output_path"))) char* vez3k_output_path()
+{
+    return output_path;
+}
+
+// The most the core reads of an input before it gives up on it as too large:
+// the page need not read more of a file than this.
+__attribute__((export_name("vez3k_input_most"))) std::size_t vez3k_input_most()
+{
+    return object_text_limit + 1;
+}
+
+// One whole run; returns its exit status. input_opened is 0 when the page
+// has no input to give: none was chosen, or the browser could not read it.
+// The program file has reached the page only when the status is 0.
+__attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened)
+{
+    // The name field gives the name whole, as a name argument does.
+    const program_name name = name_from_argument(name_text);
+    conversion_run run(name, input_path, output_path);
+    run.name_taken_from(name_text);
+    page_source input;
+    if (input_opened == 0) {
+        run.end(run_status::input_not_opened);
+    } else if (run.read(input) == run_status::written) {
+        write_out(run);
+    }
+    run.report(report);
+    return static_cast<int>(run.status());
+}
+
+// What is wrong with the name in the name buffer, as the run's warning says
+// it; null when the calculator takes the name.
+__attribute__((export_name("vez3k_check_name"))) const char* vez3k_check_name()
+{
+    const program_name name = name_from_argument(name_text);
+    return describe_program_name_problem(name, name_problem, sizeof name_problem) ? name_problem : nullptr;
+}
+
+__attribute__((export_name("vez3k_line_count"))) std::size_t vez3k_line_count()
+{
+    return report.count;
+}
+
+// 0 for standard output, 1 for standard error.
+__attribute__((export_name("vez3k_line_stream"))) int vez3k_line_stream(std::size_t line)
+{
+    return report.lines[line].stream == report_stream::standard_error ? 1 : 0;
+}
+
+// What the line is, as the page names it: "failure", "warning" or "note".
+__attribute__((export_name("vez3k_line_kind"))) const char* vez3k_line_kind(std::size_t line)
+{
+    return kind_names[static_cast<std::size_t>(report.lines[line].kind)];
+}
+
+__attribute__((export_name("vez3k_line_text"))) const char* vez3k_line_text(std::size_t line)
+{
+    return report.lines[line].text;
+}
+}

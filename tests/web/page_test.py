@@ -1,0 +1,503 @@
+"""The browser page, driven in headless Chromium as a user drives it.
+
+Each case chooses a file, types the name and the output's name, presses
+Convert and takes the download; the page's lines, its exit status and the
+downloaded file must be what the command-line tool prints, returns and
+writes for the same input, name and output name, byte for byte. Then: the
+single-file page opened from disk, the requests the browser made, the order
+in which the keyboard reaches the controls, the page at a phone's width, and
+the time from loading to ready and of converting the largest inputs.
+
+Run by scripts/test.d/48-web.sh with /usr/bin/python3 (Debian's selenium
+lives there); the paths come from the environment:
+VEZ3K_WEB_PAGE  the built page (build-web/page)
+VEZ3K_TOOL      the command-line tool built from the same tree
+VEZ3K_CASES     the object texts of the tool's warning tests, LABEL.obj each
+VEZ3K_WEB_WORK  a folder of the build tree for the cases, downloads and screenshots
+"""
+
+import base64
+import dataclasses
+import functools
+import http.server
+import json
+import os
+import pathlib
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.wait import WebDriverWait
+
+PAGE = pathlib.Path(os.environ["VEZ3K_WEB_PAGE"])
+TOOL = pathlib.Path(os.environ["VEZ3K_TOOL"])
+CASES = pathlib.Path(os.environ["VEZ3K_CASES"])
+WORK = pathlib.Path(os.environ["VEZ3K_WEB_WORK"])
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+WAIT_SECONDS = 20
+BANNER = "Vez3K OBJ to 8xp converter, by the vez3k authors"
+
+
+def object_text(code, record_size=32, line_end=b"\r\n"):
+    """Intel HEX records of code from address 0, then the end record."""
+    text = b""
+    for address in range(0, len(code), record_size):
+        data = code[address : address + record_size]
+        fields = bytes([len(data), address >> 8, address & 0xFF, 0]) + data
+        checksum = -sum(fields) & 0xFF
+        text += b":" + (fields + bytes([checksum])).hex().upper().encode() + line_end
+    return text + b":00000001FF" + line_end
+
+
+def code_bytes(count):
+    return bytes((index * 7 + 1) & 0xFF for index in range(count))
+
+
+@dataclasses.dataclass
+class case:
+    label: str
+    content: bytes  # None: no file chosen
+    name: str
+    output: str = None  # None: the page's default, the name and .8xp
+    input_name: str = "in.obj"
+
+    @property
+    def output_name(self):
+        if self.output is not None:
+            return self.output
+        return f"{self.name}.8xp" if self.name else ""
+
+
+def own_cases():
+    hello = (ROOT / "examples" / "hello.obj").read_bytes()
+    bad_checksums = b"".join(f":0100{i:02X}0000FE\r\n".encode() for i in range(14)) + b":00000001FF\r\n"
+    return [
+        case("hello", hello, "HELLO"),
+        # The body holds 3 token bytes and 23,997 characters at most; the
+        # record's checksum digits count while they are held.
+        case("largest_that_fits", object_text(code_bytes(11997)), "FULL"),
+        case("one_byte_more", object_text(code_bytes(11998)), "FULL"),
+        case("far_too_large", object_text(code_bytes(12100)), "LARGE"),
+        # Carriage returns alone never fill the body: only the length limit
+        # of an object text stops them.
+        case("longer_than_an_object_text_can_be", b"\r" * (17 * 1024 * 1024), "LONG"),
+        case("empty_input", b"", "EMPTY"),
+        case("lower_case_name", hello, "hello"),
+        case("name_starting_with_a_digit", hello, "1ST"),
+        case("name_with_theta", hello, "[AB"),
+        case("name_beyond_ascii", hello, "ÉCOLE"),
+        # Eight characters, nine bytes: the name is cut within a character.
+        case("name_longer_than_8_bytes", hello, "AÉÉÉÉ"),
+        case("empty_name_with_an_output_name", hello, "", "PROGRAM.8xp"),
+        case("output_without_the_ending", hello, "HELLO", "HELLO.bin"),
+        case("warnings_left_out", bad_checksums, "MANY"),
+        case("path_with_blank_and_quote", bad_checksums[:16] + b":00000001FF\r\n", "HELLO", None, "my prog's.obj"),
+        case("no_file_chosen", None, "HELLO"),
+    ]
+
+
+def table_cases():
+    return [case(path.stem, path.read_bytes(), "HELLO") for path in sorted(CASES.glob("*.obj"))]
+
+
+@dataclasses.dataclass
+class run:
+    status: int
+    standard_output: list
+    standard_error: list
+    file: bytes  # None: no file written
+
+
+def run_tool(c, folder):
+    """The command line's run of the case, in a folder of its own."""
+    folder.mkdir(parents=True)
+    input_path = ""
+    if c.content is not None:
+        (folder / c.input_name).write_bytes(c.content)
+        input_path = c.input_name
+    done = subprocess.run(
+        [str(TOOL), input_path, c.output_name, c.name],
+        cwd=folder,
+        stdin=subprocess.DEVNULL,
+        capture_output=True,
+        timeout=60,
+    )
+    written = folder / c.output_name
+    standard_output = done.stdout.decode("utf-8").splitlines()
+    # The banner greets a user at the console before the run; the page has a
+    # heading of its own instead.
+    if standard_output[:1] != [BANNER]:
+        raise AssertionError(f"the tool's standard output does not start with its banner: {standard_output}")
+    return run(
+        done.returncode,
+        standard_output[1:],
+        done.stderr.decode("utf-8").splitlines(),
+        written.read_bytes() if c.output_name and written.is_file() else None,
+    )
+
+
+class page_server:
+    """The built page on 127.0.0.1 only, on a port that was free."""
+
+    def __init__(self, folder, log):
+        class handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *arguments, **keywords):
+                super().__init__(*arguments, directory=str(folder), **keywords)
+
+            def log_message(self, form, *values):
+                log.write((form % values) + "\n")
+                log.flush()
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def start_browser(profile, downloads, log_path):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for argument in (
+        "--headless=new",
+        "--disable-gpu",
+        "--disable-quic",
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--disable-dev-shm-usage",
+        f"--user-data-dir={profile}",
+        "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1",
+        "--window-size=1000,1200",
+    ):
+        options.add_argument(argument)
+    # Chromium's sandbox refuses to start for root.
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.add_experimental_option(
+        "prefs",
+        {"download.default_directory": str(downloads), "download.prompt_for_download": False},
+    )
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver", log_path=str(log_path)), options=options)
+
+
+class browser_page_test(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        shutil.rmtree(WORK, ignore_errors=True)
+        WORK.mkdir(parents=True)
+        cls.downloads = WORK / "downloads"
+        cls.downloads.mkdir()
+        cls.server_log = open(WORK / "server.log", "w")
+        cls.server = page_server(PAGE, cls.server_log)
+        cls.profile = tempfile.mkdtemp(prefix="vez3k-chromium-")
+        cls.browser = start_browser(cls.profile, cls.downloads, WORK / "chromedriver.log")
+        cls.browser.get(cls.server.origin + "/index.html")
+        cls.wait_until_ready()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        cls.server.stop()
+        cls.server_log.close()
+        shutil.rmtree(cls.profile, ignore_errors=True)
+
+    # What the user sees and does.
+
+    @classmethod
+    def wait_until_ready(cls):
+        WebDriverWait(cls.browser, WAIT_SECONDS).until(
+            lambda b: b.execute_script("return document.body.dataset.readyMs")
+        )
+        return float(cls.browser.execute_script("return document.body.dataset.readyMs"))
+
+    def element(self, id):
+        return self.browser.find_element(By.ID, id)
+
+    def retype(self, id, text):
+        """Selects what the field holds and types over it, as a user does."""
+        field = self.element(id)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(Keys.DELETE)
+        if text:
+            field.send_keys(text)
+
+    def choose_file(self, path):
+        chooser = self.element("input-file")
+        if path is None:
+            self.browser.execute_script("arguments[0].value = ''", chooser)
+        else:
+            chooser.send_keys(str(path))
+
+    def drop_file(self, path):
+        """Drops the file onto the page, as a file manager hands it over."""
+        self.browser.execute_script(
+            """const [text, name] = arguments;
+            const data = new DataTransfer();
+            data.items.add(new File([Uint8Array.from(atob(text), (c) => c.charCodeAt(0))], name));
+            for (const type of ["dragover", "drop"]) {
+                document.querySelector("h1").dispatchEvent(
+                    new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+            }""",
+            base64.b64encode(path.read_bytes()).decode("ascii"),
+            path.name,
+        )
+
+    def fill_in(self, c, input_path, drop=False):
+        if drop:
+            self.drop_file(input_path)
+        else:
+            self.choose_file(input_path)
+        # Emptied, the output's name follows the program name again.
+        self.retype("output-name", "")
+        self.retype("program-name", c.name)
+        if c.output is not None:
+            self.retype("output-name", c.output)
+        self.assertEqual(self.element("output-name").get_attribute("value"), c.output_name)
+
+    def runs_shown(self):
+        return int(self.browser.execute_script("return document.getElementById('result').dataset.run || '0'"))
+
+    def press_convert(self, press):
+        before = self.runs_shown()
+        press()
+        WebDriverWait(self.browser, WAIT_SECONDS).until(lambda _: self.runs_shown() == before + 1)
+
+    def shown_run(self):
+        lines = self.browser.execute_script(
+            "return [...document.querySelectorAll('#messages li')]"
+            ".map(li => [li.dataset.stream, li.textContent, li.className])"
+        )
+        for line in self.browser.find_elements(By.CSS_SELECTOR, "#messages li"):
+            self.assertTrue(line.is_displayed())
+        status = self.browser.execute_script("return Number(document.getElementById('result').dataset.status)")
+        self.assertEqual(self.element("outcome").text, f"Exit status {status}")
+        return status, lines
+
+    def take_download(self, press):
+        """Presses the download and waits until the browser has saved it."""
+        for old in self.downloads.iterdir():
+            old.unlink()
+        press()
+
+        # The browser writes to a file of its own naming and renames it once
+        # the download is complete.
+        def saved():
+            files = list(self.downloads.iterdir())
+            if len(files) == 1 and not files[0].name.endswith(".crdownload") and not files[0].name.startswith("."):
+                return files[0]
+            return None
+
+        path = WebDriverWait(self.browser, WAIT_SECONDS).until(lambda _: saved())
+        return path.name, path.read_bytes()
+
+    def requests_since(self):
+        """The URLs requested since the last call, for documents other than
+        the browser's own (the new tab page it starts with)."""
+        urls = []
+        for entry in self.browser.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] != "Network.requestWillBeSent":
+                continue
+            if not message["params"].get("documentURL", "").startswith("chrome://"):
+                urls.append(message["params"]["request"]["url"])
+        return urls
+
+    def console_errors(self):
+        return [entry["message"] for entry in self.browser.get_log("browser") if entry["level"] == "SEVERE"]
+
+    # The comparison with the command line.
+
+    def convert_both(self, c, drop=False):
+        folder = WORK / "cases" / c.label
+        expected = run_tool(c, folder)
+        self.fill_in(c, folder / c.input_name if c.content is not None else None, drop)
+        self.press_convert(self.element("convert").click)
+        status, lines = self.shown_run()
+        self.assertEqual(status, expected.status)
+        self.assertEqual([text for stream, text, _ in lines if stream == "standard output"], expected.standard_output)
+        self.assertEqual([text for stream, text, _ in lines if stream == "standard error"], expected.standard_error)
+        # Standard output first, as the command line prints it.
+        self.assertEqual(sorted(lines, key=lambda line: line[0] != "standard output"), lines)
+        # Each shown as what it is.
+        for stream, text, kind in lines:
+            if stream == "standard output":
+                self.assertEqual(kind, "failure")
+            else:
+                self.assertEqual(kind, "note" if text.startswith("vez3k: note: ") else "warning", text)
+        # The name as checked while it was typed: the run's own warning.
+        check = self.element("name-check").text
+        if expected.status == 0 and check:
+            self.assertIn(f"vez3k: warning: {check}", expected.standard_error)
+        elif expected.status == 0:
+            self.assertEqual([line for line in expected.standard_error if "program name" in line], [])
+        download = self.element("download")
+        if expected.file is None:
+            self.assertFalse(download.is_displayed())
+            return expected
+        name, file = self.take_download(download.click)
+        self.assertEqual(file, expected.file)
+        self.assertEqual(name, c.output_name)
+        return expected
+
+    def test_1_cases_as_the_command_line(self):
+        for c in own_cases() + table_cases():
+            with self.subTest(c.label):
+                self.convert_both(c)
+        self.assertGreater(len(table_cases()), 20)
+
+    def test_2_output_name_needed(self):
+        """A download needs a name to be saved under: without one there is
+        no run, and the field says so."""
+        c = case("no_output_name", b"", "", "")
+        self.fill_in(c, None)
+        before = self.runs_shown()
+        self.element("convert").click()
+        output = self.element("output-name")
+        self.assertTrue(self.browser.execute_script("return arguments[0].validity.valueMissing", output))
+        self.assertEqual(self.browser.switch_to.active_element, output)
+        self.assertEqual(self.runs_shown(), before)
+
+    def test_3_dropped_file(self):
+        c = case("dropped", (ROOT / "examples" / "hello.obj").read_bytes()[:-2], "HELLO", None, "dropped.obj")
+        self.convert_both(c, drop=True)
+        self.assertEqual(self.browser.execute_script("return document.getElementById('input-file').files[0].name"),
+                         "dropped.obj")
+        self.assertTrue(self.browser.current_url.endswith("/index.html"))
+
+    def test_4_warning_names_its_line(self):
+        text = b":03000000C9C9C9A2\r\n:0000000000\r\n:03000300C9C9C99F\r\n:01000600C9A3\r\n:00000001FF\r\n"
+        c = case("names_its_line", text, "hello")
+        expected = self.convert_both(c)
+        warning = self.browser.find_element(By.CSS_SELECTOR, "#messages li button")
+        self.assertEqual(warning.text, expected.standard_error[-1])
+        self.assertTrue(warning.text.startswith("in.obj:4: warning: "), warning.text)
+        warning.send_keys(Keys.ENTER)
+        excerpt = self.element("excerpt-lines")
+        self.assertEqual(self.browser.switch_to.active_element, excerpt)
+        self.assertEqual(self.element("excerpt-caption").text, "Line 4 of the object text")
+        self.assertEqual(
+            excerpt.text.splitlines(),
+            ["2  :0000000000", "3  :03000300C9C9C99F", "4  :01000600C9A3", "5  :00000001FF"],
+        )
+        self.assertEqual(excerpt.find_element(By.TAG_NAME, "mark").text, "4  :01000600C9A3")
+        WORK.joinpath("screenshots").mkdir(exist_ok=True)
+        self.browser.save_screenshot(str(WORK / "screenshots" / "warnings.png"))
+
+    def test_5_keyboard_alone(self):
+        """Every control in order by Tab, and a whole run without a mouse. A
+        headless browser shows no file chooser, so the file is given to the
+        focused chooser as a user's choice would be."""
+        # The last line without its line end: a warning about that line.
+        hello = case("keyboard", (ROOT / "examples" / "hello.obj").read_bytes()[:-2], "hello")
+        expected = run_tool(hello, WORK / "cases" / hello.label)
+        self.browser.get(self.server.origin + "/index.html")
+        self.wait_until_ready()
+        keys = ActionChains(self.browser)
+
+        def tab_to(id):
+            keys.send_keys(Keys.TAB).perform()
+            self.assertEqual(self.browser.switch_to.active_element.get_attribute("id"), id)
+
+        tab_to("input-file")
+        self.choose_file(WORK / "cases" / hello.label / hello.input_name)
+        tab_to("program-name")
+        keys.send_keys(hello.name).perform()
+        tab_to("output-name")
+        self.assertEqual(self.element("output-name").get_attribute("value"), "hello.8xp")
+        tab_to("convert")
+        self.press_convert(lambda: keys.send_keys(Keys.ENTER).perform())
+        self.assertEqual(self.shown_run()[0], 0)
+        keys.send_keys(Keys.TAB).perform()
+        warning = self.browser.switch_to.active_element
+        self.assertEqual(warning.tag_name, "button")
+        self.assertEqual(warning.text, expected.standard_error[-1])
+        tab_to("download")
+        name, file = self.take_download(lambda: keys.send_keys(Keys.ENTER).perform())
+        self.assertEqual((name, file), ("hello.8xp", expected.file))
+
+        # What a screen reader reads for each control.
+        names = {
+            "input-file": "Object file",
+            "program-name": "Program name",
+            "output-name": "Output file",
+            "convert": "Convert",
+            "download": f"Download hello.8xp ({len(expected.file)} bytes)",
+        }
+        for id, label in names.items():
+            with self.subTest(id):
+                self.assertEqual(self.element(id).accessible_name, label)
+
+    def test_6_phone_width(self):
+        c = case("phone", object_text(b"\xc9")[:-2], "hello", "hello.bin")
+        self.browser.set_window_size(390, 844)
+        try:
+            self.convert_both(c)
+            overflow = self.browser.execute_script(
+                "return document.documentElement.scrollWidth - document.documentElement.clientWidth"
+            )
+            self.assertLessEqual(overflow, 0)
+            WORK.joinpath("screenshots").mkdir(exist_ok=True)
+            self.browser.save_screenshot(str(WORK / "screenshots" / "phone.png"))
+        finally:
+            self.browser.set_window_size(1000, 1200)
+
+    def test_7_timing(self):
+        ready = []
+        for _ in range(5):
+            self.browser.get(self.server.origin + "/index.html")
+            ready.append(self.wait_until_ready())
+        print(f"\npage load to ready: median {statistics.median(ready):.1f} ms"
+              f" (of {len(ready)} loads: {min(ready):.1f} to {max(ready):.1f} ms)", file=sys.stderr)
+        largest = ("largest_that_fits", "longer_than_an_object_text_can_be")
+        for c in [c for c in own_cases() if c.label in largest]:
+            times = []
+            for attempt in range(5):
+                folder = WORK / "timing" / f"{c.label}-{attempt}"
+                folder.mkdir(parents=True)
+                (folder / c.input_name).write_bytes(c.content)
+                self.fill_in(c, folder / c.input_name)
+                self.press_convert(self.element("convert").click)
+                times.append(float(self.browser.execute_script("return document.getElementById('result').dataset.convertMs")))
+            print(f"one conversion of {c.label} ({len(c.content)} bytes): median {statistics.median(times):.2f} ms"
+                  f" ({min(times):.2f} to {max(times):.2f} ms)", file=sys.stderr)
+
+    def test_9_single_file_from_disk(self):
+        self.requests_since()
+        url = (PAGE / "vez3k.html").resolve().as_uri()
+        self.browser.get(url)
+        ready = self.wait_until_ready()
+        print(f"\nvez3k.html from disk, load to ready: {ready:.1f} ms", file=sys.stderr)
+        self.convert_both(case("from_disk", (ROOT / "examples" / "hello.obj").read_bytes(), "HELLO"))
+        self.assertEqual([url for url in self.requests_since() if not url.startswith("blob:")], [url])
+        self.assertEqual(self.console_errors(), [])
+
+    def test_8_no_request_beyond_the_page(self):
+        """Every request since the browser started, the runs above included."""
+        requests = self.requests_since()
+        self.assertEqual(self.console_errors(), [])
+        own = {self.server.origin + "/" + name for name in
+               ("index.html", "vez3k.css", "vez3k_loader.js", "vez3k_page.js", "vez3k.wasm")}
+        self.maxDiff = None
+        self.assertEqual([url for url in requests if url not in own and not url.startswith("blob:")], [])
+        self.assertEqual(set(url for url in requests if not url.startswith("blob:")), own)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

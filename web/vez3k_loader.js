@@ -1,0 +1,99 @@
+// Loads the converter's WebAssembly module and wraps its calls, so that the
+// page deals in bytes and text only. The module is the command-line tool's
+// core, compiled unchanged: a run here gives the same program file and the
+// same lines as the command line given the same input, name and paths.
+"use strict";
+
+// What a call into the C library's system layer answers: the core opens no
+// file and reads no clock, yet the C library's formatting links those calls in.
+const wasi_not_supported = 52;
+
+// Writes text as UTF-8 with a terminating zero into the module's buffer; text
+// longer than the buffer is cut at a character.
+function put_text(memory, address, room, text) {
+    const target = new Uint8Array(memory.buffer, address, room);
+    const { written } = new TextEncoder().encodeInto(text, target.subarray(0, room - 1));
+    target[written] = 0;
+}
+
+function take_text(memory, address) {
+    const bytes = new Uint8Array(memory.buffer, address);
+    return new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0)));
+}
+
+async function load_vez3k(module_bytes) {
+    const module = await WebAssembly.compile(module_bytes);
+    let input = new Uint8Array(0);
+    let input_taken = 0;
+    let output_parts = [];
+    let memory = null;
+
+    const imports = {
+        vez3k: {
+            read_input(address, room) {
+                const count = Math.min(room, input.length - input_taken);
+                new Uint8Array(memory.buffer, address, count).set(input.subarray(input_taken, input_taken + count));
+                input_taken += count;
+                return count;
+            },
+            write_output(address, count) {
+                output_parts.push(new Uint8Array(memory.buffer, address, count).slice());
+            },
+        },
+    };
+    for (const wanted of WebAssembly.Module.imports(module)) {
+        if (wanted.module === "wasi_snapshot_preview1") {
+            imports[wanted.module] = imports[wanted.module] || {};
+            imports[wanted.module][wanted.name] = () => wasi_not_supported;
+        }
+    }
+    const instance = await WebAssembly.instantiate(module, imports);
+    const core = instance.exports;
+    memory = core.memory;
+    core._initialize();
+    const room = core.vez3k_text_room();
+
+    function lines() {
+        const shown = [];
+        const count = core.vez3k_line_count();
+        for (let line = 0; line < count; ++line) {
+            shown.push({
+                stream: core.vez3k_line_stream(line) === 1 ? "standard error" : "standard output",
+                kind: take_text(memory, core.vez3k_line_kind(line)),
+                text: take_text(memory, core.vez3k_line_text(line)),
+            });
+        }
+        return shown;
+    }
+
+    return {
+        // What the calculator would make of the name, in the words of the
+        // run's warning; empty when it takes the name.
+        check_name(name) {
+            put_text(memory, core.vez3k_name_text(), room, name);
+            const problem = core.vez3k_check_name();
+            return problem === 0 ? "" : take_text(memory, problem);
+        },
+
+        // The most of an input that a run reads: the page need not read more.
+        input_most: core.vez3k_input_most(),
+
+        // A run of vez3k INPUT_PATH OUTPUT_PATH NAME on input_bytes (null
+        // when there is no input to read): the exit status, the lines in the
+        // order printed (each with its stream and its kind: failure, warning
+        // or note), and the program file when the status is 0.
+        convert(input_bytes, input_path, output_path, name) {
+            put_text(memory, core.vez3k_name_text(), room, name);
+            put_text(memory, core.vez3k_input_path(), room, input_path);
+            put_text(memory, core.vez3k_output_path(), room, output_path);
+            input = input_bytes || new Uint8Array(0);
+            input_taken = 0;
+            output_parts = [];
+            const status = core.vez3k_convert(input_bytes ? 1 : 0);
+            input = new Uint8Array(0);
+            const file = status === 0 ? new Blob(output_parts, { type: "application/octet-stream" }) : null;
+            output_parts = [];
+            return { status, lines: lines(), file };
+        },
+    };
+}
