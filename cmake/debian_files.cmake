@@ -7,8 +7,6 @@ find_program(VEZ3K_GZIP gzip REQUIRED)
 # The licence's own text, less its title and copyright line, as the
 # copyright file's indented body: blank lines become " .".
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
-file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_holder REGEX "^Copyright \\(c\\) ")
-string(REGEX REPLACE "^Copyright \\(c\\) " "" VEZ3K_COPYRIGHT "${licence_holder}")
 set(VEZ3K_LICENSE_TEXT "")
 set(in_body FALSE)
 foreach(line IN LISTS licence_lines)

@@ -18,16 +18,6 @@
 
 namespace {
 
-const std::string usage_text =
-    "vez3K v1.0 by the vez3k authors (vez3k@example.org)\n"
-    "Usage vez3k inputfile outputfile [name]\n"
-    "\n"
-    "inputfile    : Tasm object file (not binary!!!)\n"
-    "outputfile   : The name of the destination .8xp file\n"
-    "name         : The internal (TI-83+) name of the program, only the first 8 cha-\n"
-    "               racters will be used. If none specified, vez3k will ask for it\n"
-    "\n";
-
 TEST(command_line, prints_only_the_usage_below_two_arguments)
 {
     scratch_folder folder;

@@ -5,9 +5,11 @@
 
 #include "memory_stream.h"
 #include "object_records.h"
+#include "tool_texts.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,10 +17,7 @@
 namespace {
 
 const std::string bad_checksum_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
-const std::string name_warning =
-    "stderr vez3k: warning: program name 'hello' holds the lower-case letter 'h': the calculator's menus "
-    "cannot reach the program; a name has 1 to 8 characters, A-Z, 0-9 and [ (theta), and starts with a "
-    "letter or [";
+const std::string name_warning = "stderr " + warning_prefix + lower_case_name_warning;
 const std::string output_warning =
     "stderr vez3k: warning: output file 'out.bin' does not end in .8xp: link software recognises a program "
     "file by that ending, and may refuse the file without it";
@@ -32,6 +31,8 @@ struct run_case {
     run_status front_end_failure;  // after reading; written for none
     run_status expected_status;
     std::vector<std::string> expected_lines;  // "stdout TEXT" or "stderr TEXT"
+    run_options options{};
+    file_failure cause{};  // what the front end gives with its failure
 };
 
 void PrintTo(const run_case& c, std::ostream* out)
@@ -40,6 +41,16 @@ void PrintTo(const run_case& c, std::ostream* out)
 }
 
 constexpr std::size_t read_to_end = std::string::npos;
+
+// The text again and again, cut at this length.
+std::string repeated(const std::string& text, std::size_t length)
+{
+    std::string all;
+    while (all.size() < length) {
+        all += text;
+    }
+    return all.substr(0, length);
+}
 
 std::vector<std::string> lines_of(const run_report& report)
 {
@@ -58,14 +69,14 @@ TEST_P(conversion_run_reports, its_lines_in_order_on_their_streams)
 {
     const run_case& c = GetParam();
     program_name name{{'h', 'e', 'l', 'l', 'o'}};
-    conversion_run run(name, "in.obj", "out.bin");
+    conversion_run run(name, "in.obj", "out.bin", c.options);
     if (!c.opened) {
-        run.end(run_status::input_not_opened);
+        run.end(run_status::input_not_opened, c.cause);
     } else if (memory_source input(c.input, c.fail_at); run.read(input) == run_status::written) {
         memory_sink output;
         EXPECT_TRUE(run.write(output));
         if (c.front_end_failure != run_status::written) {
-            run.end(c.front_end_failure);
+            run.end(c.front_end_failure, c.cause);
         }
     }
     EXPECT_EQ(run.status(), c.expected_status);
@@ -129,7 +140,88 @@ INSTANTIATE_TEST_SUITE_P(
                  read_to_end,
                  run_status::written,
                  run_status::input_too_large,
-                 {"stdout Error inputfile too large"}}),
+                 {"stdout Error inputfile too large",
+                  "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 24000"}},
+        // Records of no data never fill the body.
+        run_case{"longer_than_the_input_limit",
+                 true,
+                 repeated(":0000000000\r\n", object_text_limit + 1),
+                 read_to_end,
+                 run_status::written,
+                 run_status::input_too_large,
+                 {"stdout Error inputfile too large", "stderr vez3k: in.obj: is longer than 16 MiB"}},
+        run_case{"input_not_opened_says_why",
+                 false,
+                 "",
+                 read_to_end,
+                 run_status::written,
+                 run_status::input_not_opened,
+                 {"stdout Error opening inputfile", "stderr vez3k: in.obj: No such file or directory"},
+                 {},
+                 system_failure(ENOENT)},
+        run_case{
+            "output_refused_says_why_before_the_warnings",
+            true,
+            bad_checksum_object,
+            read_to_end,
+            run_status::output_not_opened,
+            run_status::output_not_opened,
+            {"stdout Error opening outputfile",
+             "stderr vez3k: out.bin: is not a calculator file: not replaced; remove it first or name the "
+             "output NAME.8xp",
+             checksum_warning},
+            {},
+            {file_problem::not_a_calculator_file, 0}},
+        run_case{"output_not_written_says_why",
+                 true,
+                 hello_object,
+                 read_to_end,
+                 run_status::output_not_written,
+                 run_status::output_not_written,
+                 {"stdout Error writing outputfile", "stderr vez3k: out.bin: No space left on device"},
+                 {},
+                 system_failure(ENOSPC)},
+        run_case{"strict_shows_the_warnings_then_fails",
+                 true,
+                 bad_checksum_object,
+                 read_to_end,
+                 run_status::written,
+                 run_status::warnings_as_errors,
+                 {name_warning, output_warning, checksum_warning, "stdout Error warnings treated as errors"},
+                 {true, false}},
+        run_case{"strict_read_error_is_the_read_error",
+                 true,
+                 bad_checksum_object,
+                 25,
+                 run_status::written,
+                 run_status::input_not_read,
+                 {"stdout Error reading inputfile", checksum_warning},
+                 {true, false}},
+        run_case{"binary_gives_only_the_name_and_output_warnings",
+                 true,
+                 "\xC9\x3E\x01",
+                 read_to_end,
+                 run_status::written,
+                 run_status::written,
+                 {name_warning, output_warning},
+                 {false, true}},
+        run_case{"binary_warns_of_object_text",
+                 true,
+                 hello_object,
+                 read_to_end,
+                 run_status::written,
+                 run_status::written,
+                 {name_warning, output_warning, "stderr " + warning_prefix + object_text_as_binary_warning},
+                 {false, true}},
+        run_case{"binary_too_large_says_how_many_digits",
+                 true,
+                 std::string(11999, '\xC9'),
+                 read_to_end,
+                 run_status::written,
+                 run_status::input_too_large,
+                 {"stdout Error inputfile too large",
+                  "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 23998"},
+                 {false, true}}),
     [](const testing::TestParamInfo<run_case>& info) { return info.param.label; });
 
 // A front end that lets warnings stop a run must tell them from a note.
@@ -187,6 +279,39 @@ TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
                   "refuse the file without it");
     EXPECT_EQ(std::string(report.lines[1].text),
               shown(input_path) + ":1: warning: record checksum is A3, expected A2");
+}
+
+TEST(conversion_run, escapes_the_bytes_of_a_path_that_are_not_printable)
+{
+    // Backslashes and quotes stay: a Windows path must still be one.
+    const program_name name{{'H', 'E', 'L', 'L', 'O'}};
+    conversion_run run(name, "it's\n.obj", "C:\\dir\\out\x1B[2J\xE9.bin");
+    memory_source input(bad_checksum_object);
+    ASSERT_EQ(run.read(input), run_status::written);
+    run_report report;
+    run.report(report);
+    ASSERT_EQ(report.count, 2u);
+    EXPECT_EQ(std::string(report.lines[0].text),
+              "vez3k: warning: output file 'C:\\dir\\out\\x1B[2J\\xE9.bin' does not end in .8xp: link "
+              "software recognises a program file by that ending, and may refuse the file without it");
+    EXPECT_EQ(std::string(report.lines[1].text),
+              "it's\\n.obj:1: warning: record checksum is A3, expected A2");
+}
+
+TEST(conversion_run, strict_writes_a_run_with_nothing_to_warn_about)
+{
+    for (const bool binary : {false, true}) {
+        const program_name name{{'H', 'E', 'L', 'L', 'O'}};
+        conversion_run run(name, "in.obj", "out.8xp", {true, binary});
+        memory_source input(binary ? std::string("\xC9\xC9\xC9") : hello_object);
+        EXPECT_EQ(run.read(input), run_status::written);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.body().bytes), run.body().length),
+                  "\xBB\x6C\x3F"
+                  "C9C9C9");
+        run_report report;
+        run.report(report);
+        EXPECT_EQ(lines_of(report), std::vector<std::string>{}) << (binary ? "binary" : "object text");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Files that cannot be used: each gives its message and exit status, and
-// nothing that existed before the run is lost.
+// Files that cannot be used: each gives its message, the reason and its exit
+// status, and nothing that existed before the run is lost.
 #include "scratch_files.h"
 #include "tool_runner.h"
 #include "tool_texts.h"
@@ -22,24 +22,39 @@ struct fault_run {
     std::string output_path;
     int expected_status;
     std::string expected_message;
+    std::string expected_reason;  // "vez3k: PATH: REASON"
+    // A fault made by Linux itself, which a Windows build under wine sees
+    // through wine's own words for it: there only the path is checked.
+    bool reason_from_linux = false;
 };
 
-// Runs the tool with a name argument and checks the message and status.
-void expect_fault(const scratch_folder& folder, const fault_run& f)
+// Runs the tool with a name argument and checks the message, the reason and
+// the status.
+void expect_fault(const scratch_folder& folder, const fault_run& f, const tool_options& options = {})
 {
-    const tool_run run = run_tool(folder.path(), {f.input_path, f.output_path, "HELLO"});
+    const tool_run run = run_tool(folder.path(), {f.input_path, f.output_path, "HELLO"}, options);
     EXPECT_EQ(run.exit_status, f.expected_status);
     EXPECT_EQ(run.output, as_printed(banner + f.expected_message));
+    // First on standard error, before any warning about what was read.
+    std::string reason = as_printed(f.expected_reason + "\n");
+    if (f.reason_from_linux && !launcher().empty()) {
+        reason = f.expected_reason.substr(0, f.expected_reason.rfind(": ") + 2);
+    }
+    EXPECT_EQ(run.errors.substr(0, reason.size()), reason) << f.input_path << " to " << f.output_path;
 }
+
+const std::string no_such_file = ": No such file or directory";
 
 TEST(file_faults, missing_input_leaves_the_output_alone)
 {
     scratch_folder folder;
-    expect_fault(folder, {"missing.obj", "new.8xp", 2, input_not_opened});
+    expect_fault(folder,
+                 {"missing.obj", "new.8xp", 2, input_not_opened, "vez3k: missing.obj" + no_such_file});
     EXPECT_FALSE(file_exists(folder.file("new.8xp")));
 
     write_file(folder.file("old.8xp"), earlier_output);
-    expect_fault(folder, {"missing.obj", "old.8xp", 2, input_not_opened});
+    expect_fault(folder,
+                 {"missing.obj", "old.8xp", 2, input_not_opened, "vez3k: missing.obj" + no_such_file});
     EXPECT_EQ(read_file(folder.file("old.8xp")), earlier_output);
 }
 
@@ -47,7 +62,7 @@ TEST(file_faults, directory_is_no_input)
 {
     scratch_folder folder;
     ASSERT_EQ(mkdir(folder.file("objects").c_str(), 0755), 0);
-    expect_fault(folder, {"objects", "out.8xp", 2, input_not_opened});
+    expect_fault(folder, {"objects", "out.8xp", 2, input_not_opened, "vez3k: objects: Is a directory"});
     EXPECT_FALSE(file_exists(folder.file("out.8xp")));
 }
 
@@ -56,8 +71,9 @@ TEST(file_faults, output_that_cannot_be_created)
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     ASSERT_EQ(mkdir(folder.file("programs").c_str(), 0755), 0);
-    expect_fault(folder, {"in.obj", "no/such/folder/out.8xp", 3, output_not_opened});
-    expect_fault(folder, {"in.obj", "programs", 3, output_not_opened});
+    expect_fault(folder, {"in.obj", "no/such/folder/out.8xp", 3, output_not_opened,
+                          "vez3k: no/such/folder/out.8xp" + no_such_file});
+    expect_fault(folder, {"in.obj", "programs", 3, output_not_opened, "vez3k: programs: Is a directory"});
 }
 
 TEST(file_faults, read_only_output_is_not_opened)
@@ -69,7 +85,8 @@ TEST(file_faults, read_only_output_is_not_opened)
     write_file(folder.file("in.obj"), hello_object);
     write_file(folder.file("locked.8xp"), earlier_output);
     ASSERT_EQ(chmod(folder.file("locked.8xp").c_str(), 0444), 0);
-    expect_fault(folder, {"in.obj", "locked.8xp", 3, output_not_opened});
+    expect_fault(folder,
+                 {"in.obj", "locked.8xp", 3, output_not_opened, "vez3k: locked.8xp: Permission denied"});
     EXPECT_EQ(read_file(folder.file("locked.8xp")), earlier_output);
 }
 
@@ -80,7 +97,8 @@ TEST(file_faults, output_that_is_the_input_is_refused_and_the_input_kept)
     ASSERT_EQ(link(folder.file("in.obj").c_str(), folder.file("hard.obj").c_str()), 0);
     ASSERT_EQ(symlink("in.obj", folder.file("soft.obj").c_str()), 0);
     for (const char* output : {"in.obj", "./in.obj", "hard.obj", "soft.obj"}) {
-        expect_fault(folder, {"in.obj", output, 3, output_not_opened});
+        expect_fault(folder, {"in.obj", output, 3, output_not_opened,
+                              "vez3k: " + std::string(output) + ": is the input file"});
         EXPECT_EQ(read_file(folder.file("in.obj")), hello_object) << output;
     }
 }
@@ -96,10 +114,14 @@ TEST(file_faults, input_too_large_keeps_an_earlier_output)
     }
     write_file(folder.file("huge.obj"), megabyte);
     write_file(folder.file("old.8xp"), earlier_output);
-    for (const char* input : {"over.obj", "huge.obj"}) {
-        expect_fault(folder, {input, "old.8xp", 4, input_too_large});
+    // The most digits held at once: a record's checksum digits count until
+    // its line ends.
+    const std::string more_than = ": holds more than the 23,997 digits a program can: ";
+    for (const auto& [input, reason] : {std::pair<std::string, std::string>{"over.obj", more_than + "23998"},
+                                        {"huge.obj", more_than + "871554"}}) {
+        expect_fault(folder, {input, "old.8xp", 4, input_too_large, "vez3k: " + input + reason});
         EXPECT_EQ(read_file(folder.file("old.8xp")), earlier_output);
-        expect_fault(folder, {input, "new.8xp", 4, input_too_large});
+        expect_fault(folder, {input, "new.8xp", 4, input_too_large, "vez3k: " + input + reason});
         EXPECT_FALSE(file_exists(folder.file("new.8xp")));
     }
 }
@@ -129,7 +151,8 @@ TEST(file_faults, read_error_keeps_an_earlier_output)
     }
     scratch_folder folder;
     write_file(folder.file("old.8xp"), earlier_output);
-    expect_fault(folder, {"/proc/self/mem", "old.8xp", 5, input_not_read});
+    expect_fault(folder, {"/proc/self/mem", "old.8xp", 5, input_not_read,
+                          "vez3k: /proc/self/mem: Input/output error", true});
     EXPECT_EQ(read_file(folder.file("old.8xp")), earlier_output);
 }
 
@@ -142,7 +165,7 @@ TEST(file_faults, full_device_is_reported_and_kept)
     if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
         GTEST_SKIP() << "cannot make a device node here";
     }
-    expect_fault(folder, {"in.obj", "full", 6, output_not_written});
+    expect_fault(folder, {"in.obj", "full", 6, output_not_written, "vez3k: full: No space left on device"});
     struct stat status {};
     ASSERT_EQ(lstat(node.c_str(), &status), 0) << "the device node was removed";
     EXPECT_TRUE(S_ISCHR(status.st_mode));
@@ -155,9 +178,8 @@ TEST(file_faults, partly_written_file_is_removed)
     tool_options options;
     // Room for what the tool prints, not for the whole program file.
     options.file_size_limit = 80;
-    const tool_run run = run_tool(folder.path(), {"in.obj", "cut.8xp", "HELLO"}, options);
-    EXPECT_EQ(run.exit_status, 6);
-    EXPECT_EQ(run.output, as_printed(banner + output_not_written));
+    expect_fault(folder, {"in.obj", "cut.8xp", 6, output_not_written, "vez3k: cut.8xp: File too large", true},
+                 options);
     EXPECT_FALSE(file_exists(folder.file("cut.8xp")));
 }
 

@@ -104,6 +104,48 @@ TEST(file_safety, refuses_an_output_that_holds_the_input_bytes)
     EXPECT_EQ(read_file(folder.file("empty.8xp")).size(), 79u);
 }
 
+// vez3k *.obj in a folder of a.obj b.obj c.obj: the output is an object
+// file, which is kept. So is any file the user keeps, named as the output
+// without the ending that says it is a program file.
+TEST(file_safety, refuses_an_output_that_is_no_program_file)
+{
+    const std::string other_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
+    const std::string reason =
+        ": is not a calculator file: not replaced; remove it first or name the output NAME.8xp\n";
+    for (const auto& [output, contents] : {std::pair<std::string, std::string>{"b.obj", other_object},
+                                           {"notes", "not a program"},
+                                           {"cut", "**TI83F"},
+                                           {"prog.8xp.old", "kept"}}) {
+        scratch_folder folder;
+        write_file(folder.file("a.obj"), hello_object);
+        write_file(folder.file(output), contents);
+        const tool_run run = run_tool(folder.path(), {"a.obj", output, "HELLO"});
+        EXPECT_EQ(run.exit_status, 3) << output;
+        EXPECT_EQ(run.output, as_printed(refused_output));
+        EXPECT_EQ(run.errors, as_printed("vez3k: " + output + reason));
+        EXPECT_EQ(read_file(folder.file(output)), contents);
+        EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"a.obj", output}));
+    }
+}
+
+// What is replaced as before: a file whose name says it is a program file, in
+// any case; an earlier program file under another name; an empty file.
+TEST(file_safety, replaces_what_may_be_a_program_file)
+{
+    for (const auto& [output, contents] : {std::pair<std::string, std::string>{"prog", hello_program()},
+                                           {"prog", "**TI83F*"},
+                                           {"empty", ""},
+                                           {"junk.8xp", "not a program"},
+                                           {"JUNK.8XP", "not a program"}}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        write_file(folder.file(output), contents);
+        const tool_run run = run_tool(folder.path(), {"in.obj", output, "HELLO"});
+        EXPECT_EQ(run.exit_status, 0) << output << " holding " << contents.size() << " bytes";
+        EXPECT_EQ(read_file(folder.file(output)), hello_program());
+    }
+}
+
 // Everything below is POSIX: links, modes, namespaces, pipes and strace.
 
 TEST(file_safety, keeps_the_mode_and_owner_of_the_file_it_replaces)
@@ -241,7 +283,8 @@ TEST(file_safety, refuses_dev_stdout_and_dev_stderr_wherever_they_lead)
     EXPECT_EQ(run.output, "file 3\npipe 3\nerrors 3\n");
     EXPECT_EQ(read_file(folder.file("to-file")), refused_output);
     EXPECT_EQ(read_file(folder.file("to-pipe")), refused_output);
-    EXPECT_EQ(read_file(folder.file("errors")), "");
+    // Only the reason, and no program file, on standard error.
+    EXPECT_EQ(read_file(folder.file("errors")), "vez3k: /dev/stderr: is standard error\n");
 }
 
 TEST(file_safety, input_without_end_is_too_large)
@@ -719,7 +762,8 @@ TEST(file_safety, failed_write_to_standard_output_is_said_on_standard_error)
     EXPECT_EQ(run.output, "full 0\nmissing 2\nclosed 0\n");
     const std::string said = "vez3k: write error on standard output: ";
     EXPECT_EQ(read_file(folder.file("full-errors")), said + "No space left on device\n");
-    EXPECT_EQ(read_file(folder.file("missing-errors")), said + "No space left on device\n");
+    EXPECT_EQ(read_file(folder.file("missing-errors")),
+              "vez3k: missing.obj: No such file or directory\n" + said + "No space left on device\n");
     EXPECT_EQ(read_file(folder.file("closed-errors")), said + "Bad file descriptor\n");
     EXPECT_EQ(read_file(folder.file("full.8xp")), hello_program());
     EXPECT_EQ(read_file(folder.file("closed.8xp")), hello_program());

@@ -157,6 +157,49 @@ TEST(object_reader, reports_input_that_does_not_fit)
     }
 }
 
+// How far past the body an input goes: the most digits held at once, a
+// record's checksum digits until its line end, whatever the blocks.
+TEST(object_reader, counts_on_past_the_body_how_far_too_large_the_input_is)
+{
+    std::string long_text = ":00000000" + std::string(24000, '0') + "\r\n";
+    while (long_text.size() <= object_text_limit) {
+        long_text += ":0000000000\r\n";
+    }
+    const std::string half = std::string(15000, '7');
+    const struct {
+        const char* label;
+        std::string text;
+        std::size_t fail_at;
+        input_excess expected;
+    } cases[] = {
+        {"one_long_line",
+         ":00000000" + std::string(30000, '7') + "\r\n:00000001FF\r\n",
+         std::string::npos,
+         {false, 30000}},
+        {"two_lines_the_first_taken_back",
+         ":00000000" + half + "\r\n:00000000" + half + "\r\n",
+         std::string::npos,
+         {false, 29998}},
+        {"line_feeds_alone",
+         ":00000000" + half + "\n:00000000" + half + "\n",
+         std::string::npos,
+         {false, 29998}},
+        {"read_error_after_the_body_is_full", ":00000000" + std::string(30000, '7'), 25000, {false, 24991}},
+        {"longer_than_an_object_text_can_be", long_text, std::string::npos, {true, 0}},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t block_size : {std::string::npos, std::size_t{1000}, std::size_t{4097}}) {
+            memory_source input(c.text, c.fail_at, block_size);
+            program_body body;
+            input_excess excess{!c.expected.too_long, 1};
+            EXPECT_EQ(read_object_text(input, body, nullptr, &excess), read_outcome::too_large) << c.label;
+            EXPECT_EQ(excess.too_long, c.expected.too_long) << c.label << " in blocks of " << block_size;
+            EXPECT_EQ(excess.most_digits, c.expected.most_digits)
+                << c.label << " in blocks of " << block_size;
+        }
+    }
+}
+
 TEST(object_reader, reports_a_read_error_wherever_it_happens)
 {
     const std::string text = ":03000000C9C9C9A2\r\n:00000001FF\r\n";

@@ -11,16 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-// A program to start the tool through (wine, for the Windows build).
 std::string launcher()
 {
     const char* chosen = std::getenv("VEZ3K_TEST_LAUNCHER");
     return chosen != nullptr ? chosen : "";
 }
-
-}  // namespace
 
 std::string tool_path()
 {

@@ -25,6 +25,9 @@ struct tool_options {
 // The tool that the tests run: the one named by VEZ3K_TEST_TOOL in the
 // environment (the Windows build, say), or else the one built here.
 std::string tool_path();
+// The program it is started through, named by VEZ3K_TEST_LAUNCHER (wine,
+// for the Windows build); empty for none.
+std::string launcher();
 
 // Runs the tool in the folder work_folder with these arguments after its name.
 tool_run run_tool(const std::string& work_folder, const std::vector<std::string>& arguments,

@@ -7,6 +7,15 @@
 #include <cstddef>
 #include <string>
 
+inline const std::string usage_text =
+    "vez3K v1.0 by the vez3k authors (vez3k@example.org)\n"
+    "Usage vez3k inputfile outputfile [name]\n"
+    "\n"
+    "inputfile    : Tasm object file (not binary!!!)\n"
+    "outputfile   : The name of the destination .8xp file\n"
+    "name         : The internal (TI-83+) name of the program, only the first 8 cha-\n"
+    "               racters will be used. If none specified, vez3k will ask for it\n"
+    "\n";
 inline const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
 inline const std::string prompt = "Program name: ";
 
@@ -16,6 +25,7 @@ inline const std::string output_not_opened = "Error opening outputfile\n";
 inline const std::string input_too_large = "Error inputfile too large\n";
 inline const std::string input_not_read = "Error reading inputfile\n";
 inline const std::string output_not_written = "Error writing outputfile\n";
+inline const std::string warnings_as_errors = "Error warnings treated as errors\n";
 
 // What opens a warning on standard error that is about no line of the text.
 inline const std::string warning_prefix = "vez3k: warning: ";
@@ -31,6 +41,10 @@ inline const std::string echoed_name_warning =
     "program name 'HELLO\\n' holds a line feed ('\\n'), as echo adds; end a name on standard input with a "
     "carriage return instead, as printf 'NAME\\r' does" +
     name_rules;
+// The warning about object text given with --binary.
+inline const std::string object_text_as_binary_warning =
+    "the input is text that starts with ':', as object text does: --binary takes its characters as machine "
+    "code; leave --binary out for the object file that TASM writes";
 
 // The note for a program of more bytes than a program loaded at 9D95h can
 // run as code before C000h.

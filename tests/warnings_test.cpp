@@ -174,8 +174,9 @@ TEST(warnings, of_a_failed_run_only_those_about_the_text_it_read)
     const tool_run missing = run_tool(folder.path(), {"missing.obj", "out.8xp", "hello"});
     EXPECT_EQ(missing.exit_status, 2);
     EXPECT_EQ(missing.output, as_printed(banner + input_not_opened));
-    // No file was written, so neither its name nor its ending matters yet.
-    EXPECT_EQ(missing.errors, "");
+    // No file was written, so neither its name nor its ending matters yet:
+    // only why the run failed.
+    EXPECT_EQ(missing.errors, as_printed("vez3k: missing.obj: No such file or directory\n"));
 
     // A line far longer than a program can hold.
     write_file(folder.file("in.obj"), ":03000000C9C9C9A3\r\n:00000000" + std::string(30000, '7') + "\r\n");
@@ -183,7 +184,9 @@ TEST(warnings, of_a_failed_run_only_those_about_the_text_it_read)
     const tool_run too_large = run_tool(folder.path(), {"in.obj", "out.bin", "hello"});
     EXPECT_EQ(too_large.exit_status, 4);
     EXPECT_EQ(too_large.output, as_printed(banner + input_too_large));
-    EXPECT_EQ(too_large.errors, printed_warnings({"1: record checksum is A3, expected A2"}));
+    EXPECT_EQ(too_large.errors,
+              as_printed("vez3k: in.obj: holds more than the 23,997 digits a program can: 30006\n") +
+                  printed_warnings({"1: record checksum is A3, expected A2"}));
     EXPECT_EQ(read_file(folder.file("out.bin")), "kept");
 }
 
@@ -227,6 +230,11 @@ TEST(paths_in_messages, are_escaped_so_that_no_control_byte_reaches_the_terminal
     }
     EXPECT_EQ(run.errors.find("\nfake.obj:1: warning:"), std::string::npos);
     EXPECT_EQ(read_file(folder.file(output)), fixture("hello.8xp"));
+
+    // So is the path that a failure's reason names.
+    const tool_run missing = run_tool(folder.path(), {"no\x1B[2J\n.obj", output, "HELLO"});
+    EXPECT_EQ(missing.exit_status, 2);
+    EXPECT_EQ(missing.errors, "vez3k: no\\x1B[2J\\n.obj: No such file or directory\n");
 }
 
 }  // namespace

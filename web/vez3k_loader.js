@@ -78,18 +78,20 @@ async function load_vez3k(module_bytes) {
         // The most of an input that a run reads: the page need not read more.
         input_most: core.vez3k_input_most(),
 
-        // A run of vez3k INPUT_PATH OUTPUT_PATH NAME on input_bytes (null
-        // when there is no input to read): the exit status, the lines in the
-        // order printed (each with its stream and its kind: failure, warning
-        // or note), and the program file when the status is 0.
-        convert(input_bytes, input_path, output_path, name) {
+        // A run of vez3k [--strict] [--binary] INPUT_PATH OUTPUT_PATH NAME
+        // on input_bytes (null when there is no input to read), the options
+        // as options.strict and options.binary say: the exit status, the
+        // lines in the order printed (each with its stream and its kind:
+        // failure, warning or note), and the program file when the status
+        // is 0.
+        convert(input_bytes, input_path, output_path, name, options = {}) {
             put_text(memory, core.vez3k_name_text(), room, name);
             put_text(memory, core.vez3k_input_path(), room, input_path);
             put_text(memory, core.vez3k_output_path(), room, output_path);
             input = input_bytes || new Uint8Array(0);
             input_taken = 0;
             output_parts = [];
-            const status = core.vez3k_convert(input_bytes ? 1 : 0);
+            const status = core.vez3k_convert(input_bytes ? 1 : 0, options.strict ? 1 : 0, options.binary ? 1 : 0);
             input = new Uint8Array(0);
             const file = status === 0 ? new Blob(output_parts, { type: "application/octet-stream" }) : null;
             output_parts = [];

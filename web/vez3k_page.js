@@ -5,7 +5,8 @@
 
 const page = {};
 for (const id of [
-    "conversion", "drop-zone", "input-file", "program-name", "name-check", "output-name", "convert", "loading",
+    "conversion", "drop-zone", "input-file", "program-name", "name-check", "output-name", "machine-code", "strict",
+    "convert", "loading",
     "result", "outcome", "messages", "download", "excerpt", "excerpt-caption", "excerpt-lines",
 ]) {
     page[id.replace(/-/g, "_")] = document.getElementById(id);
@@ -150,7 +151,10 @@ async function convert(event) {
     }
     const read = performance.now();
     const output_name = page.output_name.value;
-    const run = converter.convert(input, chosen ? chosen.name : "", output_name, page.program_name.value);
+    const run = converter.convert(input, chosen ? chosen.name : "", output_name, page.program_name.value, {
+        strict: page.strict.checked,
+        binary: page.machine_code.checked,
+    });
     const converted = performance.now();
 
     shown_input = input || new Uint8Array(0);

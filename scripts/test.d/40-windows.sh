@@ -39,7 +39,7 @@ ctest --preset ci-windows -j "$VEZ3K_JOBS" </dev/null
 # standard output.
 safety='file_safety.replaces_*:file_safety.file_size_limit_*'
 safety+=':file_safety.refuses_its_own_*:file_safety.refuses_an_output_*'
-filter="command_line*:file_faults*:$safety:*warnings*:-*bytes_taken_as_given"
+filter="command_line*:options*:strict*:binary_input*:file_faults*:$safety:*warnings*:-*bytes_taken_as_given"
 written="$host/tests/written-files"
 rm -rf "$written" "$written-linux"
 "$host/tool_tests" --gtest_filter="$filter" </dev/null >"$host/tool-tests-linux.log" ||

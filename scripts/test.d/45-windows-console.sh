@@ -139,7 +139,8 @@ wait_until "the prompt" screen_is $'Vez3K OBJ to 8xp converter, by the vez3k aut
 type_keys X C-g Y C-j W Enter
 wait_until "the run to end" file_has "$work/console.status" .
 [ "$(cat "$work/console.status")" = 2 ]
-expected=$'Vez3K OBJ to 8xp converter, by the vez3k authors\nProgram name: XY\n                WError opening inputfile'
+# The reason follows on standard error, on a line of its own.
+expected=$'Vez3K OBJ to 8xp converter, by the vez3k authors\nProgram name: XY\n                WError opening inputfile\nvez3k: missing.obj: No such file or directory'
 screen_is "$expected" || { echo "the screen after the entry:" >&2; screen >&2; exit 1; }
 [ ! -e "$work/never.8xp" ]
 echo "with standard output on the console: the prompt, the echo and the error share the screen as they should"

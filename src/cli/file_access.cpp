@@ -3,6 +3,9 @@
 // what a temporary file is called. file_system.h carries the decisions out.
 #include "file_access.h"
 
+#include "convert/output_path_check.h"
+#include "convert/program_writer.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -60,10 +63,18 @@ bool holds_input(const file_place& place, const file_facts& facts, const content
     if (input.size == 0 || facts.size != input.size) {
         return false;
     }
-    content_digest contents{};
-    switch (read_contents(place, facts.identity, contents)) {
+    class digest_reader final : public contents_reader {
+    public:
+        bool take(const unsigned char* bytes, std::size_t count) override
+        {
+            add_to_digest(contents, bytes, count);
+            return true;
+        }
+        content_digest contents{};
+    } reader;
+    switch (read_contents(place, facts.identity, reader)) {
     case contents_read::whole:
-        return same_digest(contents, input);
+        return same_digest(reader.contents, input);
     case contents_read::not_opened:
         return false;
     case contents_read::cut_short:
@@ -73,8 +84,42 @@ bool holds_input(const file_place& place, const file_facts& facts, const content
     return true;
 }
 
-open_failure refusal(const file_place& place, const file_facts& facts, const object_file& input,
-                     const content_digest& input_contents)
+// Whether a file begins as every calculator file does: most likely the
+// tool's own earlier output under a name that does not show it.
+bool starts_as_program_file(const file_place& place, const file_facts& facts)
+{
+    class head_reader final : public contents_reader {
+    public:
+        bool take(const unsigned char* bytes, std::size_t count) override
+        {
+            const std::size_t wanted = program_file_signature_length - length;
+            const std::size_t taken = count < wanted ? count : wanted;
+            std::memcpy(head + length, bytes, taken);
+            length += taken;
+            return length < program_file_signature_length;
+        }
+        unsigned char head[program_file_signature_length]{};
+        std::size_t length = 0;
+    } reader;
+    // A file that cannot be read cannot be told from one that is no
+    // program: it is not replaced either.
+    return read_contents(place, facts.identity, reader) == contents_read::whole &&
+           reader.length == program_file_signature_length &&
+           std::memcmp(reader.head, program_file_signature, program_file_signature_length) == 0;
+}
+
+// An object file, a source or anything else the user keeps, named as the
+// output by a slip such as vez3k *.obj, is not replaced. What may be is a
+// file named NAME.8xp, an earlier program file under another name, an empty
+// file, and anything that is no ordinary file.
+bool keeps_something_else(const char* path, const file_place& place, const file_facts& facts)
+{
+    return facts.kind == file_kind::regular && facts.size > 0 && !has_program_file_ending(path) &&
+           !starts_as_program_file(place, facts);
+}
+
+open_failure refusal(const char* path, const file_place& place, const file_facts& facts,
+                     const object_file& input, const content_digest& input_contents)
 {
     if (facts.kind == file_kind::missing) {
         return {};
@@ -88,6 +133,9 @@ open_failure refusal(const file_place& place, const file_facts& facts, const obj
     }
     if (facts.kind == file_kind::directory) {
         return system_failure(EISDIR);
+    }
+    if (keeps_something_else(path, place, facts)) {
+        return {open_cause::not_a_calculator_file, 0};
     }
     return {};
 }
@@ -147,7 +195,7 @@ open_failure program_file::open(const char* path, const object_file& input,
     get_ready_to_write();
     open_failure failure = find_output(path, place_, old_);
     if (!failure.failed()) {
-        failure = refusal(place_, old_, input, input_contents);
+        failure = refusal(path, place_, old_, input, input_contents);
     }
     if (!failure.failed()) {
         failure = choose_the_way();

@@ -1,5 +1,7 @@
 #include "file_stream.h"
 
+#include <cerrno>
+
 file_source::file_source(native_file file) : file_(file) {}
 
 byte_block file_source::next_block()
@@ -10,6 +12,7 @@ byte_block file_source::next_block()
     const long long count = read_some(file_, buffer_, sizeof buffer_);
     if (count <= 0) {
         ending_ = count == 0 ? end_of_input : read_failed;
+        read_error_ = count == 0 ? 0 : errno;
         return {buffer_, 0, ending_};
     }
     const auto size = static_cast<std::size_t>(count);

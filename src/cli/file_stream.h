@@ -17,11 +17,15 @@ public:
     byte_block next_block() override;
     // Every byte read from the file so far.
     const content_digest& digest() const { return digest_; }
+    // The errno value of a read that failed, once read_failed was returned;
+    // 0 when the system did not say why.
+    int read_error() const { return read_error_; }
 
 private:
     native_file file_;
     content_digest digest_{};
     int ending_ = 0;  // end_of_input or read_failed once met: what every later call returns
+    int read_error_ = 0;
     unsigned char buffer_[file_stream_buffer_size];
 };
 

@@ -5,6 +5,7 @@
 #define VEZ3K_CLI_FILE_SYSTEM_H
 
 #include "content_digest.h"
+#include "convert/file_failure.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,29 +28,10 @@ constexpr std::size_t file_path_capacity = 4096;
 using native_file = std::intptr_t;
 constexpr native_file no_native_file = -1;
 
-// Why a file could not be opened, for the message that names it: the
-// system's own error number, or a reason of the tool's.
-enum class open_cause : unsigned char {
-    none,
-    system_error,
-    is_the_input,
-    is_standard_output,
-    is_standard_error,
-    dangling_link,
-    changed_while_opened,
-};
-
-struct open_failure {
-    open_cause cause = open_cause::none;
-    int system_error = 0;  // an errno value, for system_error
-
-    bool failed() const { return cause != open_cause::none; }
-};
-
-inline open_failure system_failure(int error)
-{
-    return {open_cause::system_error, error};
-}
+// Why a file could not be opened: the system's own error number, or a
+// reason of the tool's. The conversion words it in the run's report.
+using open_cause = file_problem;
+using open_failure = file_failure;
 
 // Where the output is: a folder held open where the platform can, and a name
 // in it. Without a folder, name is the path as the system is to take it.
@@ -85,7 +67,7 @@ struct file_facts {
 // The object file: the open file, what it is, and which file.
 open_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity);
 // Up to count bytes, as many as there are: how many, 0 at the end, or -1
-// when reading failed.
+// when reading failed, with errno saying why.
 long long read_some(native_file file, unsigned char* bytes, std::size_t count);
 
 // Makes ready for writing the output: a file grown past the limit set on the
@@ -99,9 +81,19 @@ open_failure find_output(const char* path, file_place& place, file_facts& facts)
 void release_place(file_place& place);
 attribute_state attributes_of(const file_place& place);
 
-// How much of a file could be read, for the comparison of its bytes.
+// What read_contents hands a file's bytes to, a block at a time, in order.
+class contents_reader {
+public:
+    // False once it has read as much as it needs: the reading stops there.
+    virtual bool take(const unsigned char* bytes, std::size_t count) = 0;
+
+protected:
+    ~contents_reader() = default;
+};
+
+// How much of a file could be read: whole also when the reader stopped it.
 enum class contents_read : unsigned char { whole, not_opened, cut_short };
-contents_read read_contents(const file_place& place, const file_identity& expected, content_digest& digest);
+contents_read read_contents(const file_place& place, const file_identity& expected, contents_reader& reader);
 
 // Creates name beside the output, exclusively, so that no other file is
 // ever written or removed under it: EEXIST when the name is taken. For a

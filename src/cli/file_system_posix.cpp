@@ -361,7 +361,7 @@ attribute_state attributes_of(const file_place& place)
                                        : attribute_state::unknown;
 }
 
-contents_read read_contents(const file_place& place, const file_identity& expected, content_digest& digest)
+contents_read read_contents(const file_place& place, const file_identity& expected, contents_reader& reader)
 {
     const int descriptor = openat(folder_of(place), place.name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
@@ -374,8 +374,8 @@ contents_read read_contents(const file_place& place, const file_identity& expect
     }
     unsigned char buffer[16384];
     ssize_t count = 0;
-    while ((count = read(descriptor, buffer, sizeof buffer)) > 0) {
-        add_to_digest(digest, buffer, static_cast<std::size_t>(count));
+    while ((count = read(descriptor, buffer, sizeof buffer)) > 0 &&
+           reader.take(buffer, static_cast<std::size_t>(count))) {
     }
     close(descriptor);
     return count < 0 ? contents_read::cut_short : contents_read::whole;

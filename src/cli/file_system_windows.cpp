@@ -193,7 +193,12 @@ long long read_some(native_file file, unsigned char* bytes, std::size_t count)
         return got;
     }
     // A pipe whose writer has gone has simply ended.
-    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE) {
+        return 0;
+    }
+    errno = error_number(error);
+    return -1;
 }
 
 void get_ready_to_write() {}
@@ -234,7 +239,7 @@ attribute_state attributes_of(const file_place&)
     return attribute_state::none;
 }
 
-contents_read read_contents(const file_place& place, const file_identity& expected, content_digest& digest)
+contents_read read_contents(const file_place& place, const file_identity& expected, contents_reader& reader)
 {
     const HANDLE handle = CreateFileA(place.name, GENERIC_READ, shared_access, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -248,8 +253,8 @@ contents_read read_contents(const file_place& place, const file_identity& expect
     unsigned char buffer[16384];
     DWORD count = 0;
     bool read = true;
-    while ((read = ReadFile(handle, buffer, sizeof buffer, &count, nullptr) != 0) && count > 0) {
-        add_to_digest(digest, buffer, count);
+    while ((read = ReadFile(handle, buffer, sizeof buffer, &count, nullptr) != 0) && count > 0 &&
+           reader.take(buffer, count)) {
     }
     CloseHandle(handle);
     return read ? contents_read::whole : contents_read::cut_short;

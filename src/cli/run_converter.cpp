@@ -1,5 +1,6 @@
 #include "run_converter.h"
 
+#include "command_line.h"
 #include "console.h"
 #include "convert/conversion_run.h"
 #include "convert/program_name_argument.h"
@@ -9,6 +10,7 @@
 #include "name_entry.h"
 #include "standard_output.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 
@@ -22,11 +24,14 @@ program_name take_entered_name()
 
 void write_out(conversion_run& run, program_file& output)
 {
-    if (run.write(output.stream()) && output.finish() == 0) {
+    // A program file too large for its buffer is one the system would not
+    // take either.
+    const int error = run.write(output.stream()) ? output.finish() : EFBIG;
+    if (error == 0) {
         return;
     }
     output.discard();
-    run.end(run_status::output_not_written);
+    run.end(run_status::output_not_written, system_failure(error));
 }
 
 // Opens the files, feeds the run and writes its program file; where anything
@@ -34,8 +39,9 @@ void write_out(conversion_run& run, program_file& output)
 void convert(conversion_run& run, const char* input_path, const char* output_path)
 {
     object_file input;
-    if (open_object_file(input_path, input).failed()) {
-        run.end(run_status::input_not_opened);
+    const open_failure not_opened = open_object_file(input_path, input);
+    if (not_opened.failed()) {
+        run.end(run_status::input_not_opened, not_opened);
         return;
     }
 
@@ -43,14 +49,18 @@ void convert(conversion_run& run, const char* input_path, const char* output_pat
     // an input that cannot be used never costs the user an existing output.
     // The input stays open until then: the output must not be the input.
     file_source source(input.file);
-    if (run.read(source) != run_status::written) {
+    const run_status read = run.read(source);
+    if (read == run_status::input_not_read && source.read_error() != 0) {
+        run.end(read, system_failure(source.read_error()));
+    }
+    if (read != run_status::written) {
         return;
     }
     program_file output;
-    const bool opened = !output.open(output_path, input, source.digest()).failed();
+    const open_failure refused = output.open(output_path, input, source.digest());
     close_object_file(input);
-    if (!opened) {
-        run.end(run_status::output_not_opened);
+    if (refused.failed()) {
+        run.end(run_status::output_not_opened, refused);
         return;
     }
     write_out(run, output);
@@ -92,27 +102,50 @@ void print_report(const conversion_run& run, bool name_entered)
     }
 }
 
+// The help and the version are what was asked for: the run succeeded.
+constexpr int answered = 0;
+
+int convert_files(const command_line& line)
+{
+    print_banner();
+
+    const char* input_path = line.operands[0];
+    const char* output_path = line.operands[1];
+    const bool name_entered = line.operand_count < 3;
+    program_name name{};
+    conversion_run run(name, input_path, output_path, line.options);
+    if (name_entered) {
+        name = take_entered_name();
+    } else {
+        name = name_from_argument(line.operands[2]);
+        run.name_taken_from(line.operands[2]);
+    }
+
+    convert(run, input_path, output_path);
+    print_report(run, name_entered);
+    return static_cast<int>(run.status());
+}
+
 }  // namespace
 
 int run_converter(int argument_count, char** arguments)
 {
-    if (argument_count < 3) {
+    const command_line line = read_command_line(argument_count, arguments);
+    switch (line.action) {
+    case command_action::show_help:
+        print_help();
+        return answered;
+    case command_action::show_version:
+        print_version();
+        return answered;
+    case command_action::refuse_option:
+        print_unknown_option(line.unknown_option);
+        return static_cast<int>(run_status::usage_shown);
+    case command_action::show_usage:
         print_usage();
         return static_cast<int>(run_status::usage_shown);
+    case command_action::convert:
+        break;
     }
-    print_banner();
-
-    const bool name_entered = argument_count < 4;
-    program_name name{};
-    conversion_run run(name, arguments[1], arguments[2]);
-    if (name_entered) {
-        name = take_entered_name();
-    } else {
-        name = name_from_argument(arguments[3]);
-        run.name_taken_from(arguments[3]);
-    }
-
-    convert(run, arguments[1], arguments[2]);
-    print_report(run, name_entered);
-    return static_cast<int>(run.status());
+    return convert_files(line);
 }

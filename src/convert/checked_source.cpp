@@ -17,11 +17,12 @@ private:
 
 }  // namespace
 
-read_outcome read_and_check_object_text(byte_source& input, program_body& body, object_text_check& check)
+read_outcome read_and_check_object_text(byte_source& input, program_body& body, object_text_check& check,
+                                        input_excess* excess)
 {
     check = object_text_check{};
     check_feeder feeder(check);
-    const read_outcome outcome = read_object_text(input, body, &feeder);
+    const read_outcome outcome = read_object_text(input, body, &feeder, excess);
     check.finish(outcome == read_outcome::complete);
     return outcome;
 }

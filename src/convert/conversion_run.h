@@ -4,17 +4,28 @@
 #ifndef VEZ3K_CONVERT_CONVERSION_RUN_H
 #define VEZ3K_CONVERT_CONVERSION_RUN_H
 
+#include "binary_reader.h"
 #include "byte_stream.h"
+#include "file_failure.h"
 #include "object_text_check.h"
 #include "program.h"
 #include "run_report.h"
 #include "run_status.h"
 
+// How the user asked for the run: the same for every front end.
+struct run_options {
+    // A run that has anything to warn about writes no file.
+    bool strict = false;
+    // The input is raw machine code, not object text.
+    bool binary = false;
+};
+
 class conversion_run {
 public:
     // The name and both paths are borrowed for the run's life; the paths only
     // appear in messages.
-    conversion_run(const program_name& name, const char* input_path, const char* output_path);
+    conversion_run(const program_name& name, const char* input_path, const char* output_path,
+                   run_options options = {});
     conversion_run(const conversion_run&) = delete;
     conversion_run& operator=(const conversion_run&) = delete;
 
@@ -23,17 +34,21 @@ public:
     // name is reported cut.
     void name_taken_from(const char* argument) { name_argument_ = argument; }
 
-    // Reads and checks the whole object text into the body: written when the
-    // body is ready to be written out, otherwise input_too_large or
-    // input_not_read, which the run then ends with.
+    // Reads and checks the whole input into the body: written when the body
+    // is ready to be written out, otherwise input_too_large, input_not_read
+    // or warnings_as_errors, which the run then ends with.
     run_status read(byte_source& input);
     const program_body& body() const { return body_; }
     // The whole program file into out; false when a byte could not be written.
     bool write(byte_sink& out) const;
 
     // Where the front end's own work failed: input_not_opened,
-    // output_not_opened or output_not_written.
-    void end(run_status status) { status_ = status; }
+    // output_not_opened or output_not_written, and why, where it knows.
+    void end(run_status status, file_failure cause = {})
+    {
+        status_ = status;
+        cause_ = cause;
+    }
     // written for as long as nothing has failed.
     run_status status() const { return status_; }
 
@@ -41,14 +56,20 @@ public:
     void report(run_report& out) const;
 
 private:
+    run_facts facts() const;
+
     const program_name& name_;
     const char* name_argument_ = nullptr;
     const char* input_path_;
     const char* output_path_;
+    run_options options_;
     program_body body_;
     object_text_check check_;
+    binary_input_facts binary_{};
     bool read_ = false;
     run_status status_ = run_status::written;
+    file_failure cause_;
+    input_excess excess_{};  // for input_too_large
 };
 
 #endif

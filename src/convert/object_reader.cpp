@@ -62,6 +62,7 @@ public:
 
     // Reads these next bytes; returns how many it read: all of them, or up
     // to and with the first that did not fit, when full() is then true.
+    // Once full, it reads on only to count what the body would hold.
     std::size_t read(const unsigned char* bytes, std::size_t count)
     {
         line_end_finder line_ends(bytes, count);
@@ -75,22 +76,34 @@ public:
             if (position_.storing()) {
                 const std::size_t run = line_end - at;
                 const std::size_t room = program_body_capacity - body_.length;
-                if (run > room) {
+                if (full_) {
+                    counted_length_ += run;
+                    most_length_ = counted_length_ > most_length_ ? counted_length_ : most_length_;
+                } else if (run > room) {
                     copy_in_upper_case(body_.bytes + body_.length, bytes + at, room);
                     body_.length = program_body_capacity;
                     full_ = true;
+                    counted_length_ = most_length_ = program_body_capacity + 1;
                     return at + room + 1;
+                } else {
+                    copy_in_upper_case(body_.bytes + body_.length, bytes + at, run);
+                    body_.length = static_cast<std::uint16_t>(body_.length + run);
                 }
-                copy_in_upper_case(body_.bytes + body_.length, bytes + at, run);
-                body_.length = static_cast<std::uint16_t>(body_.length + run);
             }
             at = line_end;
             if (at < count) {
                 // An empty record right at the start cannot take back two
                 // bytes; it takes back what there is.
                 const int taken_back = position_.end_line(bytes[at]);
-                body_.length =
-                    body_.length >= taken_back ? static_cast<std::uint16_t>(body_.length - taken_back) : 0;
+                if (full_) {
+                    counted_length_ = counted_length_ >= static_cast<std::uint64_t>(taken_back)
+                                          ? counted_length_ - taken_back
+                                          : 0;
+                } else {
+                    body_.length = body_.length >= taken_back
+                                       ? static_cast<std::uint16_t>(body_.length - taken_back)
+                                       : 0;
+                }
                 ++at;
             }
         }
@@ -98,11 +111,16 @@ public:
     }
 
     bool full() const { return full_; }
+    // Once full: the most digits the body would have held at any one time.
+    std::uint64_t most_digits() const { return most_length_ - asm_program_prefix_length; }
 
 private:
     program_body& body_;
     reader_position position_;
     bool full_ = false;
+    // The body's length as it would be without an end, once full.
+    std::uint64_t counted_length_ = 0;
+    std::uint64_t most_length_ = 0;
 };
 
 }  // namespace
@@ -132,29 +150,43 @@ int reader_position::end_line(unsigned char line_end)
     return storing_ ? checksum_digit_count : 0;
 }
 
-read_outcome read_object_text(byte_source& input, program_body& body, read_observer* observer)
+read_outcome read_object_text(byte_source& input, program_body& body, read_observer* observer,
+                              input_excess* excess)
 {
     text_reader reader(body);
+    input_excess found{false, 0};
     std::uint64_t total = 0;
     for (;;) {
         const byte_block block = input.next_block();
         if (block.count == 0) {
-            return block.ending == read_failed ? read_outcome::failed : read_outcome::complete;
+            if (!reader.full()) {
+                return block.ending == read_failed ? read_outcome::failed : read_outcome::complete;
+            }
+            found.most_digits = reader.most_digits();
+            break;
         }
         const std::uint64_t room = object_text_limit - total;
         const std::size_t within = block.count < room ? block.count : static_cast<std::size_t>(room);
+        const bool was_full = reader.full();
         std::size_t read = reader.read(block.bytes, within);
+        if (!was_full && reader.full()) {
+            if (observer != nullptr) {
+                observer->bytes_read(block.bytes, read);
+            }
+            reader.read(block.bytes + read, within - read);
+        }
         // One byte more than the limit shows that the input goes on.
-        const bool past_limit = !reader.full() && block.count > within;
-        if (past_limit) {
-            ++read;
+        found.too_long = block.count > within;
+        if (!reader.full() && observer != nullptr) {
+            observer->bytes_read(block.bytes, read + (found.too_long ? 1 : 0));
         }
-        if (observer != nullptr) {
-            observer->bytes_read(block.bytes, read);
-        }
-        if (reader.full() || past_limit) {
-            return read_outcome::too_large;
+        if (found.too_long) {
+            break;
         }
         total += within;
     }
+    if (excess != nullptr) {
+        *excess = found;
+    }
+    return read_outcome::too_large;
 }

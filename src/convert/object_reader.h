@@ -96,6 +96,17 @@ protected:
     ~read_observer() = default;
 };
 
-read_outcome read_object_text(byte_source& input, program_body& body, read_observer* observer = nullptr);
+// How far past what a program holds a too large input goes, for the message
+// that says so: the reader reads on past the body's end only to count.
+struct input_excess {
+    bool too_long;              // it goes on past object_text_limit
+    std::uint64_t most_digits;  // otherwise the most digits it held at any one time
+};
+
+// With too_large, excess (where given) tells how far past the body the input
+// went. The observer is told the bytes up to the first that did not fit;
+// those read after it only to count are its own.
+read_outcome read_object_text(byte_source& input, program_body& body, read_observer* observer = nullptr,
+                              input_excess* excess = nullptr);
 
 #endif

@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr char file_signature[] = "**TI83F*";
 constexpr unsigned char signature_tail[] = {0x1A, 0x0A, 0x00};
 constexpr char file_comment[] = "Comment: assembly programm................";
 constexpr std::uint16_t comment_length = 42;
@@ -20,8 +19,9 @@ constexpr unsigned char protected_program_type = 0x06;
 constexpr unsigned char variable_version = 0x01;
 constexpr unsigned char kept_in_ram = 0x00;
 
-static_assert(program_file_overhead == (sizeof file_signature - 1) + sizeof signature_tail + comment_length +
-                                           2 + data_section_overhead + program_length_field + 2,
+static_assert(program_file_overhead == program_file_signature_length + sizeof signature_tail +
+                                           comment_length + 2 + data_section_overhead + program_length_field +
+                                           2,
               "the signature, comment and lengths, the variable's entry and the checksum");
 
 // Counts every byte of the data section into the checksum as it passes.
@@ -52,8 +52,8 @@ bool write_program_file(byte_sink& output, const program_body& body, const progr
     const auto data_section_length = static_cast<std::uint16_t>(variable_data_length + data_section_overhead);
 
     checked_output out{output, 0, true};
-    for (int i = 0; i < 8; ++i) {
-        out.put(static_cast<unsigned char>(file_signature[i]));
+    for (std::size_t i = 0; i < program_file_signature_length; ++i) {
+        out.put(static_cast<unsigned char>(program_file_signature[i]));
     }
     for (const unsigned char byte : signature_tail) {
         out.put(byte);

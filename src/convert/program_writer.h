@@ -12,6 +12,11 @@
 constexpr std::size_t program_file_overhead = 76;
 constexpr std::size_t largest_program_file_size = program_file_overhead + program_body_capacity;
 
+// What every calculator file of this family starts with, however it was
+// written: the tool knows its own earlier output by it.
+constexpr char program_file_signature[] = "**TI83F*";
+constexpr std::size_t program_file_signature_length = sizeof program_file_signature - 1;
+
 // Returns false when the sink refused a byte; the file is then incomplete.
 bool write_program_file(byte_sink& output, const program_body& body, const program_name& name);
 

@@ -22,6 +22,8 @@ const char* failure_message(run_status status)
         return "Error reading inputfile";
     case run_status::output_not_written:
         return "Error writing outputfile";
+    case run_status::warnings_as_errors:
+        return "Error warnings treated as errors";
     case run_status::written:
     case run_status::usage_shown:
         break;
@@ -37,6 +39,12 @@ report_line& next_line(run_report& out, report_stream stream, report_kind kind)
     return line;
 }
 
+void add_failure(run_report& out, const char* failure)
+{
+    report_line& line = next_line(out, report_stream::standard_output, report_kind::failure);
+    std::snprintf(line.text, sizeof line.text, "%s", failure);
+}
+
 // Where a warning is about: "vez3k" for the run, "PATH:LINE" for a line of
 // the object text.
 void add_warning(run_report& out, const char* about, const char* text)
@@ -46,6 +54,54 @@ void add_warning(run_report& out, const char* about, const char* text)
 }
 
 constexpr const char* tool_name = "vez3k";
+
+static_assert(program_body_capacity - asm_program_prefix_length == 23997,
+              "the message names the digits a program can hold");
+static_assert(object_text_limit == 16u * 1024 * 1024, "the message names the longest input");
+
+// Why the input was too large: the digits it holds, or its length.
+void describe_too_large(const input_excess& excess, char* text, std::size_t room)
+{
+    if (excess.too_long) {
+        std::snprintf(text, room, "is longer than 16 MiB");
+    } else {
+        std::snprintf(text, room, "holds more than the 23,997 digits a program can: %llu",
+                      static_cast<unsigned long long>(excess.most_digits));
+    }
+}
+
+// "vez3k: PATH: REASON", for the file the failure is about.
+void add_cause(run_report& out, const run_facts& facts)
+{
+    const char* path = facts.input_path;
+    char reason[160] = "";
+    switch (facts.status) {
+    case run_status::input_too_large:
+        describe_too_large(facts.excess, reason, sizeof reason);
+        break;
+    case run_status::output_not_opened:
+    case run_status::output_not_written:
+        path = facts.output_path;
+        [[fallthrough]];
+    case run_status::input_not_opened:
+    case run_status::input_not_read:
+        if (const char* described = describe_file_failure(facts.cause)) {
+            std::snprintf(reason, sizeof reason, "%s", described);
+        }
+        break;
+    case run_status::written:
+    case run_status::usage_shown:
+    case run_status::warnings_as_errors:
+        break;
+    }
+    if (reason[0] == '\0') {
+        return;
+    }
+    char shown[shown_path_most + 1];
+    show_path(path, shown);
+    report_line& line = next_line(out, report_stream::standard_error, report_kind::failure);
+    std::snprintf(line.text, sizeof line.text, "%s: %s: %s", tool_name, shown, reason);
+}
 
 // An entered name is never cut: the entry takes no more than fits.
 void add_name_warnings(run_report& out, const program_name& name, const char* name_argument)
@@ -92,6 +148,15 @@ void add_object_text_warnings(run_report& out, const object_text_check& check, c
     }
 }
 
+void add_binary_warning(run_report& out, const binary_input_facts& binary)
+{
+    if (binary.looks_like_object_text) {
+        add_warning(out, tool_name,
+                    "the input is text that starts with ':', as object text does: --binary takes its "
+                    "characters as machine code; leave --binary out for the object file that TASM writes");
+    }
+}
+
 void add_code_size_note(run_report& out, const program_body& body)
 {
     char text[400];
@@ -106,24 +171,41 @@ void add_code_size_note(run_report& out, const program_body& body)
 void describe_run(const run_facts& facts, run_report& out)
 {
     out.count = 0;
+    const bool warnings_failed = facts.status == run_status::warnings_as_errors;
     const char* failure = failure_message(facts.status);
-    if (failure != nullptr) {
-        report_line& line = next_line(out, report_stream::standard_output, report_kind::failure);
-        std::snprintf(line.text, sizeof line.text, "%s", failure);
+    if (failure != nullptr && !warnings_failed) {
+        add_failure(out, failure);
+        add_cause(out, facts);
     }
     // The name, the output's ending and the program's size concern the file
     // written; a failed run wrote none, and they come again with the run
-    // that does. What was read of the object text may explain the failure
-    // itself.
+    // that does, unless they are what failed it. What was read of the input
+    // may explain the failure itself.
     const bool written = facts.status == run_status::written;
-    if (written) {
+    if (written || warnings_failed) {
         add_name_warnings(out, *facts.name, facts.name_argument);
         add_output_path_warning(out, facts.output_path);
     }
     if (facts.object_text != nullptr) {
         add_object_text_warnings(out, *facts.object_text, facts.input_path);
     }
+    if (facts.binary != nullptr) {
+        add_binary_warning(out, *facts.binary);
+    }
     if (written && facts.body != nullptr) {
         add_code_size_note(out, *facts.body);
     }
+    if (warnings_failed) {
+        add_failure(out, failure);
+    }
+}
+
+bool holds_a_warning(const run_report& report)
+{
+    for (std::size_t i = 0; i < report.count; ++i) {
+        if (report.lines[i].kind == report_kind::warning) {
+            return true;
+        }
+    }
+    return false;
 }

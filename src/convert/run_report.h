@@ -4,6 +4,9 @@
 #ifndef VEZ3K_CONVERT_RUN_REPORT_H
 #define VEZ3K_CONVERT_RUN_REPORT_H
 
+#include "binary_reader.h"
+#include "file_failure.h"
+#include "object_reader.h"
 #include "object_text_check.h"
 #include "object_text_warnings.h"
 #include "program.h"
@@ -20,9 +23,10 @@ enum class report_kind : unsigned char { failure, warning, note };
 // The longest line: a warning about a line of the object text, after the
 // input's path at its longest shown and the line's number.
 constexpr std::size_t report_line_room = shown_path_most + 32 + sizeof(warning_text::text);
-// The failure message, the name's two warnings and the output's, the object
-// text's, then the note on the program's size.
-constexpr std::size_t report_line_most = 4 + object_text_warning_most + 1;
+// The failure message and its cause, the name's two warnings and the
+// output's, the input's (the object text's, or the one about machine code),
+// then the note on the program's size.
+constexpr std::size_t report_line_most = 5 + object_text_warning_most + 1;
 
 struct report_line {
     report_stream stream;
@@ -38,17 +42,25 @@ struct run_report {
 // What a run's lines are made from.
 struct run_facts {
     run_status status;
+    file_failure cause;   // why the front end's own work failed, where it knows
+    input_excess excess;  // for input_too_large
     const program_name* name;
     const char* name_argument;  // what the name was taken from; null when it was entered
     const char* input_path;
     const char* output_path;
-    const object_text_check* object_text;  // null while the input has not been read
+    const object_text_check* object_text;  // null unless object text was read
+    const binary_input_facts* binary;      // null unless machine code was read
     const program_body* body;              // null while the input has not been read
 };
 
-// The failure message on standard output, then the warnings on standard
-// error: "PATH:LINE: warning: TEXT" for a line of the object text,
-// "vez3k: warning: TEXT" for anything else; then "vez3k: note: TEXT".
+// The failure message on standard output and its cause on standard error,
+// "vez3k: PATH: REASON", then the warnings on standard error:
+// "PATH:LINE: warning: TEXT" for a line of the object text, "vez3k: warning:
+// TEXT" for anything else; then "vez3k: note: TEXT". Warnings that fail a
+// --strict run come first, and the message that says so after them.
 void describe_run(const run_facts& facts, run_report& out);
+
+// Whether any line is a warning: notes and failures are not.
+bool holds_a_warning(const run_report& report);
 
 #endif

@@ -12,6 +12,8 @@ enum class run_status : int {
     input_too_large = 4,
     input_not_read = 5,
     output_not_written = 6,
+    // --strict, and the run had something to warn about: no file written.
+    warnings_as_errors = 7,
 };
 
 #endif

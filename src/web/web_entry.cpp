@@ -8,6 +8,7 @@
 #include "convert/program_name_argument.h"
 #include "convert/program_name_check.h"
 
+#include <cerrno>
 #include <cstddef>
 
 // What the page gives the module: the object file's bytes, a block at a time,
@@ -119,16 +120,18 @@ __attribute__((export_name("vez3k_input_most"))) std::size_t vez3k_input_most()
 
 // One whole run; returns its exit status. input_opened is 0 when the page
 // has no input to give: none was chosen, or the browser could not read it.
-// The program file has reached the page only when the status is 0.
-__attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened)
+// strict and binary are 1 for the options of those names. The program file
+// has reached the page only when the status is 0.
+__attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened, int strict, int binary)
 {
     // The name field gives the name whole, as a name argument does.
     const program_name name = name_from_argument(name_text);
-    conversion_run run(name, input_path, output_path);
+    conversion_run run(name, input_path, output_path, {strict != 0, binary != 0});
     run.name_taken_from(name_text);
     page_source input;
     if (input_opened == 0) {
-        run.end(run_status::input_not_opened);
+        // As the command line says of a file that is not there.
+        run.end(run_status::input_not_opened, system_failure(ENOENT));
     } else if (run.read(input) == run_status::written) {
         write_out(run);
     }

@@ -87,6 +87,12 @@ TEST_P(assembled_programs, convert_to_the_hexadecimal_spelling_of_the_machine_co
     const expected_program expected{std::string("ASM\0\0\0\0\0", 8), token_prefix + upper_hex(machine_code)};
     const std::vector<std::string> faults = check_program_file(folder.file("program.8xp"), expected);
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+
+    // The assembler's own binary gives the very same file.
+    const tool_run binary_run = run_tool(folder.path(), {"--binary", "program.bin", "binary.8xp", "ASM"});
+    EXPECT_EQ(binary_run.exit_status, 0);
+    EXPECT_EQ(binary_run.errors, run.errors);
+    EXPECT_EQ(read_file(folder.file("binary.8xp")), written);
 }
 
 std::vector<assembled_case> assembled_cases()

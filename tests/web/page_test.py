@@ -71,6 +71,7 @@ class case:
     name: str
     output: str = None  # None: the page's default, the name and .8xp
     input_name: str = "in.obj"
+    options: tuple = ()  # "--strict", "--binary": the page's box and choice of those names
 
     @property
     def output_name(self):
@@ -103,6 +104,8 @@ def own_cases():
         case("output_without_the_ending", hello, "HELLO", "HELLO.bin"),
         case("warnings_left_out", bad_checksums, "MANY"),
         case("path_with_blank_and_quote", bad_checksums[:16] + b":00000001FF\r\n", "HELLO", None, "my prog's.obj"),
+        case("strict_with_a_warning", hello, "hello", None, "in.obj", ("--strict",)),
+        case("machine_code", code_bytes(300), "CODE", None, "code.bin", ("--binary",)),
         case("no_file_chosen", None, "HELLO"),
     ]
 
@@ -127,7 +130,7 @@ def run_tool(c, folder):
         (folder / c.input_name).write_bytes(c.content)
         input_path = c.input_name
     done = subprocess.run(
-        [str(TOOL), input_path, c.output_name, c.name],
+        [str(TOOL), *c.options, input_path, c.output_name, c.name],
         cwd=folder,
         stdin=subprocess.DEVNULL,
         capture_output=True,
@@ -270,6 +273,10 @@ class browser_page_test(unittest.TestCase):
         if c.output is not None:
             self.retype("output-name", c.output)
         self.assertEqual(self.element("output-name").get_attribute("value"), c.output_name)
+        self.element("machine-code" if "--binary" in c.options else "object-text").click()
+        strict = self.element("strict")
+        if strict.is_selected() != ("--strict" in c.options):
+            strict.click()
 
     def runs_shown(self):
         return int(self.browser.execute_script("return document.getElementById('result').dataset.run || '0'"))
@@ -333,14 +340,19 @@ class browser_page_test(unittest.TestCase):
         self.assertEqual(status, expected.status)
         self.assertEqual([text for stream, text, _ in lines if stream == "standard output"], expected.standard_output)
         self.assertEqual([text for stream, text, _ in lines if stream == "standard error"], expected.standard_error)
-        # Standard output first, as the command line prints it.
-        self.assertEqual(sorted(lines, key=lambda line: line[0] != "standard output"), lines)
-        # Each shown as what it is.
+        # Standard output first, as the command line prints it; a run that
+        # --strict failed says so after its warnings.
+        strict_failed = expected.status == 7
+        self.assertEqual(sorted(lines, key=lambda line: (line[0] == "standard output") == strict_failed), lines)
+        # Each shown as what it is: on standard error, the reason for a
+        # failure as a failure too.
         for stream, text, kind in lines:
             if stream == "standard output":
                 self.assertEqual(kind, "failure")
+            elif text.startswith("vez3k: note: "):
+                self.assertEqual(kind, "note", text)
             else:
-                self.assertEqual(kind, "note" if text.startswith("vez3k: note: ") else "warning", text)
+                self.assertEqual(kind, "warning" if ": warning: " in text else "failure", text)
         # The name as checked while it was typed: the run's own warning.
         check = self.element("name-check").text
         if expected.status == 0 and check:
@@ -421,6 +433,8 @@ class browser_page_test(unittest.TestCase):
         keys.send_keys(hello.name).perform()
         tab_to("output-name")
         self.assertEqual(self.element("output-name").get_attribute("value"), "hello.8xp")
+        tab_to("object-text")
+        tab_to("strict")
         tab_to("convert")
         self.press_convert(lambda: keys.send_keys(Keys.ENTER).perform())
         self.assertEqual(self.shown_run()[0], 0)
@@ -437,6 +451,9 @@ class browser_page_test(unittest.TestCase):
             "input-file": "Object file",
             "program-name": "Program name",
             "output-name": "Output file",
+            "object-text": "object text, as TASM writes it",
+            "machine-code": "raw machine code, as other assemblers write it (--binary)",
+            "strict": "Treat warnings as errors: no file when there is one (--strict)",
             "convert": "Convert",
             "download": f"Download hello.8xp ({len(expected.file)} bytes)",
         }

@@ -1,0 +1,35 @@
+// Why a file could not be used: the system's own error, or a reason of the
+// tool's. A front end gives it with the run's failure; the run names the
+// file and words the reason on the line after its failure message.
+#ifndef VEZ3K_CONVERT_FILE_FAILURE_H
+#define VEZ3K_CONVERT_FILE_FAILURE_H
+
+enum class file_problem : unsigned char {
+    none,
+    system_error,  // system_error holds the errno value
+    is_the_input,
+    is_standard_output,
+    is_standard_error,
+    dangling_link,
+    changed_while_opened,
+    // An existing output that holds something else than a program file,
+    // under a name that does not say it is one.
+    not_a_calculator_file,
+};
+
+struct file_failure {
+    file_problem cause = file_problem::none;
+    int system_error = 0;  // an errno value, for system_error
+
+    bool failed() const { return cause != file_problem::none; }
+};
+
+inline file_failure system_failure(int error)
+{
+    return {file_problem::system_error, error};
+}
+
+// The reason as the line shows it; null for none.
+const char* describe_file_failure(const file_failure& failure);
+
+#endif

@@ -1,0 +1,318 @@
+// The options through the built tool: each one, where it may stand, and what
+// --strict and --binary make of a run.
+#include "expected_program_file.h"
+#include "fixture_files.h"
+#include "labelled_case.h"
+#include "object_records.h"
+#include "program_file_layout.h"
+#include "scratch_files.h"
+#include "tool_runner.h"
+#include "tool_texts.h"
+#include "upper_hex.h"
+#include "written_files.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string help_text = usage_text +
+                              "Options, before inputfile:\n"
+                              "  -h, --help   show this text\n"
+                              "  --version    show the version and the licence\n"
+                              "  --strict     treat warnings as errors: write no file, exit status 7\n"
+                              "  --binary     inputfile is raw machine code, not object text\n"
+                              "  --           end the options, for an inputfile that starts with '-'\n";
+const std::string version_text =
+    "vez3k 1.0\n"
+    "Copyright (c) 2026 the vez3k authors; free software under the MIT License, without warranty\n";
+const std::string output_ending_warning =
+    "output file 'out.bin' does not end in .8xp: link software recognises a program file by that ending, "
+    "and may refuse the file without it";
+const std::string bad_checksum_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
+const std::string checksum_warning = "in.obj:1: warning: record checksum is A3, expected A2\n";
+
+struct option_case : labelled_case {
+    std::vector<std::string> arguments;
+    int expected_status;
+    std::string expected_output;
+    std::string expected_errors;
+    std::string written;        // the file the run writes, or empty for none
+    std::string expected_name;  // the name that file holds
+};
+
+class option_lines : public testing::TestWithParam<option_case> {};
+
+TEST_P(option_lines, answer_as_they_stand)
+{
+    const option_case& c = GetParam();
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("-h"), hello_object);
+    // Keys waiting on standard input: no prompt may take them.
+    tool_options options;
+    options.input = "TYPED\r";
+    const tool_run run = run_tool(folder.path(), c.arguments, options);
+    EXPECT_EQ(run.exit_status, c.expected_status);
+    EXPECT_EQ(run.output, as_printed(c.expected_output));
+    EXPECT_EQ(run.errors, as_printed(c.expected_errors));
+    if (c.written.empty()) {
+        EXPECT_FALSE(file_exists(folder.file("out.8xp")));
+        return;
+    }
+    EXPECT_EQ(read_file(folder.file(c.written)), expected_program_file(c.expected_name, hello_body));
+    keep_written_file(folder.file(c.written), "option_" + c.label, name_field_for(c.expected_name),
+                      hello_body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    options, option_lines,
+    testing::Values(
+        option_case{{"short_help"}, {"-h"}, 0, help_text, "", "", ""},
+        option_case{{"long_help"}, {"--help"}, 0, help_text, "", "", ""},
+        option_case{{"help_before_operands"}, {"-h", "in.obj", "out.8xp", "HELLO"}, 0, help_text, "", "", ""},
+        // Once a way into the name prompt.
+        option_case{{"help_before_one_operand"}, {"--help", "in.obj"}, 0, help_text, "", "", ""},
+        option_case{{"version"}, {"--version"}, 0, version_text, "", "", ""},
+        option_case{{"version_after_another_option"},
+                    {"--strict", "--version", "in.obj", "out.8xp"},
+                    0,
+                    version_text,
+                    "",
+                    "",
+                    ""},
+        option_case{{"help_before_an_unknown_option"}, {"--help", "--x"}, 0, help_text, "", "", ""},
+        option_case{{"unknown_option_before_help"},
+                    {"--x", "--help"},
+                    1,
+                    usage_text,
+                    "vez3k: unknown option '--x'\n",
+                    "",
+                    ""},
+        option_case{{"unknown_option_with_operands"},
+                    {"--x", "in.obj", "out.8xp", "HELLO"},
+                    1,
+                    usage_text,
+                    "vez3k: unknown option '--x'\n",
+                    "",
+                    ""},
+        option_case{{"unknown_short_option"}, {"-v"}, 1, usage_text, "vez3k: unknown option '-v'\n", "", ""},
+        option_case{{"unknown_option_is_escaped"},
+                    {"--\x1B[2J"},
+                    1,
+                    usage_text,
+                    "vez3k: unknown option '--\\x1B[2J'\n",
+                    "",
+                    ""},
+        option_case{{"options_without_enough_operands"},
+                    {"--strict", "--binary", "in.obj"},
+                    1,
+                    usage_text,
+                    "",
+                    "",
+                    ""},
+        option_case{{"double_dash_alone"}, {"--"}, 1, usage_text, "", "", ""},
+        option_case{{"double_dash_ends_the_options"},
+                    {"--strict", "--", "-h", "out.8xp", "HELLO"},
+                    0,
+                    banner,
+                    "",
+                    "out.8xp",
+                    "HELLO"},
+        option_case{{"option_after_an_operand_is_the_name"},
+                    {"in.obj", "out.8xp", "--help"},
+                    0,
+                    banner,
+                    warning_prefix + "program name '--help' holds '-'" + name_rules + "\n",
+                    "out.8xp",
+                    "--help"},
+        option_case{
+            {"option_after_an_operand_is_the_output"},
+            {"in.obj", "--strict", "HELLO"},
+            0,
+            banner,
+            warning_prefix +
+                "output file '--strict' does not end in .8xp: link software recognises a program file "
+                "by that ending, and may refuse the file without it\n",
+            "--strict",
+            "HELLO"}),
+    named_by_label());
+
+struct strict_case : labelled_case {
+    std::vector<std::string> arguments;  // after --strict
+    std::string input;                   // in.obj's bytes
+    std::string keys;                    // for the prompt, when no name is given
+    std::string output;                  // the output's path
+    std::string expected_errors;
+};
+
+class strict_runs : public testing::TestWithParam<strict_case> {};
+
+TEST_P(strict_runs, write_no_file_when_there_is_a_warning)
+{
+    const strict_case& c = GetParam();
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), c.input);
+    write_file(folder.file(c.output), "the old output");
+    std::vector<std::string> arguments{"--strict"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    tool_options options;
+    options.input = c.keys;
+    const tool_run run = run_tool(folder.path(), arguments, options);
+    EXPECT_EQ(run.exit_status, 7);
+    EXPECT_EQ(run.output, as_printed(banner + (c.keys.empty() ? "" : prompt) + warnings_as_errors));
+    EXPECT_EQ(run.errors, as_printed(c.expected_errors));
+    EXPECT_EQ(read_file(folder.file(c.output)), "the old output");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    strict, strict_runs,
+    testing::Values(strict_case{{"name_argument"},
+                                {"in.obj", "out.8xp", "hello"},
+                                hello_object,
+                                "",
+                                "out.8xp",
+                                warning_prefix + lower_case_name_warning + "\n"},
+                    strict_case{
+                        {"name_cut"},
+                        {"in.obj", "out.8xp", "HELLOWORLD"},
+                        hello_object,
+                        "",
+                        "out.8xp",
+                        warning_prefix +
+                            "program name 'HELLOWORLD' is cut to its first 8 characters, 'HELLOWOR'\n"},
+                    strict_case{{"typed_name"},
+                                {"in.obj", "out.8xp"},
+                                hello_object,
+                                "\r",
+                                "out.8xp",
+                                warning_prefix + "the program name is empty" + name_rules + "\n"},
+                    strict_case{{"output_ending"},
+                                {"in.obj", "out.bin", "HELLO"},
+                                hello_object,
+                                "",
+                                "out.bin",
+                                warning_prefix + output_ending_warning + "\n"},
+                    strict_case{{"object_text"},
+                                {"in.obj", "out.8xp", "HELLO"},
+                                bad_checksum_object,
+                                "",
+                                "out.8xp",
+                                checksum_warning},
+                    strict_case{{"binary_that_is_object_text"},
+                                {"--binary", "in.obj", "out.8xp", "HELLO"},
+                                hello_object,
+                                "",
+                                "out.8xp",
+                                warning_prefix + object_text_as_binary_warning + "\n"},
+                    strict_case{{"every_kind_at_once"},
+                                {"in.obj", "out.bin", "hello"},
+                                bad_checksum_object,
+                                "",
+                                "out.bin",
+                                warning_prefix + lower_case_name_warning + "\n" + warning_prefix +
+                                    output_ending_warning + "\n" + checksum_warning}),
+    named_by_label());
+
+TEST(strict, writes_a_run_with_nothing_to_warn_about)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("code.bin"), "\xC9\xC9\xC9");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--strict", "in.obj", "out.8xp", "HELLO"},
+          std::vector<std::string>{"--binary", "--strict", "code.bin", "out.8xp", "HELLO"}}) {
+        write_file(folder.file("out.8xp"), "the old output");
+        const tool_run run = run_tool(folder.path(), arguments);
+        EXPECT_EQ(run.exit_status, 0) << arguments[0];
+        EXPECT_EQ(run.output, as_printed(banner));
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(read_file(folder.file("out.8xp")), fixture("hello.8xp"));
+    }
+}
+
+TEST(strict, takes_a_note_for_no_warning)
+{
+    scratch_folder folder;
+    const std::string code(9000, '\xC9');
+    write_file(folder.file("code.bin"), code);
+    const tool_run run = run_tool(folder.path(), {"--strict", "--binary", "code.bin", "out.8xp", "BIG"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, as_printed(banner));
+    EXPECT_EQ(run.errors, as_printed(code_size_note(9000) + "\n"));
+    EXPECT_EQ(read_file(folder.file("out.8xp")),
+              expected_program_file("BIG", token_prefix + upper_hex(code)));
+}
+
+std::string random_code(std::size_t size)
+{
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string code;
+    for (std::size_t i = 0; i < size; ++i) {
+        code += static_cast<char>(byte(random));
+    }
+    return code;
+}
+
+TEST(binary_input, gives_the_file_that_the_object_text_of_the_code_gives)
+{
+    // 11,997 bytes are the most that object text carries: the last record's
+    // checksum digits count while they are held.
+    for (const std::size_t size : {1u, 300u, 11997u}) {
+        scratch_folder folder;
+        const std::string code = random_code(size);
+        write_file(folder.file("code.bin"), code);
+        write_file(folder.file("code.obj"), object_text(code, {16, 255, 1}, "\r\n"));
+        const tool_run from_text = run_tool(folder.path(), {"code.obj", "text.8xp", "ASM"});
+        const tool_run from_binary = run_tool(folder.path(), {"--binary", "code.bin", "binary.8xp", "ASM"});
+        EXPECT_EQ(from_text.exit_status, 0) << size;
+        EXPECT_EQ(from_binary.exit_status, 0) << size;
+        EXPECT_EQ(from_binary.output, as_printed(banner));
+        // Nothing to warn about, the note on a large program aside.
+        EXPECT_EQ(from_binary.errors, from_text.errors);
+        EXPECT_EQ(from_text.errors, size > 8811 ? as_printed(code_size_note(size) + "\n") : "");
+        EXPECT_EQ(read_file(folder.file("binary.8xp")), read_file(folder.file("text.8xp"))) << size;
+        keep_written_file(folder.file("binary.8xp"), "binary_of_" + std::to_string(size),
+                          name_field_for("ASM"), token_prefix + upper_hex(code));
+    }
+}
+
+TEST(binary_input, holds_11998_bytes_of_code_and_not_one_more)
+{
+    scratch_folder folder;
+    const std::string most = random_code(11998);
+    write_file(folder.file("most.bin"), most);
+    const tool_run fits = run_tool(folder.path(), {"--binary", "most.bin", "out.8xp", "FULL"});
+    EXPECT_EQ(fits.exit_status, 0);
+    EXPECT_EQ(fits.errors, as_printed(code_size_note(11998) + "\n"));
+    const std::string written = read_file(folder.file("out.8xp"));
+    EXPECT_EQ(written, expected_program_file("FULL", token_prefix + upper_hex(most)));
+    keep_written_file(folder.file("out.8xp"), "binary_of_11998", name_field_for("FULL"),
+                      token_prefix + upper_hex(most));
+
+    write_file(folder.file("over.bin"), most + "\xC9");
+    const tool_run over = run_tool(folder.path(), {"--binary", "over.bin", "out.8xp", "FULL"});
+    EXPECT_EQ(over.exit_status, 4);
+    EXPECT_EQ(over.output, as_printed(banner + input_too_large));
+    EXPECT_EQ(over.errors,
+              as_printed("vez3k: over.bin: holds more than the 23,997 digits a program can: 23998\n"));
+    EXPECT_EQ(read_file(folder.file("out.8xp")), written);
+}
+
+TEST(binary_input, warns_that_object_text_may_not_be_meant)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    const tool_run run = run_tool(folder.path(), {"--binary", "in.obj", "out.8xp", "HELLO"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.errors, as_printed(warning_prefix + object_text_as_binary_warning + "\n"));
+    // Written all the same, its characters spelled as code.
+    EXPECT_EQ(read_file(folder.file("out.8xp")),
+              expected_program_file("HELLO", token_prefix + upper_hex(hello_object)));
+}
+
+}  // namespace
