@@ -40,10 +40,11 @@ void require(bool holds, const char* what)
 // Room for the largest file and not a byte more.
 class bounded_sink final : public byte_sink {
 public:
-    bool put_byte(unsigned char byte) override
+    bool put_bytes(const unsigned char* given, std::size_t size) override
     {
-        require(count < largest_file, "the writer wrote past the largest file");
-        bytes[count++] = byte;
+        require(size <= largest_file - count, "the writer wrote past the largest file");
+        std::memcpy(bytes + count, given, size);
+        count += size;
         return true;
     }
 

@@ -42,13 +42,13 @@ public:
     // room: how many bytes are accepted before every write fails.
     explicit memory_sink(std::size_t room = std::string::npos) : room_(room) {}
 
-    bool put_byte(unsigned char byte) override
+    // Takes what there is room for, and fails if that is not all.
+    bool put_bytes(const unsigned char* given, std::size_t count) override
     {
-        if (bytes.size() >= room_) {
-            return false;
-        }
-        bytes.push_back(static_cast<char>(byte));
-        return true;
+        const std::size_t room = bytes.size() < room_ ? room_ - bytes.size() : 0;
+        const std::size_t taken = count < room ? count : room;
+        bytes.append(reinterpret_cast<const char*>(given), taken);
+        return taken == count;
     }
 
     std::string bytes;

@@ -177,15 +177,16 @@ void close_object_file(object_file& file)
     }
 }
 
-bool program_file::held_bytes::put_byte(unsigned char byte)
+bool program_file::held_bytes::put_bytes(const unsigned char* bytes, std::size_t count)
 {
-    if (size_ == sizeof bytes_) {
+    if (count > sizeof bytes_ - size_) {
         intact_ = false;
     }
     if (!intact_) {
         return false;
     }
-    bytes_[size_++] = byte;
+    std::memcpy(bytes_ + size_, bytes, count);
+    size_ += count;
     return true;
 }
 

@@ -61,7 +61,7 @@ private:
     // The file's bytes until finish(), as many as the largest program file.
     class held_bytes final : public byte_sink {
     public:
-        bool put_byte(unsigned char byte) override;
+        bool put_bytes(const unsigned char* bytes, std::size_t count) override;
         const unsigned char* bytes() const { return bytes_; }
         std::size_t size() const { return size_; }
         bool intact() const { return intact_; }

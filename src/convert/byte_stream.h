@@ -29,10 +29,12 @@ protected:
     ~byte_source() = default;
 };
 
+// The output is written a block at a time too: the writer hands over the
+// file's head, the body and the checksum, not one call per byte.
 class byte_sink {
 public:
     // False once anything could not be written; later bytes are dropped.
-    virtual bool put_byte(unsigned char byte) = 0;
+    virtual bool put_bytes(const unsigned char* bytes, std::size_t count) = 0;
 
 protected:
     ~byte_sink() = default;

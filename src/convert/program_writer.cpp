@@ -24,17 +24,14 @@ static_assert(program_file_overhead == program_file_signature_length + sizeof si
                                            2,
               "the signature, comment and lengths, the variable's entry and the checksum");
 
-// Counts every byte of the data section into the checksum as it passes.
-struct checked_output {
-    byte_sink& sink;
-    std::uint16_t checksum;
-    bool intact;
+// The fields ahead of the body, put together in place: they are written in
+// one block, and the checksum adds up the part of them that the data section
+// holds.
+struct file_head {
+    unsigned char bytes[program_file_overhead - 2];
+    std::size_t length;
 
-    void put(unsigned char byte)
-    {
-        intact = sink.put_byte(byte) && intact;
-        checksum = static_cast<std::uint16_t>(checksum + byte);
-    }
+    void put(unsigned char byte) { bytes[length++] = byte; }
 
     void put_word(std::uint16_t value)
     {
@@ -42,6 +39,14 @@ struct checked_output {
         put(high_byte(value));
     }
 };
+
+std::uint16_t add_up(std::uint16_t sum, const unsigned char* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        sum = static_cast<std::uint16_t>(sum + bytes[i]);
+    }
+    return sum;
+}
 
 }  // namespace
 
@@ -51,36 +56,37 @@ bool write_program_file(byte_sink& output, const program_body& body, const progr
     const auto variable_data_length = static_cast<std::uint16_t>(n + program_length_field);
     const auto data_section_length = static_cast<std::uint16_t>(variable_data_length + data_section_overhead);
 
-    checked_output out{output, 0, true};
+    file_head head{{}, 0};
     for (std::size_t i = 0; i < program_file_signature_length; ++i) {
-        out.put(static_cast<unsigned char>(program_file_signature[i]));
+        head.put(static_cast<unsigned char>(program_file_signature[i]));
     }
     for (const unsigned char byte : signature_tail) {
-        out.put(byte);
+        head.put(byte);
     }
     for (int i = 0; i < comment_length; ++i) {
-        out.put(static_cast<unsigned char>(file_comment[i]));
+        head.put(static_cast<unsigned char>(file_comment[i]));
     }
-    out.put_word(data_section_length);
+    head.put_word(data_section_length);
 
     // The checksum covers the data section only: everything from here to the
     // end of the body.
-    out.checksum = 0;
-    out.put_word(variable_header_length);
-    out.put_word(variable_data_length);
-    out.put(protected_program_type);
+    const std::size_t data_section_start = head.length;
+    head.put_word(variable_header_length);
+    head.put_word(variable_data_length);
+    head.put(protected_program_type);
     for (std::size_t i = 0; i < program_name_length; ++i) {
-        out.put(name.bytes[i]);
+        head.put(name.bytes[i]);
     }
-    out.put(variable_version);
-    out.put(kept_in_ram);
-    out.put_word(variable_data_length);
-    out.put_word(n);
-    for (std::uint16_t i = 0; i < n; ++i) {
-        out.put(body.bytes[i]);
-    }
+    head.put(variable_version);
+    head.put(kept_in_ram);
+    head.put_word(variable_data_length);
+    head.put_word(n);
 
-    const std::uint16_t checksum = out.checksum;
-    out.put_word(checksum);
-    return out.intact;
+    std::uint16_t checksum = add_up(0, head.bytes + data_section_start, head.length - data_section_start);
+    checksum = add_up(checksum, body.bytes, n);
+    const unsigned char checksum_field[] = {low_byte(checksum), high_byte(checksum)};
+
+    const bool head_written = output.put_bytes(head.bytes, head.length);
+    const bool body_written = output.put_bytes(body.bytes, n) && head_written;
+    return output.put_bytes(checksum_field, sizeof checksum_field) && body_written;
 }

@@ -55,34 +55,20 @@ private:
     unsigned char buffer_[block_size];
 };
 
+// The page keeps what it is handed: the writer's blocks go to it as they come.
 class page_sink final : public byte_sink {
 public:
-    bool put_byte(unsigned char byte) override
+    bool put_bytes(const unsigned char* bytes, std::size_t count) override
     {
-        buffer_[count_++] = byte;
-        if (count_ == sizeof buffer_) {
-            flush();
-        }
+        page_write_output(bytes, count);
         return true;
     }
-
-    void flush()
-    {
-        page_write_output(buffer_, count_);
-        count_ = 0;
-    }
-
-private:
-    std::size_t count_ = 0;
-    unsigned char buffer_[block_size];
 };
 
 void write_out(conversion_run& run)
 {
     page_sink output;
-    const bool written = run.write(output);
-    output.flush();
-    if (!written) {
+    if (!run.write(output)) {
         run.end(run_status::output_not_written);
     }
 }
