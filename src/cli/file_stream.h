@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-constexpr std::size_t file_stream_buffer_size = 32768;
+constexpr std::size_t file_stream_buffer_size = 131072;
 
 class file_source final : public byte_source {
 public:
