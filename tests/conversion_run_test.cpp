@@ -16,10 +16,22 @@
 
 namespace {
 
+// A message of the tool's as the report holds it: one line, without its end.
+std::string without_line_end(const std::string& message)
+{
+    return message.substr(0, message.size() - 1);
+}
+
+std::string on_standard_output(const std::string& message)
+{
+    return "stdout " + without_line_end(message);
+}
+
 const std::string bad_checksum_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
 const std::string name_warning = "stderr " + warning_prefix + lower_case_name_warning;
 const std::string output_warning =
-    "stderr vez3k: warning: output file 'out.bin' does not end in .8xp: link software recognises a program "
+    "stderr " + warning_prefix +
+    "output file 'out.bin' does not end in .8xp: link software recognises a program "
     "file by that ending, and may refuse the file without it";
 const std::string checksum_warning = "stderr in.obj:1: warning: record checksum is A3, expected A2";
 
@@ -110,21 +122,21 @@ INSTANTIATE_TEST_SUITE_P(
                  read_to_end,
                  run_status::written,
                  run_status::input_not_opened,
-                 {"stdout Error opening inputfile"}},
+                 {on_standard_output(input_not_opened)}},
         run_case{"output_not_opened_after_reading",
                  true,
                  bad_checksum_object,
                  read_to_end,
                  run_status::output_not_opened,
                  run_status::output_not_opened,
-                 {"stdout Error opening outputfile", checksum_warning}},
+                 {on_standard_output(output_not_opened), checksum_warning}},
         run_case{"output_not_written_after_reading",
                  true,
                  bad_checksum_object,
                  read_to_end,
                  run_status::output_not_written,
                  run_status::output_not_written,
-                 {"stdout Error writing outputfile", checksum_warning}},
+                 {on_standard_output(output_not_written), checksum_warning}},
         // The first line was read whole; what the end of the text would
         // show is not judged.
         run_case{"read_error_after_the_first_line",
@@ -133,14 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
                  25,
                  run_status::written,
                  run_status::input_not_read,
-                 {"stdout Error reading inputfile", checksum_warning}},
+                 {on_standard_output(input_not_read), checksum_warning}},
         run_case{"too_large",
                  true,
                  ":00000000" + std::string(24000, '0') + "\r\n",
                  read_to_end,
                  run_status::written,
                  run_status::input_too_large,
-                 {"stdout Error inputfile too large",
+                 {on_standard_output(input_too_large),
                   "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 24000"}},
         // Records of no data never fill the body.
         run_case{"longer_than_the_input_limit",
@@ -149,14 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                  read_to_end,
                  run_status::written,
                  run_status::input_too_large,
-                 {"stdout Error inputfile too large", "stderr vez3k: in.obj: is longer than 16 MiB"}},
+                 {on_standard_output(input_too_large), "stderr vez3k: in.obj: is longer than 16 MiB"}},
         run_case{"input_not_opened_says_why",
                  false,
                  "",
                  read_to_end,
                  run_status::written,
                  run_status::input_not_opened,
-                 {"stdout Error opening inputfile", "stderr vez3k: in.obj: No such file or directory"},
+                 {on_standard_output(input_not_opened), "stderr vez3k: in.obj: No such file or directory"},
                  {},
                  system_failure(ENOENT)},
         run_case{
@@ -166,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
             read_to_end,
             run_status::output_not_opened,
             run_status::output_not_opened,
-            {"stdout Error opening outputfile",
+            {on_standard_output(output_not_opened),
              "stderr vez3k: out.bin: is not a calculator file: not replaced; remove it first or name the "
              "output NAME.8xp",
              checksum_warning},
@@ -178,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                  read_to_end,
                  run_status::output_not_written,
                  run_status::output_not_written,
-                 {"stdout Error writing outputfile", "stderr vez3k: out.bin: No space left on device"},
+                 {on_standard_output(output_not_written), "stderr vez3k: out.bin: No space left on device"},
                  {},
                  system_failure(ENOSPC)},
         run_case{"strict_shows_the_warnings_then_fails",
@@ -187,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                  read_to_end,
                  run_status::written,
                  run_status::warnings_as_errors,
-                 {name_warning, output_warning, checksum_warning, "stdout Error warnings treated as errors"},
+                 {name_warning, output_warning, checksum_warning, on_standard_output(warnings_as_errors)},
                  {true, false}},
         run_case{"strict_read_error_is_the_read_error",
                  true,
@@ -195,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                  25,
                  run_status::written,
                  run_status::input_not_read,
-                 {"stdout Error reading inputfile", checksum_warning},
+                 {on_standard_output(input_not_read), checksum_warning},
                  {true, false}},
         run_case{"binary_gives_only_the_name_and_output_warnings",
                  true,
@@ -219,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                  read_to_end,
                  run_status::written,
                  run_status::input_too_large,
-                 {"stdout Error inputfile too large",
+                 {on_standard_output(input_too_large),
                   "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 23998"},
                  {false, true}}),
     [](const testing::TestParamInfo<run_case>& info) { return info.param.label; });
@@ -249,7 +261,7 @@ TEST(conversion_run, tells_the_failure_the_warnings_and_the_note_apart)
                                               "vez3k: warning: program name 'HELLOWORLD' is cut"},
                                              {report_kind::note, "vez3k: note: the program holds 8812 bytes"}}
                 // What concerns the file written is left out with it.
-                : std::vector<expected_line>{{report_kind::failure, "Error writing outputfile"}};
+                : std::vector<expected_line>{{report_kind::failure, without_line_end(output_not_written)}};
         ASSERT_EQ(report.count, expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(report.lines[i].kind, expected[i].kind) << i;
