@@ -27,11 +27,12 @@ export VEZ3K_JOBS
     console_packages=(tmux)
     package_packages=(dpkg-dev file groff-base man-db unzip lintian)
     format_packages=(clang-format git)
-    # The core as WebAssembly for the browser page: Debian's clang and lld
-    # for the wasm32-wasi target, llvm's archiver, the C library, the C++
-    # headers and the compiler's builtins; python3 puts the page into one file.
-    web_packages=(cmake make clang lld llvm wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
-        libclang-rt-14-dev-wasm32 python3)
+    # The core as WebAssembly for the browser page, beside the build's own
+    # packages: Debian's clang and lld for the wasm32-wasi target, llvm's
+    # archiver, the C library, the C++ headers and the compiler's builtins;
+    # python3 puts the page into one file.
+    web_packages=(clang lld llvm wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+        python3)
     # A real browser driven as a user: chromium and its driver come from the
     # same source package, so their versions match.
     browser_packages=(chromium chromium-driver python3-selenium)

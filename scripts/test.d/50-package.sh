@@ -118,10 +118,11 @@ fi
 if [ -f build-ci-web/page/vez3k.html ]; then
     rm -f build-ci-web/vez3k-*.zip
     cpack --preset ci-web
-    zip=build-ci-web/vez3k-1.0-web.zip
+    zip=$(ls build-ci-web/vez3k-*-web.zip)
     unzip -l "$zip"
     unzip -q "$zip" -d "$unpacked/web"
-    folder="$unpacked/web/vez3k-1.0-web"
+    # Its folder is named as the .zip is.
+    folder="$unpacked/web/$(basename "$zip" .zip)"
     shipped=$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ')
     [ "$shipped" = "LICENSE README.md index.html vez3k.css vez3k.html vez3k.wasm vez3k_loader.js vez3k_page.js " ] ||
         { echo "the web .zip holds $shipped" >&2; exit 1; }

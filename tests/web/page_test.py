@@ -10,7 +10,7 @@ the time from loading to ready and of converting the largest inputs.
 
 Run by scripts/test.d/48-web.sh with /usr/bin/python3 (Debian's selenium
 lives there); the paths come from the environment:
-VEZ3K_WEB_PAGE  the built page (build-web/page)
+VEZ3K_WEB_PAGE  the built page (build-ci-web/page)
 VEZ3K_TOOL      the command-line tool built from the same tree
 VEZ3K_CASES     the object texts of the tool's warning tests, LABEL.obj each
 VEZ3K_WEB_WORK  a folder of the build tree for the cases, downloads and screenshots
