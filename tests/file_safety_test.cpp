@@ -392,17 +392,21 @@ std::string slowed_tool(const char* microseconds)
 const std::string wait_for_the_write = R"(
     for _ in $(seq 200); do ls -A | grep -q vez3k-partial && break; sleep 0.05; done )";
 
-bool strace_works()
-{
-    scratch_folder folder;
-    return run_script(folder.path(), "strace -o /dev/null true").exit_status == 0;
-}
-
-TEST(file_safety, kill_during_the_write_keeps_the_old_output)
-{
-    if (!strace_works()) {
-        GTEST_SKIP() << "strace cannot trace a program here";
+// The runs that strace holds back or makes fail: skipped where it cannot
+// trace a program.
+class file_safety_under_strace : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        scratch_folder folder;
+        if (run_script(folder.path(), "strace -o /dev/null true").exit_status != 0) {
+            GTEST_SKIP() << "strace cannot trace a program here";
+        }
     }
+};
+
+TEST_F(file_safety_under_strace, kill_during_the_write_keeps_the_old_output)
+{
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     write_file(folder.file("out.8xp"), earlier_output);
@@ -422,11 +426,8 @@ TEST(file_safety, kill_during_the_write_keeps_the_old_output)
     }
 }
 
-TEST(file_safety, failed_write_removes_no_file_put_in_its_place)
+TEST_F(file_safety_under_strace, failed_write_removes_no_file_put_in_its_place)
 {
-    if (!strace_works()) {
-        GTEST_SKIP() << "strace cannot trace a program here";
-    }
     // The file written is moved away while its write is held back, and
     // another file put at its name; then the write fails: at the size limit
     // for the temporary file (bash's ulimit counts KiB: the largest program
@@ -675,11 +676,8 @@ TEST(file_safety, set_id_bits_go_when_the_owner_or_group_cannot_be_kept)
     EXPECT_EQ(run.output, "status 0\n777 65534:65534\n");
 }
 
-TEST(file_safety, failing_call_on_the_way_keeps_the_old_output)
+TEST_F(file_safety_under_strace, failing_call_on_the_way_keeps_the_old_output)
 {
-    if (!strace_works()) {
-        GTEST_SKIP() << "strace cannot trace a program here";
-    }
     scratch_folder folder;
     ASSERT_EQ(mkdir(folder.file("run").c_str(), 0755), 0);
     write_file(folder.file("run/in.obj"), hello_object);
@@ -716,11 +714,8 @@ TEST(file_safety, failing_call_on_the_way_keeps_the_old_output)
     EXPECT_EQ(run.output, "tried\n");
 }
 
-TEST(file_safety, temporary_names_running_out_keep_the_old_output)
+TEST_F(file_safety_under_strace, temporary_names_running_out_keep_the_old_output)
 {
-    if (!strace_works()) {
-        GTEST_SKIP() << "strace cannot trace a program here";
-    }
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     write_file(folder.file("out.8xp"), earlier_output);

@@ -29,9 +29,6 @@ const std::string help_text = usage_text +
 const std::string version_text =
     "vez3k 1.0\n"
     "Copyright (c) 2026 the vez3k authors; free software under the MIT License, without warranty\n";
-const std::string output_ending_warning =
-    "output file 'out.bin' does not end in .8xp: link software recognises a program file by that ending, "
-    "and may refuse the file without it";
 const std::string bad_checksum_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
 const std::string checksum_warning = "in.obj:1: warning: record checksum is A3, expected A2\n";
 
@@ -129,16 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                     warning_prefix + "program name '--help' holds '-'" + name_rules + "\n",
                     "out.8xp",
                     "--help"},
-        option_case{
-            {"option_after_an_operand_is_the_output"},
-            {"in.obj", "--strict", "HELLO"},
-            0,
-            banner,
-            warning_prefix +
-                "output file '--strict' does not end in .8xp: link software recognises a program file "
-                "by that ending, and may refuse the file without it\n",
-            "--strict",
-            "HELLO"}),
+        option_case{{"option_after_an_operand_is_the_output"},
+                    {"in.obj", "--strict", "HELLO"},
+                    0,
+                    banner,
+                    warning_prefix + output_ending_warning("--strict") + "\n",
+                    "--strict",
+                    "HELLO"}),
     named_by_label());
 
 struct strict_case : labelled_case {
@@ -195,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 hello_object,
                                 "",
                                 "out.bin",
-                                warning_prefix + output_ending_warning + "\n"},
+                                warning_prefix + output_ending_warning("out.bin") + "\n"},
                     strict_case{{"object_text"},
                                 {"in.obj", "out.8xp", "HELLO"},
                                 bad_checksum_object,
@@ -214,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "",
                                 "out.bin",
                                 warning_prefix + lower_case_name_warning + "\n" + warning_prefix +
-                                    output_ending_warning + "\n" + checksum_warning}),
+                                    output_ending_warning("out.bin") + "\n" + checksum_warning}),
     named_by_label());
 
 TEST(strict, writes_a_run_with_nothing_to_warn_about)

@@ -41,6 +41,14 @@ inline const std::string echoed_name_warning =
     "program name 'HELLO\\n' holds a line feed ('\\n'), as echo adds; end a name on standard input with a "
     "carriage return instead, as printf 'NAME\\r' does" +
     name_rules;
+// The warning about an output whose name does not end in .8xp, for its path
+// as the message shows it.
+inline std::string output_ending_warning(const std::string& shown_path)
+{
+    return "output file '" + shown_path +
+           "' does not end in .8xp: link software recognises a program file by that ending, and may refuse "
+           "the file without it";
+}
 // The warning about object text given with --binary.
 inline const std::string object_text_as_binary_warning =
     "the input is text that starts with ':', as object text does: --binary takes its characters as machine "

@@ -161,9 +161,7 @@ TEST(warnings, output_that_does_not_end_in_8xp)
         const tool_run run = run_tool(folder.path(), {"in.obj", output, "HELLO"});
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.output, as_printed(banner));
-        EXPECT_EQ(run.errors, as_printed(warning_prefix + "output file '" + output +
-                                         "' does not end in .8xp: link software recognises a program file "
-                                         "by that ending, and may refuse the file without it\n"));
+        EXPECT_EQ(run.errors, as_printed(warning_prefix + output_ending_warning(output) + "\n"));
         EXPECT_EQ(read_file(folder.file(output)), fixture("hello.8xp"));
     }
 }
@@ -221,10 +219,10 @@ TEST(paths_in_messages, are_escaped_so_that_no_control_byte_reaches_the_terminal
     const tool_run run = run_tool(folder.path(), {input, output, "HELLO"});
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.errors,
-              "vez3k: warning: output file 'out\\x1B[2J\\x07\\n.bin' does not end in .8xp: link software "
-              "recognises a program file by that ending, and may refuse the file without it\n"
-              "in\\x1B]0;owned\\x07\\nfake.obj:1: warning: forged.obj:1: warning: record checksum is A3, "
-              "expected A2\n");
+              warning_prefix + output_ending_warning("out\\x1B[2J\\x07\\n.bin") +
+                  "\n"
+                  "in\\x1B]0;owned\\x07\\nfake.obj:1: warning: forged.obj:1: warning: record checksum is A3, "
+                  "expected A2\n");
     for (const char byte : run.errors) {
         EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << "raw byte " << int{byte};
     }

@@ -4,7 +4,6 @@
 #ifndef VEZ3K_CLI_FILE_SYSTEM_H
 #define VEZ3K_CLI_FILE_SYSTEM_H
 
-#include "content_digest.h"
 #include "convert/file_failure.h"
 
 #include <cstddef>

@@ -373,8 +373,8 @@ contents_read read_contents(const file_place& place, const file_identity& expect
         return contents_read::cut_short;
     }
     unsigned char buffer[16384];
-    ssize_t count = 0;
-    while ((count = read(descriptor, buffer, sizeof buffer)) > 0 &&
+    long long count = 0;
+    while ((count = read_some(descriptor, buffer, sizeof buffer)) > 0 &&
            reader.take(buffer, static_cast<std::size_t>(count))) {
     }
     close(descriptor);

@@ -10,7 +10,6 @@
 #include "name_entry.h"
 #include "standard_output.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 
@@ -25,13 +24,12 @@ program_name take_entered_name()
 void write_out(conversion_run& run, program_file& output)
 {
     // A program file too large for its buffer is one the system would not
-    // take either.
-    const int error = run.write(output.stream()) ? output.finish() : EFBIG;
-    if (error == 0) {
-        return;
+    // take either: finish() fails it with EFBIG, and discards what it has.
+    run.write(output.stream());
+    const int error = output.finish();
+    if (error != 0) {
+        run.end(run_status::output_not_written, system_failure(error));
     }
-    output.discard();
-    run.end(run_status::output_not_written, system_failure(error));
 }
 
 // Opens the files, feeds the run and writes its program file; where anything

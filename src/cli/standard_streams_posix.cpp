@@ -17,8 +17,9 @@ struct held_stream {
 held_stream held[STDERR_FILENO + 1];
 
 // Open for the other direction: reading standard input and writing standard
-// output or error still fail, with EBADF, as when closed. The lower
-// descriptors are taken, so the stand-in gets the lowest free one.
+// output or error still fail, with EBADF, as when closed. Standard input is
+// held only later, so the stand-in may get a lower descriptor that is still
+// closed: it is moved onto its own.
 void hold(int descriptor)
 {
     held_stream& stream = held[descriptor];
