@@ -1,8 +1,8 @@
 #include "escaped_text.h"
 
-namespace {
+#include "hex_digits.h"
 
-constexpr char hex_digits[] = "0123456789ABCDEF";
+namespace {
 
 std::size_t escape_byte(unsigned char byte, char* out)
 {
@@ -37,8 +37,8 @@ std::size_t escape_byte(unsigned char byte, char* out)
     }
     out[0] = '\\';
     out[1] = 'x';
-    out[2] = hex_digits[byte >> 4];
-    out[3] = hex_digits[byte & 0x0F];
+    out[2] = upper_hex_digits[byte >> 4];
+    out[3] = upper_hex_digits[byte & 0x0F];
     return 4;
 }
 
