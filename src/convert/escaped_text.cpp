@@ -31,7 +31,7 @@ std::size_t escape_byte(unsigned char byte, char* out)
         out[1] = named[1];
         return 2;
     }
-    if (byte >= 0x20 && byte <= 0x7E) {
+    if (is_text(byte)) {
         out[0] = static_cast<char>(byte);
         return 1;
     }
