@@ -25,8 +25,7 @@
 
 namespace {
 
-constexpr std::size_t capacity = 24000;
-constexpr std::size_t largest_file = bytes_around_body + capacity;
+constexpr std::size_t largest_file = bytes_around_body + body_capacity;
 constexpr std::size_t no_failure = std::string::npos;
 
 void require(bool holds, const char* what)
@@ -88,7 +87,7 @@ model_result model_reader(const std::uint8_t* data, std::size_t size, std::size_
             at = prefix_at + 9;
         } else if (!storing) {
             continue;
-        } else if (result.body.size() == capacity) {
+        } else if (result.body.size() == body_capacity) {
             result.outcome = read_outcome::too_large;
             return result;
         } else {
@@ -209,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_warning_text(text, sizeof text);
         }
         const auto body = std::make_unique<program_body>();
-        const std::size_t n = size - 8 < capacity ? size - 8 : capacity;
+        const std::size_t n = size - 8 < body_capacity ? size - 8 : body_capacity;
         std::memcpy(body->bytes, data + 8, n);
         body->length = static_cast<std::uint16_t>(n);
         check_written_file(*body, name);

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr char upper_hex_digits[] = "0123456789ABCDEF";
-
 // What the object text check takes for text: printable ASCII and line ends.
 bool is_text_or_line_end(unsigned char byte)
 {

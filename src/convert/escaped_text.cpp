@@ -1,8 +1,8 @@
 #include "escaped_text.h"
 
-namespace {
+#include "hex_digits.h"
 
-constexpr char hex_digits[] = "0123456789ABCDEF";
+namespace {
 
 std::size_t escape_byte(unsigned char byte, char* out)
 {
@@ -31,14 +31,14 @@ std::size_t escape_byte(unsigned char byte, char* out)
         out[1] = named[1];
         return 2;
     }
-    if (byte >= 0x20 && byte <= 0x7E) {
+    if (is_text(byte)) {
         out[0] = static_cast<char>(byte);
         return 1;
     }
     out[0] = '\\';
     out[1] = 'x';
-    out[2] = hex_digits[byte >> 4];
-    out[3] = hex_digits[byte & 0x0F];
+    out[2] = upper_hex_digits[byte >> 4];
+    out[3] = upper_hex_digits[byte & 0x0F];
     return 4;
 }
 

@@ -54,6 +54,10 @@ inline unsigned byte_spelled(const unsigned char* digits)
     return (digit_value(digits[0]) << 4) | digit_value(digits[1]);
 }
 
+// The digit of each value from 0 to 15, in upper case, as a byte is spelled
+// for the calculator and in a message.
+inline constexpr char upper_hex_digits[] = "0123456789ABCDEF";
+
 // A digit a to f in upper case, the only case the calculator reads; every
 // other byte as it is.
 constexpr unsigned char in_upper_case(unsigned char byte)

@@ -1,6 +1,7 @@
 #include "shown_path.h"
 
 #include "escaped_text.h"
+#include "hex_digits.h"
 
 #include <cstring>
 
@@ -57,7 +58,7 @@ std::size_t utf8_character_length(const unsigned char* bytes, std::size_t left)
 shown_piece next_piece(const unsigned char* path, std::size_t left)
 {
     shown_piece piece{};
-    if (path[0] >= 0x20 && path[0] <= 0x7E) {
+    if (is_text(path[0])) {
         piece.bytes = piece.length = 1;
         piece.text[0] = static_cast<char>(path[0]);
         return piece;
