@@ -29,10 +29,7 @@ std::string on_standard_output(const std::string& message)
 
 const std::string bad_checksum_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
 const std::string name_warning = "stderr " + warning_prefix + lower_case_name_warning;
-const std::string output_warning =
-    "stderr " + warning_prefix +
-    "output file 'out.bin' does not end in .8xp: link software recognises a program "
-    "file by that ending, and may refuse the file without it";
+const std::string output_warning = "stderr " + warning_prefix + output_ending_warning("out.bin");
 const std::string checksum_warning = "stderr in.obj:1: warning: record checksum is A3, expected A2";
 
 struct run_case {
@@ -285,10 +282,7 @@ TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
     ASSERT_EQ(report.count, 2u);
     // 1024 characters of a path at most: its start left out, shown as "...".
     const auto shown = [](const std::string& path) { return "..." + path.substr(path.size() - 1021); };
-    EXPECT_EQ(std::string(report.lines[0].text),
-              "vez3k: warning: output file '" + shown(output_path) +
-                  "' does not end in .8xp: link software recognises a program file by that ending, and may "
-                  "refuse the file without it");
+    EXPECT_EQ(std::string(report.lines[0].text), warning_prefix + output_ending_warning(shown(output_path)));
     EXPECT_EQ(std::string(report.lines[1].text),
               shown(input_path) + ":1: warning: record checksum is A3, expected A2");
 }
@@ -304,8 +298,7 @@ TEST(conversion_run, escapes_the_bytes_of_a_path_that_are_not_printable)
     run.report(report);
     ASSERT_EQ(report.count, 2u);
     EXPECT_EQ(std::string(report.lines[0].text),
-              "vez3k: warning: output file 'C:\\dir\\out\\x1B[2J\\xE9.bin' does not end in .8xp: link "
-              "software recognises a program file by that ending, and may refuse the file without it");
+              warning_prefix + output_ending_warning("C:\\dir\\out\\x1B[2J\\xE9.bin"));
     EXPECT_EQ(std::string(report.lines[1].text),
               "it's\\n.obj:1: warning: record checksum is A3, expected A2");
 }

@@ -268,7 +268,7 @@ TEST(binary_input, gives_the_file_that_the_object_text_of_the_code_gives)
         EXPECT_EQ(from_binary.output, as_printed(banner));
         // Nothing to warn about, the note on a large program aside.
         EXPECT_EQ(from_binary.errors, from_text.errors);
-        EXPECT_EQ(from_text.errors, size > 8811 ? as_printed(code_size_note(size) + "\n") : "");
+        EXPECT_EQ(from_text.errors, as_printed(code_size_lines(size)));
         EXPECT_EQ(read_file(folder.file("binary.8xp")), read_file(folder.file("text.8xp"))) << size;
         keep_written_file(folder.file("binary.8xp"), "binary_of_" + std::to_string(size),
                           name_field_for("ASM"), token_prefix + upper_hex(code));

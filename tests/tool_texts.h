@@ -62,6 +62,12 @@ inline std::string code_size_note(std::size_t bytes)
            " bytes of machine code and data: the calculator runs no code at or above C000h, which a program "
            "loaded at 9D95h reaches after 8811 bytes; code must stay below it, data may lie there";
 }
+// What a run with this many bytes of code adds to standard error: the note's
+// line past the 8,811 bytes that may run as code, nothing up to them.
+inline std::string code_size_lines(std::size_t bytes)
+{
+    return bytes > 8811 ? code_size_note(bytes) + "\n" : "";
+}
 
 inline const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
 // The AsmPrgm and newline tokens that open every program body.

@@ -200,7 +200,7 @@ TEST(warnings, note_on_a_program_longer_than_the_code_can_be)
         const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp", "BIG"});
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.output, as_printed(banner));
-        EXPECT_EQ(run.errors, bytes > 8811 ? as_printed(code_size_note(bytes) + "\n") : "") << bytes;
+        EXPECT_EQ(run.errors, as_printed(code_size_lines(bytes))) << bytes;
         EXPECT_EQ(read_file(folder.file("out.8xp")),
                   expected_program_file("BIG", token_prefix + upper_hex(code)));
     }

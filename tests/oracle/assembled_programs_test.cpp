@@ -77,7 +77,7 @@ TEST_P(assembled_programs, convert_to_the_hexadecimal_spelling_of_the_machine_co
     // Real assembler output, in CR LF: nothing to warn about. The large
     // table lies past the 8,811 bytes that a program can run as code, which
     // a note points out; its code stays below them.
-    EXPECT_EQ(run.errors, machine_code.size() > 8811 ? code_size_note(machine_code.size()) + "\n" : "");
+    EXPECT_EQ(run.errors, code_size_lines(machine_code.size()));
     const std::string written = read_file(folder.file("program.8xp"));
     ASSERT_GE(written.size(), bytes_around_body + 3);
     const std::string body = written.substr(body_offset, written.size() - bytes_around_body);

@@ -86,7 +86,7 @@ TEST_P(produced_objects, convert_as_they_come)
     ASSERT_EQ(run.exit_status, 0);
     // Nothing to warn about; only the note that the large table lies past
     // the bytes a program can run as code.
-    EXPECT_EQ(run.errors, machine_code.size() > 8811 ? code_size_note(machine_code.size()) + "\n" : "");
+    EXPECT_EQ(run.errors, code_size_lines(machine_code.size()));
     const expected_program expected{name_field_for("ASM"), token_prefix + upper_hex(machine_code)};
     const std::vector<std::string> faults = check_program_file(folder.file("program.8xp"), expected);
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
