@@ -78,7 +78,7 @@ TEST_P(conversion_run_reports, its_lines_in_order_on_their_streams)
 {
     const run_case& c = GetParam();
     program_name name{{'h', 'e', 'l', 'l', 'o'}};
-    conversion_run run(name, "in.obj", "out.bin", c.options);
+    conversion_run run(name, nullptr, "in.obj", "out.bin", c.options);
     if (!c.opened) {
         run.end(run_status::input_not_opened, c.cause);
     } else if (memory_source input(c.input, c.fail_at); run.read(input) == run_status::written) {
@@ -243,8 +243,7 @@ TEST(conversion_run, tells_the_failure_the_warnings_and_the_note_apart)
         std::string start;
     };
     for (const run_status failure : {run_status::written, run_status::output_not_written}) {
-        conversion_run run(name, "in.obj", "out.8xp");
-        run.name_taken_from("HELLOWORLD");
+        conversion_run run(name, "HELLOWORLD", "in.obj", "out.8xp");
         memory_source input(object);
         ASSERT_EQ(run.read(input), run_status::written);
         if (failure != run_status::written) {
@@ -274,7 +273,7 @@ TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
     const std::string input_path = folder + "/in.obj";
     const std::string output_path = folder + "/out.bin";
     const program_name name{{'H', 'E', 'L', 'L', 'O'}};
-    conversion_run run(name, input_path.c_str(), output_path.c_str());
+    conversion_run run(name, nullptr, input_path.c_str(), output_path.c_str());
     memory_source input(bad_checksum_object);
     ASSERT_EQ(run.read(input), run_status::written);
     run_report report;
@@ -291,7 +290,7 @@ TEST(conversion_run, escapes_the_bytes_of_a_path_that_are_not_printable)
 {
     // Backslashes and quotes stay: a Windows path must still be one.
     const program_name name{{'H', 'E', 'L', 'L', 'O'}};
-    conversion_run run(name, "it's\n.obj", "C:\\dir\\out\x1B[2J\xE9.bin");
+    conversion_run run(name, nullptr, "it's\n.obj", "C:\\dir\\out\x1B[2J\xE9.bin");
     memory_source input(bad_checksum_object);
     ASSERT_EQ(run.read(input), run_status::written);
     run_report report;
@@ -307,7 +306,7 @@ TEST(conversion_run, strict_writes_a_run_with_nothing_to_warn_about)
 {
     for (const bool binary : {false, true}) {
         const program_name name{{'H', 'E', 'L', 'L', 'O'}};
-        conversion_run run(name, "in.obj", "out.8xp", {true, binary});
+        conversion_run run(name, nullptr, "in.obj", "out.8xp", {true, binary});
         memory_source input(binary ? std::string("\xC9\xC9\xC9") : hello_object);
         EXPECT_EQ(run.read(input), run_status::written);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.body().bytes), run.body().length),

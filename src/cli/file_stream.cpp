@@ -7,13 +7,13 @@ file_source::file_source(native_file file) : file_(file) {}
 byte_block file_source::next_block()
 {
     if (ending_ != 0) {
-        return {buffer_, 0, ending_};
+        return {buffer_, 0, ending_, read_error_};
     }
     const long long count = read_some(file_, buffer_, sizeof buffer_);
     if (count <= 0) {
         ending_ = count == 0 ? end_of_input : read_failed;
         read_error_ = count == 0 ? 0 : errno;
-        return {buffer_, 0, ending_};
+        return {buffer_, 0, ending_, read_error_};
     }
     const auto size = static_cast<std::size_t>(count);
     add_to_digest(digest_, buffer_, size);

@@ -17,9 +17,6 @@ public:
     byte_block next_block() override;
     // Every byte read from the file so far.
     const content_digest& digest() const { return digest_; }
-    // The errno value of a read that failed, once read_failed was returned;
-    // 0 when the system did not say why.
-    int read_error() const { return read_error_; }
 
 private:
     native_file file_;

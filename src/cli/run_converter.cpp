@@ -47,11 +47,7 @@ void convert(conversion_run& run, const char* input_path, const char* output_pat
     // an input that cannot be used never costs the user an existing output.
     // The input stays open until then: the output must not be the input.
     file_source source(input.file);
-    const run_status read = run.read(source);
-    if (read == run_status::input_not_read && source.read_error() != 0) {
-        run.end(read, system_failure(source.read_error()));
-    }
-    if (read != run_status::written) {
+    if (run.read(source) != run_status::written) {
         return;
     }
     program_file output;
@@ -110,14 +106,9 @@ int convert_files(const command_line& line)
     const char* input_path = line.operands[0];
     const char* output_path = line.operands[1];
     const bool name_entered = line.operand_count < 3;
-    program_name name{};
-    conversion_run run(name, input_path, output_path, line.options);
-    if (name_entered) {
-        name = take_entered_name();
-    } else {
-        name = name_from_argument(line.operands[2]);
-        run.name_taken_from(line.operands[2]);
-    }
+    const char* name_argument = name_entered ? nullptr : line.operands[2];
+    conversion_run run(name_entered ? take_entered_name() : name_from_argument(name_argument), name_argument,
+                       input_path, output_path, line.options);
 
     convert(run, input_path, output_path);
     print_report(run, name_entered);

@@ -15,6 +15,9 @@ struct byte_block {
     const unsigned char* bytes;
     std::size_t count;  // 0 once no byte is left
     int ending;         // then end_of_input or read_failed
+    // With read_failed: the errno value of the read, 0 when the system did
+    // not say why.
+    int error = 0;
 };
 
 // The input is read a block at a time, so that the reader's work per byte

@@ -3,9 +3,39 @@
 #include "checked_source.h"
 #include "program_writer.h"
 
-conversion_run::conversion_run(const program_name& name, const char* input_path, const char* output_path,
-                               run_options options)
-    : name_(name), input_path_(input_path), output_path_(output_path), options_(options)
+namespace {
+
+// Passes the blocks on and keeps the reason of a failed read, which only the
+// last block gives.
+class read_error_source final : public byte_source {
+public:
+    explicit read_error_source(byte_source& input) : input_(input) {}
+
+    byte_block next_block() override
+    {
+        const byte_block block = input_.next_block();
+        if (block.count == 0 && block.ending == read_failed) {
+            error_ = block.error;
+        }
+        return block;
+    }
+
+    int error() const { return error_; }
+
+private:
+    byte_source& input_;
+    int error_ = 0;
+};
+
+}  // namespace
+
+conversion_run::conversion_run(program_name name, const char* name_argument, const char* input_path,
+                               const char* output_path, run_options options)
+    : name_(name),
+      name_argument_(name_argument),
+      input_path_(input_path),
+      output_path_(output_path),
+      options_(options)
 {
     // A body never read is written as no program at all, not as what the
     // memory held.
@@ -14,8 +44,10 @@ conversion_run::conversion_run(const program_name& name, const char* input_path,
 
 run_status conversion_run::read(byte_source& input)
 {
-    const read_outcome outcome = options_.binary ? read_binary(input, body_, binary_, &excess_)
-                                                 : read_and_check_object_text(input, body_, check_, &excess_);
+    read_error_source source(input);
+    const read_outcome outcome = options_.binary
+                                     ? read_binary(source, body_, binary_, &excess_)
+                                     : read_and_check_object_text(source, body_, check_, &excess_);
     read_ = true;
     switch (outcome) {
     case read_outcome::complete:
@@ -25,6 +57,9 @@ run_status conversion_run::read(byte_source& input)
         break;
     case read_outcome::failed:
         status_ = run_status::input_not_read;
+        if (source.error() != 0) {
+            cause_ = system_failure(source.error());
+        }
         break;
     }
     // Every warning is known once the input is read: the file is not

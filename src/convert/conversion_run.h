@@ -18,25 +18,26 @@ struct run_options {
     bool strict = false;
     // The input is raw machine code, not object text.
     bool binary = false;
+    // The body is the machine code itself, as a compiled program holds it,
+    // not its digits.
+    bool compiled = false;
 };
 
 class conversion_run {
 public:
-    // The name and both paths are borrowed for the run's life; the paths only
-    // appear in messages.
-    conversion_run(const program_name& name, const char* input_path, const char* output_path,
-                   run_options options = {});
+    // name_argument is the name as it was given, when it came whole (a name
+    // argument) rather than entered key by key, and null otherwise: one
+    // longer than a name is reported cut. It and both paths are borrowed for
+    // the run's life; the paths only appear in messages.
+    conversion_run(program_name name, const char* name_argument, const char* input_path,
+                   const char* output_path, run_options options = {});
     conversion_run(const conversion_run&) = delete;
     conversion_run& operator=(const conversion_run&) = delete;
 
-    // The name as it was given, when it came whole (a name argument) rather
-    // than entered key by key; borrowed as the paths are. One longer than a
-    // name is reported cut.
-    void name_taken_from(const char* argument) { name_argument_ = argument; }
-
     // Reads and checks the whole input into the body: written when the body
     // is ready to be written out, otherwise input_too_large, input_not_read
-    // or warnings_as_errors, which the run then ends with.
+    // (with the system's reason, where the failed block gave one) or
+    // warnings_as_errors, which the run then ends with.
     run_status read(byte_source& input);
     const program_body& body() const { return body_; }
     // The whole program file into out; false when a byte could not be written.
@@ -58,8 +59,8 @@ public:
 private:
     run_facts facts() const;
 
-    const program_name& name_;
-    const char* name_argument_ = nullptr;
+    const program_name name_;
+    const char* name_argument_;
     const char* input_path_;
     const char* output_path_;
     run_options options_;

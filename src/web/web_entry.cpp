@@ -111,9 +111,8 @@ __attribute__((export_name("vez3k_input_most"))) std::size_t vez3k_input_most()
 __attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened, int strict, int binary)
 {
     // The name field gives the name whole, as a name argument does.
-    const program_name name = name_from_argument(name_text);
-    conversion_run run(name, input_path, output_path, {strict != 0, binary != 0});
-    run.name_taken_from(name_text);
+    conversion_run run(name_from_argument(name_text), name_text, input_path, output_path,
+                       {strict != 0, binary != 0});
     page_source input;
     if (input_opened == 0) {
         // As the command line says of a file that is not there.
