@@ -286,6 +286,27 @@ TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
               shown(input_path) + ":1: warning: record checksum is A3, expected A2");
 }
 
+// A front end finds the line a warning is about by its number, not in its
+// words: a path may look like a line's place too.
+TEST(conversion_run, gives_each_line_the_line_of_the_object_text_it_is_about)
+{
+    const program_name name{{'h', 'e', 'l', 'l', 'o'}};
+    conversion_run run(name, nullptr, "a:7: warning: x.obj", "out.bin");
+    memory_source input(bad_checksum_object);
+    ASSERT_EQ(run.read(input), run_status::written);
+    run_report report;
+    run.report(report);
+    std::vector<std::string> numbered;
+    for (std::size_t i = 0; i < report.count; ++i) {
+        numbered.push_back(std::to_string(report.lines[i].object_text_line) + " " + report.lines[i].text);
+    }
+    EXPECT_EQ(numbered, (std::vector<std::string>{
+                            "0 " + warning_prefix + lower_case_name_warning,
+                            "0 " + warning_prefix + output_ending_warning("out.bin"),
+                            "1 a:7: warning: x.obj:1: warning: record checksum is A3, expected A2",
+                        }));
+}
+
 TEST(conversion_run, escapes_the_bytes_of_a_path_that_are_not_printable)
 {
     // Backslashes and quotes stay: a Windows path must still be one.

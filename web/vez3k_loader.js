@@ -61,9 +61,20 @@ async function load_vez3k(module_bytes) {
                 stream: core.vez3k_line_stream(line) === 1 ? "standard error" : "standard output",
                 kind: take_text(memory, core.vez3k_line_kind(line)),
                 text: take_text(memory, core.vez3k_line_text(line)),
+                // The line of the object text it is about, from 1; 0 for none.
+                object_text_line: core.vez3k_line_object_text_line(line),
             });
         }
         return shown;
+    }
+
+    // Hands the input over again from its start, for a question about it.
+    function ask_about(input_bytes, question) {
+        input = input_bytes;
+        input_taken = 0;
+        const answer = question();
+        input = new Uint8Array(0);
+        return answer;
     }
 
     return {
@@ -78,12 +89,13 @@ async function load_vez3k(module_bytes) {
         // The most of an input that a run reads: the page need not read more.
         input_most: core.vez3k_input_most(),
 
-        // A run of vez3k [--strict] [--binary] INPUT_PATH OUTPUT_PATH NAME
-        // on input_bytes (null when there is no input to read), the options
-        // as options.strict and options.binary say: the exit status, the
-        // lines in the order printed (each with its stream and its kind:
-        // failure, warning or note), and the program file when the status
-        // is 0.
+        // A run of vez3k [--strict] [--binary] [--compiled] INPUT_PATH
+        // OUTPUT_PATH NAME on input_bytes (null when there is no input to
+        // read), the options as options.strict, options.binary and
+        // options.compiled say: the exit status, the lines in the order
+        // printed (each with its stream, its kind: failure, warning or note,
+        // and the line of the object text it is about), and the program file
+        // when the status is 0.
         convert(input_bytes, input_path, output_path, name, options = {}) {
             put_text(memory, core.vez3k_name_text(), room, name);
             put_text(memory, core.vez3k_input_path(), room, input_path);
@@ -91,11 +103,47 @@ async function load_vez3k(module_bytes) {
             input = input_bytes || new Uint8Array(0);
             input_taken = 0;
             output_parts = [];
-            const status = core.vez3k_convert(input_bytes ? 1 : 0, options.strict ? 1 : 0, options.binary ? 1 : 0);
+            const status = core.vez3k_convert(
+                input_bytes ? 1 : 0,
+                options.strict ? 1 : 0,
+                options.binary ? 1 : 0,
+                options.compiled ? 1 : 0,
+            );
             input = new Uint8Array(0);
             const file = status === 0 ? new Blob(output_parts, { type: "application/octet-stream" }) : null;
             output_parts = [];
             return { status, lines: lines(), file };
+        },
+    
+        // Lines first, first + 1, ... of input_bytes, as many as there are
+        // of count, each as { number, start, length } (the length without
+        // its line end), numbered as the warnings number them.
+        find_lines(input_bytes, first, count) {
+            return ask_about(input_bytes, () => {
+                const found = [];
+                const total = core.vez3k_find_lines(first, Math.min(count, core.vez3k_found_line_room()));
+                for (let line = 0; line < total; ++line) {
+                    found.push({
+                        number: first + line,
+                        start: core.vez3k_found_line_start(line),
+                        length: core.vez3k_found_line_length(line),
+                    });
+                }
+                return found;
+            });
+        },
+
+        // Whether input_bytes are no text at all, as object text never is.
+        is_not_text(input_bytes) {
+            return ask_about(input_bytes, () => core.vez3k_input_is_not_text() === 1);
+        },
+
+        // The bytes as the warnings show them; of a longer line, the start
+        // that fits, and whether it was cut.
+        escape(bytes) {
+            const count = Math.min(bytes.length, core.vez3k_escape_room());
+            new Uint8Array(memory.buffer, core.vez3k_escape_input(), count).set(bytes.subarray(0, count));
+            return { text: take_text(memory, core.vez3k_escape(count)), cut: count < bytes.length };
         },
     };
 }

@@ -1,19 +1,23 @@
 // The page: takes the object file, the program name and the output's name,
-// runs the converter on them and shows what it says, line by line, as the
-// command line prints it, with the program file to download.
+// runs the converter on them and says what came of it: a summary in plain
+// words, the program file to download and how to run it, then every line as
+// the command line prints it.
 "use strict";
 
 const page = {};
 for (const id of [
-    "conversion", "drop-zone", "input-file", "program-name", "name-check", "output-name", "machine-code", "strict",
-    "convert", "loading",
-    "result", "outcome", "messages", "download", "excerpt", "excerpt-caption", "excerpt-lines",
+    "conversion", "drop-zone", "input-file", "input-check", "program-name", "name-check", "output-name",
+    "object-text", "machine-code", "compiled", "strict", "convert", "loading",
+    "result", "summary", "binary-hint", "choose-machine-code", "download", "how-to-run", "run-file", "run-command",
+    "messages", "outcome", "excerpt", "excerpt-caption", "excerpt-lines",
 ]) {
     page[id.replace(/-/g, "_")] = document.getElementById(id);
 }
 
 let converter = null;
 let output_named_by_user = false;
+// The name's check speaks once the name has been typed, not before.
+let name_typed = false;
 let download_url = null;
 let runs = 0;
 // The bytes of the last run's input, for showing the lines its warnings name.
@@ -33,59 +37,34 @@ async function module_bytes() {
     return response.arrayBuffer();
 }
 
+// A result stands for the file, the names and the options it was made from:
+// once any of them changes it is gone, download and all.
+function clear_result() {
+    page.result.hidden = true;
+    page.excerpt.hidden = true;
+    page.binary_hint.hidden = true;
+    page.how_to_run.hidden = true;
+    offer_download(null, "", false);
+}
+
 function follow_name() {
     const name = page.program_name.value;
-    page.name_check.textContent = converter ? converter.check_name(name) : "";
+    page.name_check.textContent = converter && name_typed ? converter.check_name(name) : "";
     if (!output_named_by_user) {
         page.output_name.value = name === "" ? "" : `${name}.8xp`;
     }
 }
 
-// Where each line of the object text starts, its line ends as the check
-// counts them: CR LF, a line feed alone or a carriage return alone. A line
-// end at the very end starts no line.
-function line_starts(bytes) {
-    const starts = [0];
-    for (let i = 0; i < bytes.length; ++i) {
-        if (bytes[i] === 0x0d && bytes[i + 1] === 0x0a) {
-            ++i;
-        }
-        if ((bytes[i] === 0x0a || bytes[i] === 0x0d) && i + 1 < bytes.length) {
-            starts.push(i + 1);
-        }
-    }
-    return starts;
-}
-
-// A line's bytes as text: printable ASCII as it is, anything else as \xHH.
-function shown_bytes(bytes) {
-    let text = "";
-    for (const byte of bytes) {
-        text += byte >= 0x20 && byte <= 0x7e ? String.fromCharCode(byte) : `\\x${byte.toString(16).padStart(2, "0")}`;
-    }
-    return text;
-}
-
-function line_end_length(bytes, end) {
-    if (end >= 2 && bytes[end - 2] === 0x0d && bytes[end - 1] === 0x0a) {
-        return 2;
-    }
-    return end >= 1 && (bytes[end - 1] === 0x0a || bytes[end - 1] === 0x0d) ? 1 : 0;
-}
-
-// Shows the line that a warning names, with two lines either side.
+// Shows the line that a warning names, with two lines either side, as the
+// core finds and escapes them.
 function show_line(number) {
-    const starts = line_starts(shown_input);
+    const lines = converter.find_lines(shown_input, Math.max(1, number - 2), number - Math.max(1, number - 2) + 3);
     page.excerpt_lines.replaceChildren();
-    const first = Math.max(1, number - 2);
-    const last = Math.min(starts.length, number + 2);
-    const width = String(last).length;
-    for (let line = first; line <= last; ++line) {
-        const start = starts[line - 1];
-        let end = line < starts.length ? starts[line] : shown_input.length;
-        end -= line_end_length(shown_input, end);
-        const text = `${String(line).padStart(width)}  ${shown_bytes(shown_input.subarray(start, end))}\n`;
-        if (line === number) {
+    const width = String(lines.length > 0 ? lines[lines.length - 1].number : number).length;
+    for (const line of lines) {
+        const shown = converter.escape(shown_input.subarray(line.start, line.start + line.length));
+        const text = `${String(line.number).padStart(width)}  ${shown.text}${shown.cut ? " …" : ""}\n`;
+        if (line.number === number) {
             const mark = document.createElement("mark");
             mark.textContent = text;
             page.excerpt_lines.append(mark);
@@ -98,21 +77,17 @@ function show_line(number) {
     page.excerpt_lines.focus();
 }
 
-// A warning about a line of the object text: "PATH:LINE: warning: TEXT".
-const line_warning = /^.*?:(\d+): warning: /;
-
 function show_lines(lines) {
     page.messages.replaceChildren();
-    for (const { stream, kind, text } of lines) {
+    for (const { stream, kind, text, object_text_line } of lines) {
         const item = document.createElement("li");
         item.className = kind;
         item.dataset.stream = stream;
-        const about_line = stream === "standard error" ? line_warning.exec(text) : null;
-        if (about_line) {
+        if (object_text_line > 0) {
             const button = document.createElement("button");
             button.type = "button";
             button.textContent = text;
-            button.addEventListener("click", () => show_line(Number(about_line[1])));
+            button.addEventListener("click", () => show_line(object_text_line));
             item.append(button);
         } else {
             item.textContent = text;
@@ -121,12 +96,13 @@ function show_lines(lines) {
     }
 }
 
-function offer_download(file, name) {
+function offer_download(file, name, warned) {
     if (download_url) {
         URL.revokeObjectURL(download_url);
         download_url = null;
     }
     page.download.hidden = file === null;
+    page.download.classList.toggle("warned", warned);
     if (file === null) {
         page.download.removeAttribute("href");
         return;
@@ -137,36 +113,82 @@ function offer_download(file, name) {
     page.download.textContent = `Download ${name} (${file.size} bytes)`;
 }
 
+function counted(count, one, more) {
+    return `${count} ${count === 1 ? one : more}`;
+}
+
+// Why no file was written, by the run's status, in a user's words; the lines
+// below it give the details.
+const not_written = {
+    2: "the object file could not be read",
+    3: "the program file could not be made",
+    4: "the object file holds more than one program can",
+    5: "the object file could not be read",
+    6: "the program file could not be made",
+    8: "the input holds no program",
+};
+
+// The run in one line: what came of it, and whether the program is fit to send.
+function summary_of(run, output_name, warnings) {
+    if (run.status === 0 && warnings === 0) {
+        return `Written ${output_name}, ${run.file.size} bytes: ready to send`;
+    }
+    if (run.status === 0) {
+        return `Written, with ${counted(warnings, "warning", "warnings")}: the program may not work`;
+    }
+    if (run.status === 7) {
+        return `Not written: --strict treats the ${counted(warnings, "warning", "warnings")} as errors`;
+    }
+    return `Not written: ${not_written[run.status] || "see what vez3k says below"}`;
+}
+
 async function convert(event) {
     event.preventDefault();
     const chosen = page.input_file.files[0];
+    if (!chosen) {
+        page.input_check.textContent = "Choose an object file first";
+        page.input_file.focus();
+        return;
+    }
     const started = performance.now();
     let input = null;
-    if (chosen) {
-        try {
-            input = new Uint8Array(await chosen.slice(0, converter.input_most).arrayBuffer());
-        } catch {
-            input = null;
-        }
+    try {
+        input = new Uint8Array(await chosen.slice(0, converter.input_most).arrayBuffer());
+    } catch {
+        input = null;
     }
     const read = performance.now();
     const output_name = page.output_name.value;
-    const run = converter.convert(input, chosen ? chosen.name : "", output_name, page.program_name.value, {
+    const options = {
         strict: page.strict.checked,
         binary: page.machine_code.checked,
-    });
+        compiled: page.compiled.checked,
+    };
+    const run = converter.convert(input, chosen.name, output_name, page.program_name.value, options);
     const converted = performance.now();
 
     shown_input = input || new Uint8Array(0);
+    const warnings = run.lines.filter((line) => line.kind === "warning").length;
+    const outcome = run.status !== 0 ? "failed" : warnings > 0 ? "warned" : "clean";
     page.excerpt.hidden = true;
+    page.summary.textContent = summary_of(run, output_name, warnings);
+    page.summary.className = outcome;
+    page.binary_hint.hidden = !(input && warnings > 0 && !options.binary && converter.is_not_text(input));
+    offer_download(run.file, output_name, outcome === "warned");
+    page.how_to_run.hidden = run.file === null;
+    page.run_file.textContent = output_name;
+    page.run_command.textContent = `Asm(prgm${page.program_name.value})`;
     show_lines(run.lines);
     page.outcome.textContent = `Exit status ${run.status}`;
-    offer_download(run.file, output_name);
     page.result.dataset.run = String(++runs);
     page.result.dataset.status = String(run.status);
     page.result.dataset.readMs = (read - started).toFixed(3);
     page.result.dataset.convertMs = (converted - read).toFixed(3);
     page.result.hidden = false;
+    // On a phone the result starts below the form: bring it into sight, and
+    // a screen reader to it.
+    page.summary.focus({ preventScroll: true });
+    page.summary.scrollIntoView({ block: "start" });
 }
 
 // A file dropped anywhere on the page is the object file; the browser would
@@ -176,6 +198,7 @@ function take_dropped_file(event) {
     page.drop_zone.classList.remove("dragging");
     if (event.dataTransfer.files.length > 0) {
         page.input_file.files = event.dataTransfer.files;
+        file_changed();
     }
 }
 
@@ -184,15 +207,44 @@ function offer_drop(event) {
     page.drop_zone.classList.add("dragging");
 }
 
-page.program_name.addEventListener("input", follow_name);
+function file_changed() {
+    page.input_check.textContent = "";
+    clear_result();
+}
+
+page.input_file.addEventListener("change", file_changed);
+page.program_name.addEventListener("input", () => {
+    name_typed = true;
+    follow_name();
+    clear_result();
+});
 // Emptied, the output's name follows the program name again from its next change.
 page.output_name.addEventListener("input", () => {
     output_named_by_user = page.output_name.value !== "";
+    clear_result();
+});
+for (const option of [page.object_text, page.machine_code, page.compiled, page.strict]) {
+    option.addEventListener("change", clear_result);
+}
+page.choose_machine_code.addEventListener("click", () => {
+    page.machine_code.checked = true;
+    clear_result();
+    page.machine_code.focus();
 });
 page.conversion.addEventListener("submit", convert);
 document.addEventListener("dragover", offer_drop);
 document.addEventListener("dragleave", () => page.drop_zone.classList.remove("dragging"));
 document.addEventListener("drop", take_dropped_file);
+
+// A page opened from disk may fetch nothing, not even the module beside it:
+// the single file has the module inside.
+function load_failure(error) {
+    if (location.protocol === "file:") {
+        return "The converter could not be loaded: a page opened from disk cannot load vez3k.wasm. "
+            + "Open vez3k.html instead, which works from disk.";
+    }
+    return `The converter could not be loaded: ${error.message}`;
+}
 
 module_bytes()
     .then(load_vez3k)
@@ -205,5 +257,5 @@ module_bytes()
         document.body.dataset.readyMs = performance.now().toFixed(3);
     })
     .catch((error) => {
-        page.loading.textContent = `The converter could not be loaded: ${error.message}`;
+        page.loading.textContent = load_failure(error);
     });

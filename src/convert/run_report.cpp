@@ -36,6 +36,7 @@ report_line& next_line(run_report& out, report_stream stream, report_kind kind)
     report_line& line = out.lines[out.count++];
     line.stream = stream;
     line.kind = kind;
+    line.object_text_line = 0;
     return line;
 }
 
@@ -47,10 +48,11 @@ void add_failure(run_report& out, const char* failure)
 
 // Where a warning is about: "vez3k" for the run, "PATH:LINE" for a line of
 // the object text.
-void add_warning(run_report& out, const char* about, const char* text)
+report_line& add_warning(run_report& out, const char* about, const char* text)
 {
     report_line& line = next_line(out, report_stream::standard_error, report_kind::warning);
     std::snprintf(line.text, sizeof line.text, "%s: warning: %s", about, text);
+    return line;
 }
 
 constexpr const char* tool_name = "vez3k";
@@ -144,7 +146,9 @@ void add_object_text_warnings(run_report& out, const object_text_check& check, c
         }
         char about[shown_path_most + 24];
         std::snprintf(about, sizeof about, "%s:%llu", shown, warning.line);
-        add_warning(out, about, warning.text);
+        // A front end that shows the text finds the line by this, never by
+        // the words: a path may hold anything.
+        add_warning(out, about, warning.text).object_text_line = warning.line;
     }
 }
 

@@ -31,6 +31,9 @@ constexpr std::size_t report_line_most = 5 + object_text_warning_most + 1;
 struct report_line {
     report_stream stream;
     report_kind kind;
+    // The line of the object text the line is about, from 1; 0 for a line
+    // about anything else.
+    unsigned long long object_text_line;
     char text[report_line_room];  // without its line break
 };
 

@@ -3,13 +3,17 @@
 // bytes as the core asks for them, takes the program file's bytes as they are
 // written, and reads back the status and every line that the command line
 // would print for the same run.
+#include "convert/checked_source.h"
 #include "convert/conversion_run.h"
+#include "convert/escaped_text.h"
 #include "convert/object_reader.h"
+#include "convert/object_text_lines.h"
 #include "convert/program_name_argument.h"
 #include "convert/program_name_check.h"
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 
 // What the page gives the module: the object file's bytes, a block at a time,
 // and a place for the program file's. The page has the whole input in memory,
@@ -32,6 +36,15 @@ char input_path[text_room];
 char output_path[text_room];
 run_report report;
 char name_problem[400];
+
+// The lines of the input that the page shows around a warning's line, and a
+// line's bytes to escape: the page shows no more of a line than this.
+constexpr std::size_t found_line_room = 8;
+text_line found_lines[found_line_room];
+constexpr std::size_t escape_room = 1024;
+unsigned char escape_input[escape_room];
+char escaped[escape_room * escaped_byte_length + 1];
+program_body checked_body;
 
 // Each kind of line by its place in report_kind.
 constexpr const char* kind_names[] = {"failure", "warning", "note"};
@@ -106,13 +119,14 @@ __attribute__((export_name("vez3k_input_most"))) std::size_t vez3k_input_most()
 
 // One whole run; returns its exit status. input_opened is 0 when the page
 // has no input to give: none was chosen, or the browser could not read it.
-// strict and binary are 1 for the options of those names. The program file
-// has reached the page only when the status is 0.
-__attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened, int strict, int binary)
+// strict, binary and compiled are 1 for the options of those names. The
+// program file has reached the page only when the status is 0.
+__attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened, int strict, int binary,
+                                                                int compiled)
 {
     // The name field gives the name whole, as a name argument does.
     conversion_run run(name_from_argument(name_text), name_text, input_path, output_path,
-                       {strict != 0, binary != 0});
+                       {strict != 0, binary != 0, compiled != 0});
     page_source input;
     if (input_opened == 0) {
         // As the command line says of a file that is not there.
@@ -152,5 +166,79 @@ __attribute__((export_name("vez3k_line_kind"))) const char* vez3k_line_kind(std:
 __attribute__((export_name("vez3k_line_text"))) const char* vez3k_line_text(std::size_t line)
 {
     return report.lines[line].text;
+}
+
+// The line of the object text that the line is about, from 1; 0 when it is
+// about no line of it.
+__attribute__((export_name("vez3k_line_object_text_line"))) std::uint32_t vez3k_line_object_text_line(
+    std::size_t line)
+{
+    return static_cast<std::uint32_t>(report.lines[line].object_text_line);
+}
+
+// The most lines vez3k_find_lines finds at once.
+__attribute__((export_name("vez3k_found_line_room"))) std::size_t vez3k_found_line_room()
+{
+    return found_line_room;
+}
+
+// Finds the lines first, first + 1, ... (from 1, at most count) of the input
+// that the page hands over again from its start, as the warnings number
+// them; returns how many of them the text has. The page reads no more of an input
+// than the run does, so an offset fits 32 bits.
+__attribute__((export_name("vez3k_find_lines"))) std::size_t vez3k_find_lines(std::uint32_t first,
+                                                                              std::size_t count)
+{
+    page_source input;
+    return find_text_lines(input, first, found_lines, count < found_line_room ? count : found_line_room);
+}
+
+__attribute__((export_name("vez3k_found_line_start"))) std::uint32_t vez3k_found_line_start(std::size_t line)
+{
+    return static_cast<std::uint32_t>(found_lines[line].start);
+}
+
+// Without its line end.
+__attribute__((export_name("vez3k_found_line_length"))) std::uint32_t vez3k_found_line_length(
+    std::size_t line)
+{
+    return static_cast<std::uint32_t>(found_lines[line].length);
+}
+
+// Whether the input that the page hands over again from its start is no text
+// at all, as the object text check finds it: then the page points at the
+// choice of raw machine code.
+__attribute__((export_name("vez3k_input_is_not_text"))) int vez3k_input_is_not_text()
+{
+    page_source input;
+    object_text_check check;
+    read_and_check_object_text(input, checked_body, check);
+    object_text_findings findings;
+    check.report(findings);
+    for (std::size_t i = 0; i < findings.count; ++i) {
+        if (findings.found[i].fault == object_text_fault::not_text) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Where the page puts the bytes to escape, and how many it takes.
+__attribute__((export_name("vez3k_escape_input"))) unsigned char* vez3k_escape_input()
+{
+    return escape_input;
+}
+
+__attribute__((export_name("vez3k_escape_room"))) std::size_t vez3k_escape_room()
+{
+    return escape_room;
+}
+
+// The first count bytes of the escape buffer as the warnings show bytes:
+// printable ASCII as it is, anything else escaped.
+__attribute__((export_name("vez3k_escape"))) const char* vez3k_escape(std::size_t count)
+{
+    escape_bytes(escape_input, count < escape_room ? count : escape_room, escaped);
+    return escaped;
 }
 }

@@ -3,10 +3,13 @@
 Each case chooses a file, types the name and the output's name, presses
 Convert and takes the download; the page's lines, its exit status and the
 downloaded file must be what the command-line tool prints, returns and
-writes for the same input, name and output name, byte for byte. Then: the
-single-file page opened from disk, the requests the browser made, the order
-in which the keyboard reaches the controls, the page at a phone's width, and
-the time from loading to ready and of converting the largest inputs.
+writes for the same input, name and output name, byte for byte, under a
+summary in plain words. Then: the result in sight after Convert on a desktop
+and a phone, no warning before any input and no result left once what it was
+made from changes, the failures a newcomer meets, the single-file page and
+index.html opened from disk, the requests the browser made, the order in
+which the keyboard reaches the controls, and the time from loading to ready
+and of converting the largest inputs.
 
 Run by scripts/test.d/48-web.sh with /usr/bin/python3 (Debian's selenium
 lives there); the paths come from the environment:
@@ -60,6 +63,14 @@ def object_text(code, record_size=32, line_end=b"\r\n"):
     return text + b":00000001FF" + line_end
 
 
+def warning_prefix_of(tool_run):
+    """The tool's one warning about the name."""
+    found = [line for line in tool_run.standard_error if "program name" in line]
+    if len(found) != 1:
+        raise AssertionError(f"not one warning about the name: {tool_run.standard_error}")
+    return found[0]
+
+
 def code_bytes(count):
     return bytes((index * 7 + 1) & 0xFF for index in range(count))
 
@@ -71,7 +82,7 @@ class case:
     name: str
     output: str = None  # None: the page's default, the name and .8xp
     input_name: str = "in.obj"
-    options: tuple = ()  # "--strict", "--binary": the page's box and choice of those names
+    options: tuple = ()  # "--strict", "--binary", "--compiled": the page's boxes and choice of those names
 
     @property
     def output_name(self):
@@ -106,7 +117,7 @@ def own_cases():
         case("path_with_blank_and_quote", bad_checksums[:16] + b":00000001FF\r\n", "HELLO", None, "my prog's.obj"),
         case("strict_with_a_warning", hello, "hello", None, "in.obj", ("--strict",)),
         case("machine_code", code_bytes(300), "CODE", None, "code.bin", ("--binary",)),
-        case("no_file_chosen", None, "HELLO"),
+        case("binary_as_object_text", b"\x00\x01\xc9" + code_bytes(40), "CODE", None, "code.bin"),
     ]
 
 
@@ -277,6 +288,9 @@ class browser_page_test(unittest.TestCase):
         strict = self.element("strict")
         if strict.is_selected() != ("--strict" in c.options):
             strict.click()
+        compiled = self.element("compiled")
+        if compiled.is_selected() != ("--compiled" in c.options):
+            compiled.click()
 
     def runs_shown(self):
         return int(self.browser.execute_script("return document.getElementById('result').dataset.run || '0'"))
@@ -294,8 +308,12 @@ class browser_page_test(unittest.TestCase):
         for line in self.browser.find_elements(By.CSS_SELECTOR, "#messages li"):
             self.assertTrue(line.is_displayed())
         status = self.browser.execute_script("return Number(document.getElementById('result').dataset.status)")
+        # The status stays for those who want it, below the plain words.
         self.assertEqual(self.element("outcome").text, f"Exit status {status}")
         return status, lines
+
+    def summary(self):
+        return self.element("summary").text
 
     def take_download(self, press):
         """Presses the download and waits until the browser has saved it."""
@@ -353,6 +371,20 @@ class browser_page_test(unittest.TestCase):
                 self.assertEqual(kind, "note", text)
             else:
                 self.assertEqual(kind, "warning" if ": warning: " in text else "failure", text)
+        # The summary first, from what the command line said.
+        warnings = len([line for line in expected.standard_error if ": warning: " in line])
+        plural = "warning" if warnings == 1 else "warnings"
+        if expected.status == 0 and warnings == 0:
+            self.assertEqual(self.summary(), f"Written {c.output_name}, {len(expected.file)} bytes: ready to send")
+        elif expected.status == 0:
+            self.assertEqual(self.summary(), f"Written, with {warnings} {plural}: the program may not work")
+        elif expected.status == 7:
+            self.assertEqual(self.summary(), f"Not written: --strict treats the {warnings} {plural} as errors")
+        else:
+            self.assertRegex(self.summary(), r"^Not written: [a-z]")
+        self.assertEqual(self.element("summary").get_attribute("class"),
+                         "clean" if expected.status == 0 and warnings == 0 else
+                         "warned" if expected.status == 0 else "failed")
         # The name as checked while it was typed: the run's own warning.
         check = self.element("name-check").text
         if expected.status == 0 and check:
@@ -360,9 +392,18 @@ class browser_page_test(unittest.TestCase):
         elif expected.status == 0:
             self.assertEqual([line for line in expected.standard_error if "program name" in line], [])
         download = self.element("download")
+        how_to_run = self.element("how-to-run")
         if expected.file is None:
             self.assertFalse(download.is_displayed())
+            self.assertFalse(how_to_run.is_displayed())
             return expected
+        # A file from a run with warnings looks unlike a clean one.
+        self.assertEqual("warned" in download.get_attribute("class").split(), warnings > 0)
+        self.assertEqual(
+            how_to_run.text,
+            f"Send {c.output_name} to the calculator with link software, then run it with Asm(prgm{c.name}) from"
+            " the catalog on a TI-83 Plus or a monochrome TI-84 Plus; it does not run on the TI-84 Plus CE.",
+        )
         name, file = self.take_download(download.click)
         self.assertEqual(file, expected.file)
         self.assertEqual(name, c.output_name)
@@ -434,17 +475,20 @@ class browser_page_test(unittest.TestCase):
         tab_to("output-name")
         self.assertEqual(self.element("output-name").get_attribute("value"), "hello.8xp")
         tab_to("object-text")
+        tab_to("compiled")
         tab_to("strict")
         tab_to("convert")
         self.press_convert(lambda: keys.send_keys(Keys.ENTER).perform())
         self.assertEqual(self.shown_run()[0], 0)
+        # The summary has the focus; the download is next, then the lines.
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute("id"), "summary")
+        tab_to("download")
+        name, file = self.take_download(lambda: keys.send_keys(Keys.ENTER).perform())
+        self.assertEqual((name, file), ("hello.8xp", expected.file))
         keys.send_keys(Keys.TAB).perform()
         warning = self.browser.switch_to.active_element
         self.assertEqual(warning.tag_name, "button")
         self.assertEqual(warning.text, expected.standard_error[-1])
-        tab_to("download")
-        name, file = self.take_download(lambda: keys.send_keys(Keys.ENTER).perform())
-        self.assertEqual((name, file), ("hello.8xp", expected.file))
 
         # What a screen reader reads for each control.
         names = {
@@ -453,6 +497,7 @@ class browser_page_test(unittest.TestCase):
             "output-name": "Output file",
             "object-text": "object text, as TASM writes it",
             "machine-code": "raw machine code, as other assemblers write it (--binary)",
+            "compiled": "A compiled program: the machine code itself, not its digits (--compiled)",
             "strict": "Treat warnings as errors: no file when there is one (--strict)",
             "convert": "Convert",
             "download": f"Download hello.8xp ({len(expected.file)} bytes)",
@@ -474,6 +519,149 @@ class browser_page_test(unittest.TestCase):
             self.browser.save_screenshot(str(WORK / "screenshots" / "phone.png"))
         finally:
             self.browser.set_window_size(1000, 1200)
+
+    def set_viewport(self, width, height):
+        """The page's viewport at exactly this size, as the device has it."""
+        self.browser.execute_cdp_cmd(
+            "Emulation.setDeviceMetricsOverride",
+            {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600},
+        )
+
+    def in_sight(self, id):
+        return self.browser.execute_script(
+            "const box = document.getElementById(arguments[0]).getBoundingClientRect();"
+            "return box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight"
+            " && box.left >= 0 && box.right <= window.innerWidth",
+            id,
+        )
+
+    def test_6a_result_in_sight(self):
+        """After Convert the summary has the focus and, with the download,
+        is in sight, on a desktop and on a phone; the screenshots of the
+        documentation are taken of these runs, with a warning."""
+        hello = (ROOT / "examples" / "hello.obj").read_bytes()
+        screenshots = WORK / "screenshots"
+        screenshots.mkdir(exist_ok=True)
+        try:
+            for width, height, shot in ((1280, 720, "web_page.png"), (390, 844, "web_page_phone.png")):
+                with self.subTest(f"{width}x{height}"):
+                    self.set_viewport(width, height)
+                    self.browser.get(self.server.origin + "/index.html")
+                    self.wait_until_ready()
+                    self.browser.execute_script("window.scrollTo(0, 0)")
+                    # The last line without its line end: one warning.
+                    c = case(f"in_sight_{width}", hello[:-2], "HELLO")
+                    path = WORK / "cases" / c.label / c.input_name
+                    path.parent.mkdir(parents=True)
+                    path.write_bytes(c.content)
+                    self.fill_in(c, path)
+                    self.press_convert(self.element("convert").click)
+                    self.assertTrue(self.summary().startswith("Written, with 1 warning: "), self.summary())
+                    self.assertEqual(self.browser.switch_to.active_element.get_attribute("id"), "summary")
+                    self.assertTrue(self.in_sight("summary"))
+                    self.assertTrue(self.in_sight("download"))
+                    if width > 600:
+                        # The whole page, the form above the result.
+                        shot_data = self.browser.execute_cdp_cmd(
+                            "Page.captureScreenshot", {"captureBeyondViewport": True, "format": "png"})
+                        (screenshots / shot).write_bytes(base64.b64decode(shot_data["data"]))
+                    else:
+                        self.browser.save_screenshot(str(screenshots / shot))
+        finally:
+            self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def fresh_page(self):
+        self.browser.get(self.server.origin + "/index.html")
+        self.wait_until_ready()
+
+    def test_6b_no_warning_before_input(self):
+        self.fresh_page()
+        shown = [e.text for e in self.browser.find_elements(By.CSS_SELECTOR, ".check, #messages li") if e.is_displayed()]
+        self.assertEqual(shown, [])
+        self.assertEqual(self.element("name-check").text, "")
+        self.assertFalse(self.element("result").is_displayed())
+        # Once typed, the name is checked as the run would.
+        self.retype("program-name", "hello")
+        self.assertEqual(f"vez3k: warning: {self.element('name-check').text}",
+                         warning_prefix_of(run_tool(case("typed", b"", "hello"), WORK / "cases" / "typed")))
+
+    def test_6c_no_stale_result(self):
+        """Each change of what a result was made from takes it away."""
+        hello = case("stale", (ROOT / "examples" / "hello.obj").read_bytes(), "HELLO")
+        path = WORK / "cases" / "stale-input" / hello.input_name
+        other = path.with_name("other.obj")
+        path.parent.mkdir(parents=True)
+        path.write_bytes(hello.content)
+        other.write_bytes(hello.content)
+        changes = {
+            "the name": lambda: self.element("program-name").send_keys("X"),
+            "the output name": lambda: self.element("output-name").send_keys("X"),
+            "the file": lambda: self.choose_file(other),
+            "the kind of input": lambda: self.element("machine-code").click(),
+            "--compiled": lambda: self.element("compiled").click(),
+            "--strict": lambda: self.element("strict").click(),
+        }
+        for change, make in changes.items():
+            with self.subTest(change):
+                self.fresh_page()
+                self.fill_in(hello, path)
+                self.press_convert(self.element("convert").click)
+                self.assertTrue(self.element("download").is_displayed())
+                make()
+                self.assertFalse(self.element("result").is_displayed())
+                self.assertFalse(self.element("download").is_displayed())
+                self.assertIsNone(self.element("download").get_attribute("href"))
+
+    def test_6d_no_file_chosen(self):
+        self.fresh_page()
+        self.retype("program-name", "HELLO")
+        before = self.runs_shown()
+        self.element("convert").click()
+        self.assertEqual(self.element("input-check").text, "Choose an object file first")
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute("id"), "input-file")
+        self.assertEqual(self.runs_shown(), before)
+        self.assertFalse(self.element("result").is_displayed())
+
+    def test_6e_binary_as_object_text_points_at_machine_code(self):
+        c = case("binary_hint", b"\x00\x01\xc9" + code_bytes(40), "CODE", None, "code.bin")
+        self.fresh_page()
+        self.convert_both(c)
+        hint = self.element("binary-hint")
+        self.assertTrue(hint.is_displayed())
+        self.assertIn("choose raw machine code", hint.text)
+        self.element("choose-machine-code").click()
+        self.assertTrue(self.element("machine-code").is_selected())
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute("id"), "machine-code")
+        self.assertFalse(self.element("result").is_displayed())
+        # Object text that merely warns is no binary: no such hint.
+        self.convert_both(case("no_binary_hint", b":03000000C9C9C9A3\r\n:00000001FF\r\n", "HELLO"))
+        self.assertFalse(self.element("binary-hint").is_displayed())
+
+    def test_6f_line_from_the_core_not_from_the_words(self):
+        """A path that looks like a line's place: the warning about line 1
+        shows line 1, and the bytes as the core escapes them."""
+        text = b":03000000C9C9C9A3\r\n:00000001FF\r\nX\x1b[2J\r\n"
+        c = case("path_like_a_line", text, "HELLO", None, "a:7: warning: x.obj")
+        expected = self.convert_both(c)
+        self.assertEqual(expected.standard_error, ["a:7: warning: x.obj:1: warning: record checksum is A3, expected A2"])
+        self.browser.find_element(By.CSS_SELECTOR, "#messages li button").click()
+        self.assertEqual(self.element("excerpt-caption").text, "Line 1 of the object text")
+        self.assertEqual(self.element("excerpt-lines").text.splitlines(),
+                         ["1  :03000000C9C9C9A3", "2  :00000001FF", "3  X\\x1B[2J"])
+
+    def test_6g_compiled_as_the_command_line(self):
+        """The page's --compiled file is the command line's, once the tool
+        takes the option."""
+        probe = subprocess.run([str(TOOL), "--compiled", "in.obj", "out.8xp", "HELLO"], cwd=WORK,
+                               stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        if probe.returncode == 1:
+            self.skipTest("the command-line tool built here does not take --compiled (status 1 for it)")
+        for c in (case("compiled", (ROOT / "examples" / "hello.obj").read_bytes(), "HELLO", None, "in.obj",
+                       ("--compiled",)),
+                  case("compiled_machine_code", code_bytes(300), "CODE", None, "code.bin",
+                       ("--binary", "--compiled"))):
+            with self.subTest(c.label):
+                self.convert_both(c)
 
     def test_7_timing(self):
         ready = []
@@ -504,6 +692,18 @@ class browser_page_test(unittest.TestCase):
         self.convert_both(case("from_disk", (ROOT / "examples" / "hello.obj").read_bytes(), "HELLO"))
         self.assertEqual([url for url in self.requests_since() if not url.startswith("blob:")], [url])
         self.assertEqual(self.console_errors(), [])
+
+    def test_9_index_from_disk_names_the_single_file(self):
+        self.browser.get((PAGE / "index.html").resolve().as_uri())
+        WebDriverWait(self.browser, WAIT_SECONDS).until(lambda _: "vez3k.html" in self.element("loading").text)
+        self.assertEqual(
+            self.element("loading").text,
+            "The converter could not be loaded: a page opened from disk cannot load vez3k.wasm."
+            " Open vez3k.html instead, which works from disk.",
+        )
+        self.assertFalse(self.element("convert").is_enabled())
+        # The console's own complaint about the refused fetch is the browser's.
+        self.console_errors()
 
     def test_8_no_request_beyond_the_page(self):
         """Every request since the browser started, the runs above included."""
