@@ -11,15 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // The name in the program file that the run wrote.
 std::string written_name(const scratch_folder& folder)
@@ -37,6 +33,17 @@ void finish_entry_of_abc(terminal_session& session, const scratch_folder& folder
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(written_name(folder), std::string("ABC\0\0\0\0\0", 8));
     EXPECT_TRUE(session.settings_restored());
+}
+
+// The opening of the tests that interrupt an entry: AB typed, and shown, so
+// that the tool has read them before anything else reaches it.
+bool typed_ab_at_the_entry(terminal_session& session)
+{
+    if (!session.wait_for_entry()) {
+        return false;
+    }
+    session.type("AB");
+    return session.wait_for_screen("AB");
 }
 
 // Standard output and standard error on the terminal too, as a user sees a
@@ -123,7 +130,8 @@ TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
         terminal_session session(folder, {"in.obj", "out.8xp"}, options);
         ASSERT_TRUE(session.wait_for_entry());
         session.type("A\x1B");
-        std::this_thread::sleep_for(400ms);
+        // The escape stands alone once no more of a key follows it in time.
+        ASSERT_TRUE(session.wait_for_screen(shown.substr(0, shown.size() - 1))) << locale;
         session.type("B\r");
         session.wait_for_end();
         EXPECT_EQ(session.screen(), shown + "\r\n") << locale;
@@ -146,9 +154,7 @@ TEST(terminal, ctrl_c_ends_the_run_as_an_interrupt_and_writes_no_file)
             write_file(folder.file("out.8xp"), earlier);
         }
         terminal_session session(folder, {"in.obj", "out.8xp"}, everything_on_the_terminal());
-        ASSERT_TRUE(session.wait_for_entry());
-        session.type("AB");
-        std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(typed_ab_at_the_entry(session)) << session.screen();
         session.type("\x03");
         const int status = session.wait_for_end();
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
@@ -175,9 +181,7 @@ TEST_P(signal_during_entry, restores_the_terminal_and_ends_the_tool_by_it)
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     terminal_session session(folder, {"in.obj", "out.8xp"});
-    ASSERT_TRUE(session.wait_for_entry());
-    session.type("AB");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(typed_ab_at_the_entry(session)) << session.screen();
     session.signal(signal_number);
     const int status = session.wait_for_end();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
@@ -212,11 +216,9 @@ TEST_P(signal_ignored_at_start, stays_ignored_and_the_entry_goes_on)
     terminal_options options;
     options.ignored_signal = GetParam().number;
     terminal_session session(folder, {"in.obj", "out.8xp"}, options);
-    ASSERT_TRUE(session.wait_for_entry());
-    session.type("AB");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(typed_ab_at_the_entry(session)) << session.screen();
+    // An ignored signal is thrown away when it is sent: nothing to wait for.
     session.signal(GetParam().number);
-    std::this_thread::sleep_for(50ms);
     finish_entry_of_abc(session, folder);
 }
 
@@ -232,9 +234,7 @@ TEST_P(job_control, stops_with_the_terminal_as_found_and_goes_on_raw)
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     terminal_session session(folder, {"in.obj", "out.8xp"});
-    ASSERT_TRUE(session.wait_for_entry());
-    session.type("AB");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(typed_ab_at_the_entry(session)) << session.screen();
     session.signal(GetParam().number);
     ASSERT_TRUE(session.wait_for_stop());
     EXPECT_TRUE(session.settings_restored());
@@ -255,9 +255,7 @@ TEST(terminal, continued_after_the_shell_took_the_terminal_back_goes_raw_again)
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     terminal_session session(folder, {"in.obj", "out.8xp"});
-    ASSERT_TRUE(session.wait_for_entry());
-    session.type("AB");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(typed_ab_at_the_entry(session)) << session.screen();
     session.signal(SIGSTOP);
     ASSERT_TRUE(session.wait_for_stop());
     session.put_settings_back();
