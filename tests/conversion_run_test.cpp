@@ -28,10 +28,9 @@ std::string on_standard_output(const std::string& message)
     return "stdout " + without_line_end(message);
 }
 
-const std::string bad_checksum_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
 const std::string name_warning = "stderr " + warning_prefix + lower_case_name_warning;
 const std::string output_warning = "stderr " + warning_prefix + output_ending_warning("out.bin");
-const std::string checksum_warning = "stderr in.obj:1: warning: record checksum is A3, expected A2";
+const std::string checksum_warning = "stderr in.obj:1: warning: " + bad_checksum_warning;
 
 constexpr std::size_t read_to_end = std::string::npos;
 
@@ -276,8 +275,7 @@ TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
     // 1024 characters of a path at most: its start left out, shown as "...".
     const auto shown = [](const std::string& path) { return "..." + path.substr(path.size() - 1021); };
     EXPECT_EQ(std::string(report.lines[0].text), warning_prefix + output_ending_warning(shown(output_path)));
-    EXPECT_EQ(std::string(report.lines[1].text),
-              shown(input_path) + ":1: warning: record checksum is A3, expected A2");
+    EXPECT_EQ(std::string(report.lines[1].text), shown(input_path) + ":1: warning: " + bad_checksum_warning);
 }
 
 TEST(conversion_run, escapes_the_bytes_of_a_path_that_are_not_printable)
@@ -292,8 +290,7 @@ TEST(conversion_run, escapes_the_bytes_of_a_path_that_are_not_printable)
     ASSERT_EQ(report.count, 2u);
     EXPECT_EQ(std::string(report.lines[0].text),
               warning_prefix + output_ending_warning("C:\\dir\\out\\x1B[2J\\xE9.bin"));
-    EXPECT_EQ(std::string(report.lines[1].text),
-              "it's\\n.obj:1: warning: record checksum is A3, expected A2");
+    EXPECT_EQ(std::string(report.lines[1].text), "it's\\n.obj:1: warning: " + bad_checksum_warning);
 }
 
 TEST(conversion_run, strict_writes_a_run_with_nothing_to_warn_about)

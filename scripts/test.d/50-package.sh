@@ -57,10 +57,11 @@ cat "$scratch/lintian.txt"
 echo "lintian: no error, no warning"
 
 unpacked="$scratch"
+banner=$(tool_text banner)
 dpkg-deb -x "$deb" "$unpacked/root"
 cp examples/hello.obj "$unpacked/HELLO.OBJ"
 (cd "$unpacked" && ./root/usr/bin/vez3k HELLO.OBJ HELLO.8XP HELLO </dev/null >stdout.txt)
-printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\n' | cmp - "$unpacked/stdout.txt"
+printf '%s\n' "$banner" | cmp - "$unpacked/stdout.txt"
 cmp tests/fixtures/hello.8xp "$unpacked/HELLO.8XP"
 echo "the packaged vez3k converts examples/hello.obj into tests/fixtures/hello.8xp"
 doc="$unpacked/root/usr/share/doc/vez3k"
@@ -107,7 +108,7 @@ if [ -f build-ci-windows/vez3k.exe ]; then
     if command -v wine >/dev/null; then
         start_wine
         (cd "$unpacked" && wine "$exe" HELLO.OBJ WINHELLO.8XP HELLO </dev/null >winstdout.txt 2>/dev/null)
-        printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\r\n' | cmp - "$unpacked/winstdout.txt"
+        printf '%s\r\n' "$banner" | cmp - "$unpacked/winstdout.txt"
         cmp tests/fixtures/hello.8xp "$unpacked/WINHELLO.8XP"
         echo "the zipped vez3k.exe converts examples/hello.obj into tests/fixtures/hello.8xp"
     fi
