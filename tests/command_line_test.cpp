@@ -64,6 +64,13 @@ class name_arguments : public testing::TestWithParam<name_argument_case> {};
 TEST_P(name_arguments, takes_up_to_eight_characters_without_asking)
 {
     const name_argument_case& c = GetParam();
+    for (const std::string& argument : c.arguments_after_output) {
+        for (const char byte : argument) {
+            if (static_cast<unsigned char>(byte) > 0x7F) {
+                REQUIRES_POSIX_TOOL("a Windows program is given its arguments as Unicode, not as bytes");
+            }
+        }
+    }
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     std::vector<std::string> arguments{"in.obj", "out.8xp"};

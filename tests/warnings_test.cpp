@@ -159,23 +159,21 @@ TEST(warnings, note_on_a_program_longer_than_the_code_can_be)
     }
 }
 
-// No Windows file name holds control characters, so the Windows stage leaves
-// this out (its filter takes "*warnings*").
 TEST(paths_in_messages, are_escaped_so_that_no_control_byte_reaches_the_terminal)
 {
+    REQUIRES_POSIX_TOOL("no Windows file name holds control characters");
     // A title sequence, a bell, and a line feed that would start a forged
     // warning of its own.
     const std::string input = "in\x1B]0;owned\x07\nfake.obj:1: warning: forged.obj";
     const std::string output = "out\x1B[2J\x07\n.bin";
     scratch_folder folder;
-    write_file(folder.file(input), ":03000000C9C9C9A3\r\n:00000001FF\r\n");
+    write_file(folder.file(input), bad_checksum_object);
     const tool_run run = run_tool(folder.path(), {input, output, "HELLO"});
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.errors,
-              warning_prefix + output_ending_warning("out\\x1B[2J\\x07\\n.bin") +
-                  "\n"
-                  "in\\x1B]0;owned\\x07\\nfake.obj:1: warning: forged.obj:1: warning: record checksum is A3, "
-                  "expected A2\n");
+    EXPECT_EQ(run.errors, warning_prefix + output_ending_warning("out\\x1B[2J\\x07\\n.bin") +
+                              "\n"
+                              "in\\x1B]0;owned\\x07\\nfake.obj:1: warning: forged.obj:1: warning: " +
+                              bad_checksum_warning + "\n");
     for (const char byte : run.errors) {
         EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << "raw byte " << int{byte};
     }

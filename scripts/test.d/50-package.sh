@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package: built, its contents listed, checked by lintian, unpacked
 # and its binary run on the example; the manual page rendered without
-# warnings; and the .zips of the Windows build and of the browser page, when
-# those builds are there.
+# warnings; and the .zips of the Windows build and of the browser page, which
+# the stages 40-windows and 48-web build. Run alone, the stage checks the
+# .zips whose builds are there and says which it left out; in a run of every
+# stage (scripts/test.sh, CI) a build that is not there fails it.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$VEZ3K_ROOT"
@@ -15,6 +17,16 @@ cleanup() {
     if [ -n "${WINEPREFIX:-}" ]; then stop_wine; fi
 }
 trap cleanup EXIT
+
+not_checked=()
+# left_out WHAT WHY: something this stage cannot check here.
+left_out() {
+    if [ -n "${VEZ3K_EVERY_STAGE:-}${CI:-}" ]; then
+        echo "$1 cannot be checked: $2" >&2
+        exit 1
+    fi
+    not_checked+=("$1: $2")
+}
 
 # The manual page as groff checks it and as man shows it: not one warning.
 groff -man -ww -z doc/vez3k.1 2>"$scratch/man.log"
@@ -82,7 +94,9 @@ grep -q '^ -- Ada Lovelace <ada@example.org>  ' "$settings/changelog"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "the vez3k authors <vez3k@example.org>" ]
 echo "the Maintainer field and the changelog follow VEZ3K_AUTHOR and VEZ3K_CONTACT"
 
-if [ -f build-ci-windows/vez3k.exe ]; then
+if [ ! -f build-ci-windows/vez3k.exe ]; then
+    left_out "the Windows .zip" "build-ci-windows/vez3k.exe is not built (scripts/test.d/40-windows.sh builds it)"
+else
     rm -f build-ci-windows/vez3k-*.zip
     cpack --preset ci-windows
     zip=$(ls build-ci-windows/vez3k-*-win64.zip)
@@ -105,7 +119,9 @@ if [ -f build-ci-windows/vez3k.exe ]; then
     fi
     awk 'length > 80 { print "MANUAL.txt has a line wider than 80 columns: " $0; exit 1 }' "$folder/MANUAL.txt" >&2
     exe="$folder/vez3k.exe"
-    if command -v wine >/dev/null; then
+    if ! command -v wine >/dev/null; then
+        left_out "the zipped vez3k.exe's run" "wine is not installed"
+    else
         start_wine
         (cd "$unpacked" && wine "$exe" HELLO.OBJ WINHELLO.8XP HELLO </dev/null >winstdout.txt 2>/dev/null)
         printf '%s\r\n' "$banner" | cmp - "$unpacked/winstdout.txt"
@@ -116,7 +132,9 @@ fi
 
 # The browser page's .zip, of the page that the web stage tested: its files
 # unchanged, the single file among them, with the README and the licence.
-if [ -f build-ci-web/page/vez3k.html ]; then
+if [ ! -f build-ci-web/page/vez3k.html ]; then
+    left_out "the browser page's .zip" "build-ci-web/page/vez3k.html is not built (scripts/test.d/48-web.sh builds it)"
+else
     rm -f build-ci-web/vez3k-*.zip
     cpack --preset ci-web
     zip=$(ls build-ci-web/vez3k-*-web.zip)
@@ -133,4 +151,9 @@ if [ -f build-ci-web/page/vez3k.html ]; then
         cmp "build-ci-web/page/$file" "$folder/$file"
     done
     echo "the web .zip holds the page that the web stage tested, the README and the licence"
+fi
+
+if [ ${#not_checked[@]} -gt 0 ]; then
+    echo "not checked, as this stage ran alone:"
+    printf '  %s\n' "${not_checked[@]}"
 fi
