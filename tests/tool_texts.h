@@ -7,8 +7,14 @@
 #include <cstddef>
 #include <string>
 
+// The project's version, given by the build (tests/CMakeLists.txt).
+#ifndef VEZ3K_PROJECT_VERSION
+#error "the tests are built with VEZ3K_PROJECT_VERSION, the project's version"
+#endif
+
 inline const std::string usage_text =
-    "vez3K v1.0 by the vez3k authors (vez3k@example.org)\n"
+    "vez3K v" VEZ3K_PROJECT_VERSION
+    " by the vez3k authors (vez3k@example.org)\n"
     "Usage vez3k inputfile outputfile [name]\n"
     "\n"
     "inputfile    : Tasm object file (not binary!!!)\n"
@@ -27,7 +33,8 @@ inline const std::string help_text =
     "  --           end the options, for an inputfile that starts with '-'\n";
 // --version: the version and the licence.
 inline const std::string version_text =
-    "vez3k 1.0\n"
+    "vez3k " VEZ3K_PROJECT_VERSION
+    "\n"
     "Copyright (c) 2026 the vez3k authors; free software under the MIT License, without warranty\n";
 inline const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
 inline const std::string prompt = "Program name: ";

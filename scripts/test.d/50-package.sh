@@ -28,9 +28,12 @@ left_out() {
     not_checked+=("$1: $2")
 }
 
-# The manual page as groff checks it and as man shows it: not one warning.
-groff -man -ww -z doc/vez3k.1 2>"$scratch/man.log"
-MANWIDTH=80 man -l --warnings doc/vez3k.1 2>>"$scratch/man.log" >"$scratch/man.txt"
+cmake --preset ci-package
+# The manual page, as the build writes it with the version in it, as groff
+# checks it and as man shows it: not one warning.
+manual=build-ci-package/vez3k.1
+groff -man -ww -z "$manual" 2>"$scratch/man.log"
+MANWIDTH=80 man -l --warnings "$manual" 2>>"$scratch/man.log" >"$scratch/man.txt"
 if [ -s "$scratch/man.log" ]; then
     cat "$scratch/man.log" >&2
     echo "the manual page renders with warnings" >&2
@@ -38,7 +41,6 @@ if [ -s "$scratch/man.log" ]; then
 fi
 grep -q '^EXIT STATUS' "$scratch/man.txt"
 
-cmake --preset ci-package
 cmake --build --preset ci-package -j "$VEZ3K_JOBS"
 rm -f build-ci-package/*.deb
 cpack --preset ci-package
@@ -77,10 +79,15 @@ printf '%s\n' "$banner" | cmp - "$unpacked/stdout.txt"
 cmp tests/fixtures/hello.8xp "$unpacked/HELLO.8XP"
 echo "the packaged vez3k converts examples/hello.obj into tests/fixtures/hello.8xp"
 doc="$unpacked/root/usr/share/doc/vez3k"
-zcat "$unpacked/root/usr/share/man/man1/vez3k.1.gz" | cmp doc/vez3k.1 -
+zcat "$unpacked/root/usr/share/man/man1/vez3k.1.gz" | cmp "$manual" -
 # The changelog as dpkg reads it, of the version packed; the licence whole.
 zcat "$doc/changelog.gz" >"$scratch/changelog"
-[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ]
+# The version is the project's (CMakeLists.txt) everywhere else: in the tool's
+# texts, which the tests check, in the package, and in the manual page.
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$version" ] ||
+    { echo "packaging/changelog's latest entry is not of the version $version" >&2; exit 1; }
+grep -qF "\"vez3k $version\"" "$manual" || { echo "the manual page does not name the version $version" >&2; exit 1; }
 sed -n 's/^ \.$//p; s/^ //p' "$doc/copyright" | cmp - <(sed -n '/^Permission is hereby granted/,$p' LICENSE)
 grep -qxF 'License: Expat' "$doc/copyright"
 echo "the package's manual page, changelog and copyright file hold what the sources say"
@@ -112,7 +119,7 @@ else
     cmp README.md "$folder/README.md"
     # Every section of the manual page, in order, in lines of printable ASCII
     # that fit 80 columns: no escape sequence or overstrike left in.
-    diff <(sed -n 's/^\.SH //p' doc/vez3k.1) <(grep -E '^[A-Z][A-Z ]+$' "$folder/MANUAL.txt")
+    diff <(sed -n 's/^\.SH //p' "$manual") <(grep -E '^[A-Z][A-Z ]+$' "$folder/MANUAL.txt")
     if LC_ALL=C grep -q '[^ -~]' "$folder/MANUAL.txt"; then
         echo "MANUAL.txt holds a byte that is not printable ASCII" >&2
         exit 1
