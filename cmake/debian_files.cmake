@@ -34,6 +34,6 @@ add_custom_command(OUTPUT ${vez3k_changelog_gz}
   COMMAND ${VEZ3K_GZIP} -9 -n -c ${changelog} > ${vez3k_changelog_gz}
   DEPENDS ${changelog} VERBATIM)
 add_custom_command(OUTPUT ${vez3k_manual_page_gz}
-  COMMAND ${VEZ3K_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/vez3k.1 > ${vez3k_manual_page_gz}
-  DEPENDS ${PROJECT_SOURCE_DIR}/doc/vez3k.1 VERBATIM)
+  COMMAND ${VEZ3K_GZIP} -9 -n -c ${vez3k_manual_page} > ${vez3k_manual_page_gz}
+  DEPENDS ${vez3k_manual_page} VERBATIM)
 add_custom_target(vez3k_debian_files ALL DEPENDS ${vez3k_changelog_gz} ${vez3k_manual_page_gz})

@@ -1,7 +1,8 @@
 # Cross-builds the Windows console program (64-bit) with Debian's MinGW-w64.
 # The posix thread flavour of the compiler gives GoogleTest the standard
 # thread support it needs; the same compiler builds the tool, which needs
-# none of MinGW's DLLs (scripts/test.d/40-windows.sh checks that).
+# none of MinGW's DLLs (the test libraries.tool_imports_only_dlls_of_windows
+# checks that).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

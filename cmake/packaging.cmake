@@ -2,6 +2,10 @@
 # the console program on Windows, a .zip of the browser page for WebAssembly.
 include(GNUInstallDirs)
 
+# The manual page, with the project's version in it.
+set(vez3k_manual_page ${PROJECT_BINARY_DIR}/vez3k.1)
+configure_file(${PROJECT_SOURCE_DIR}/doc/vez3k.1.in ${vez3k_manual_page} @ONLY)
+
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "wasm32")
   # web/ says what the page's .zip holds; it is unpacked on a static host or
   # kept on disk.
@@ -13,7 +17,7 @@ elseif(WIN32)
   install(TARGETS vez3k RUNTIME DESTINATION .)
   install(FILES README.md LICENSE DESTINATION .)
   # The complete reference beside the README: the manual page, as text.
-  install(CODE "set(vez3k_manual_page \"${PROJECT_SOURCE_DIR}/doc/vez3k.1\")")
+  install(CODE "set(vez3k_manual_page \"${vez3k_manual_page}\")")
   install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/manual_text.cmake)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)

@@ -1,8 +1,9 @@
-# One set of warnings for every target of the project.
+# One set of warnings for every target of the project. Whether they stop the
+# build is CMake's own CMAKE_COMPILE_WARNING_AS_ERROR, which the CI presets
+# turn on.
 add_library(vez3k_warnings INTERFACE)
 if(MSVC)
-  target_compile_options(vez3k_warnings INTERFACE /W4 $<$<BOOL:${VEZ3K_WARNINGS_AS_ERRORS}>:/WX>)
+  target_compile_options(vez3k_warnings INTERFACE /W4)
 else()
-  target_compile_options(vez3k_warnings INTERFACE -Wall -Wextra -Wpedantic
-    $<$<BOOL:${VEZ3K_WARNINGS_AS_ERRORS}>:-Werror>)
+  target_compile_options(vez3k_warnings INTERFACE -Wall -Wextra -Wpedantic)
 endif()

@@ -59,6 +59,16 @@ need_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# tool_text NAME: one of the tool's texts as the tests hold it in
+# tests/tool_texts.h (banner, prompt), without its line end, for the stages
+# that compare what a build prints with it.
+tool_text() {
+    local text
+    text=$(sed -n "s/^inline const std::string $1 = \"\\(.*\\)\";\$/\\1/p" "$VEZ3K_ROOT/tests/tool_texts.h")
+    [ -n "$text" ] || { echo "tests/tool_texts.h holds no text named $1" >&2; return 1; }
+    printf '%s' "${text%\\n}"
+}
+
 # start_wine: a private wine in the Windows build folder, with no display and
 # nothing on standard input. One server kept running until stop_wine spares
 # every run of a program its start-up; the caller stops it on exit.

@@ -6,6 +6,8 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$VEZ3K_ROOT"
 
+# Every stage runs: a later one may count on what an earlier one built.
+export VEZ3K_EVERY_STAGE=1
 passed=0
 for stage in scripts/test.d/*.sh; do
     echo "=== $(basename "$stage" .sh)"

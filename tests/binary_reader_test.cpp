@@ -1,6 +1,7 @@
 #include "convert/binary_reader.h"
 
 #include "memory_stream.h"
+#include "program_body_text.h"
 #include "tool_texts.h"
 #include "upper_hex.h"
 
@@ -9,11 +10,6 @@
 #include <string>
 
 namespace {
-
-std::string body_text(const program_body& body)
-{
-    return std::string(reinterpret_cast<const char*>(body.bytes), body.length);
-}
 
 TEST(binary_reader, spells_every_byte_as_two_upper_case_digits)
 {

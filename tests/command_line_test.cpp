@@ -49,9 +49,14 @@ TEST(command_line, replaces_an_existing_output_file)
     EXPECT_EQ(read_file(folder.file("out.8xp")), fixture("hello.8xp"));
 }
 
+// A name given after the output: the name the file holds (its first 8
+// characters, zero bytes after them), and the warning about what the
+// calculator cannot take, or empty for none. The name is written as given
+// all the same.
 struct name_argument_case : labelled_case {
     std::vector<std::string> arguments_after_output;
     std::string expected_name;
+    std::string expected_warning;
 };
 
 class name_arguments : public testing::TestWithParam<name_argument_case> {};
@@ -59,6 +64,13 @@ class name_arguments : public testing::TestWithParam<name_argument_case> {};
 TEST_P(name_arguments, takes_up_to_eight_characters_without_asking)
 {
     const name_argument_case& c = GetParam();
+    for (const std::string& argument : c.arguments_after_output) {
+        for (const char byte : argument) {
+            if (static_cast<unsigned char>(byte) > 0x7F) {
+                REQUIRES_POSIX_TOOL("a Windows program is given its arguments as Unicode, not as bytes");
+            }
+        }
+    }
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     std::vector<std::string> arguments{"in.obj", "out.8xp"};
@@ -69,20 +81,66 @@ TEST_P(name_arguments, takes_up_to_eight_characters_without_asking)
     const tool_run run = run_tool(folder.path(), arguments, options);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output, as_printed(banner));
-    const std::string written = read_file(folder.file("out.8xp"));
-    EXPECT_EQ(name_field(written), c.expected_name);
-    keep_written_file(folder.file("out.8xp"), "name_argument_" + c.label, c.expected_name, hello_body);
+    EXPECT_EQ(run.errors,
+              c.expected_warning.empty() ? "" : as_printed(warning_prefix + c.expected_warning + "\n"));
+    EXPECT_EQ(read_file(folder.file("out.8xp")), expected_program_file(c.expected_name, hello_body));
+    keep_written_file(folder.file("out.8xp"), "name_argument_" + c.label, name_field_for(c.expected_name),
+                      hello_body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     command_line, name_arguments,
     testing::Values(
-        name_argument_case{"ten_letters_are_cut_to_eight", {"ABCDEFGHIJ"}, "ABCDEFGH"},
-        name_argument_case{"short_name_is_padded_with_zeros", {"abc"}, std::string("abc\0\0\0\0\0", 8)},
-        name_argument_case{"empty_name", {""}, std::string(8, '\0')},
-        name_argument_case{"bytes_taken_as_given", {"\xE9t\xE9 $1"}, std::string("\xE9t\xE9 $1\0", 8)},
+        name_argument_case{"capitals_and_digits", {"HELLO2"}, "HELLO2", ""},
+        name_argument_case{"theta", {"[AB"}, "[AB", ""},
+        name_argument_case{"eight_characters_whole", {"ABCDEFGH"}, "ABCDEFGH", ""},
+        name_argument_case{"nine_characters_cut",
+                           {"ABCDEFGHI"},
+                           "ABCDEFGH",
+                           "program name 'ABCDEFGHI' is cut to its first 8 characters, 'ABCDEFGH'"},
+        name_argument_case{"ten_letters_are_cut_to_eight",
+                           {"ABCDEFGHIJ"},
+                           "ABCDEFGH",
+                           "program name 'ABCDEFGHIJ' is cut to its first 8 characters, 'ABCDEFGH'"},
+        name_argument_case{"cut_to_eight_characters",
+                           {"HELLOWORLD"},
+                           "HELLOWOR",
+                           "program name 'HELLOWORLD' is cut to its first 8 characters, 'HELLOWOR'"},
+        name_argument_case{"cut_with_control_bytes_escaped",
+                           {"HELLOWOR\x1B[2J\x07\n'"},
+                           "HELLOWOR",
+                           "program name 'HELLOWOR\\x1B[2J\\x07\\n\\'' is cut to its first 8 "
+                           "characters, 'HELLOWOR'"},
         name_argument_case{
-            "later_arguments_change_nothing", {"HELLO", "extra", "more"}, std::string("HELLO\0\0\0", 8)}),
+            "long_argument_shown_in_part",
+            {std::string(100, 'A')},
+            "AAAAAAAA",
+            "program name '" + std::string(64, 'A') + "...' is cut to its first 8 characters, 'AAAAAAAA'"},
+        // Cut first, then what the calculator cannot take in what is left.
+        name_argument_case{"cut_then_lower_case",
+                           {"helloworld"},
+                           "hellowor",
+                           "program name 'helloworld' is cut to its first 8 characters, 'hellowor'\n" +
+                               warning_prefix + "program name 'hellowor' holds the lower-case letter 'h'" +
+                               name_rules},
+        name_argument_case{"empty_name", {""}, "", "the program name is empty" + name_rules},
+        name_argument_case{"lower_case", {"hello"}, "hello", lower_case_name_warning},
+        name_argument_case{"short_name_is_padded_with_zeros",
+                           {"abc"},
+                           "abc",
+                           "program name 'abc' holds the lower-case letter 'a'" + name_rules},
+        name_argument_case{"digit_first",
+                           {"2HELLO"},
+                           "2HELLO",
+                           "program name '2HELLO' starts with the digit '2'" + name_rules},
+        name_argument_case{
+            "blank", {"MY PROG"}, "MY PROG", "program name 'MY PROG' holds a blank" + name_rules},
+        name_argument_case{"punctuation", {"HI-FI"}, "HI-FI", "program name 'HI-FI' holds '-'" + name_rules},
+        name_argument_case{"bytes_taken_as_given",
+                           {"\xE9t\xE9 $1"},
+                           "\xE9t\xE9 $1",
+                           "program name '\\xE9t\\xE9 $1' holds '\\xE9'" + name_rules},
+        name_argument_case{"later_arguments_change_nothing", {"HELLO", "extra", "more"}, "HELLO", ""}),
     named_by_label{});
 
 struct entry_case : labelled_case {

@@ -1,5 +1,7 @@
 #include "cli/content_digest.h"
 
+#include "tool_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +24,7 @@ content_digest digest_in_pieces(const std::string& bytes, const std::vector<std:
     return digest;
 }
 
-const std::string text = ":03000000C9C9C9A2\r\n:00000001FF\r\n";  // 32 bytes
+const std::string& text = hello_object;  // 32 bytes
 
 TEST(content_digest, does_not_depend_on_how_the_bytes_were_cut)
 {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,29 +28,69 @@ std::string on_standard_output(const std::string& message)
     return "stdout " + without_line_end(message);
 }
 
-const std::string bad_checksum_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
 const std::string name_warning = "stderr " + warning_prefix + lower_case_name_warning;
 const std::string output_warning = "stderr " + warning_prefix + output_ending_warning("out.bin");
-const std::string checksum_warning = "stderr in.obj:1: warning: record checksum is A3, expected A2";
+const std::string checksum_warning = "stderr in.obj:1: warning: " + bad_checksum_warning;
 
+constexpr std::size_t read_to_end = std::string::npos;
+
+// A run as the front end drives it: by default the input opened and read to
+// its end, nothing failing after it, and the default options; each step
+// below changes one of them.
 struct run_case {
     const char* label;
-    bool opened;        // the front end opened the input
-    std::string input;  // what it holds
-    std::size_t fail_at;
-    run_status front_end_failure;  // after reading; written for none
     run_status expected_status;
     std::vector<std::string> expected_lines;  // "stdout TEXT" or "stderr TEXT"
+    bool opened = true;                       // the front end opened the input
+    std::string input{};                      // what it holds
+    // Not 0: the input is the text again and again up to this length, built
+    // when the test runs rather than when the table is made.
+    std::size_t input_length = 0;
+    std::size_t fail_at = read_to_end;
+    run_status front_end_failure = run_status::written;  // after reading; written for none
     run_options options{};
     file_failure cause{};  // what the front end gives with its failure
+
+    run_case reading(std::string text, std::size_t length = 0) const
+    {
+        run_case c = *this;
+        c.input = std::move(text);
+        c.input_length = length;
+        return c;
+    }
+    run_case failing_to_read_at(std::size_t position) const
+    {
+        run_case c = *this;
+        c.fail_at = position;
+        return c;
+    }
+    run_case not_opened(file_failure why = {}) const
+    {
+        run_case c = *this;
+        c.opened = false;
+        c.cause = why;
+        return c;
+    }
+    // The front end fails after the file is written.
+    run_case then_failing(run_status failure, file_failure why = {}) const
+    {
+        run_case c = *this;
+        c.front_end_failure = failure;
+        c.cause = why;
+        return c;
+    }
+    run_case with(run_options given) const
+    {
+        run_case c = *this;
+        c.options = given;
+        return c;
+    }
 };
 
 void PrintTo(const run_case& c, std::ostream* out)
 {
     *out << c.label;
 }
-
-constexpr std::size_t read_to_end = std::string::npos;
 
 // The text again and again, cut at this length.
 std::string repeated(const std::string& text, std::size_t length)
@@ -81,7 +122,9 @@ TEST_P(conversion_run_reports, its_lines_in_order_on_their_streams)
     conversion_run run(name, nullptr, "in.obj", "out.bin", c.options);
     if (!c.opened) {
         run.end(run_status::input_not_opened, c.cause);
-    } else if (memory_source input(c.input, c.fail_at); run.read(input) == run_status::written) {
+    } else if (memory_source input(c.input_length == 0 ? c.input : repeated(c.input, c.input_length),
+                                   c.fail_at);
+               run.read(input) == run_status::written) {
         memory_sink output;
         EXPECT_TRUE(run.write(output));
         if (c.front_end_failure != run_status::written) {
@@ -98,139 +141,89 @@ INSTANTIATE_TEST_SUITE_P(
     runs, conversion_run_reports,
     testing::Values(
         run_case{"written_with_every_warning",
-                 true,
-                 bad_checksum_object,
-                 read_to_end,
                  run_status::written,
-                 run_status::written,
-                 {name_warning, output_warning, checksum_warning}},
+                 {name_warning, output_warning, checksum_warning}}
+            .reading(bad_checksum_object),
         run_case{"written_from_an_empty_object_file",
-                 true,
-                 "",
-                 read_to_end,
-                 run_status::written,
                  run_status::written,
                  {name_warning, output_warning,
                   "stderr vez3k: warning: the object file is empty: the program holds only the AsmPrgm "
                   "token"}},
-        run_case{"failed_before_reading",
-                 false,
-                 "",
-                 read_to_end,
-                 run_status::written,
-                 run_status::input_not_opened,
-                 {on_standard_output(input_not_opened)}},
+        run_case{
+            "failed_before_reading", run_status::input_not_opened, {on_standard_output(input_not_opened)}}
+            .not_opened(),
         run_case{"output_not_opened_after_reading",
-                 true,
-                 bad_checksum_object,
-                 read_to_end,
                  run_status::output_not_opened,
-                 run_status::output_not_opened,
-                 {on_standard_output(output_not_opened), checksum_warning}},
+                 {on_standard_output(output_not_opened), checksum_warning}}
+            .reading(bad_checksum_object)
+            .then_failing(run_status::output_not_opened),
         run_case{"output_not_written_after_reading",
-                 true,
-                 bad_checksum_object,
-                 read_to_end,
                  run_status::output_not_written,
-                 run_status::output_not_written,
-                 {on_standard_output(output_not_written), checksum_warning}},
+                 {on_standard_output(output_not_written), checksum_warning}}
+            .reading(bad_checksum_object)
+            .then_failing(run_status::output_not_written),
         // The first line was read whole; what the end of the text would
         // show is not judged.
         run_case{"read_error_after_the_first_line",
-                 true,
-                 bad_checksum_object,
-                 25,
-                 run_status::written,
                  run_status::input_not_read,
-                 {on_standard_output(input_not_read), checksum_warning}},
+                 {on_standard_output(input_not_read), checksum_warning}}
+            .reading(bad_checksum_object)
+            .failing_to_read_at(25),
         run_case{"too_large",
-                 true,
-                 ":00000000" + std::string(24000, '0') + "\r\n",
-                 read_to_end,
-                 run_status::written,
                  run_status::input_too_large,
                  {on_standard_output(input_too_large),
-                  "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 24000"}},
+                  "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 24000"}}
+            .reading(":00000000" + std::string(24000, '0') + "\r\n"),
         // Records of no data never fill the body.
         run_case{"longer_than_the_input_limit",
-                 true,
-                 repeated(":0000000000\r\n", object_text_limit + 1),
-                 read_to_end,
-                 run_status::written,
                  run_status::input_too_large,
-                 {on_standard_output(input_too_large), "stderr vez3k: in.obj: is longer than 16 MiB"}},
+                 {on_standard_output(input_too_large), "stderr vez3k: in.obj: is longer than 16 MiB"}}
+            .reading(":0000000000\r\n", object_text_limit + 1),
         run_case{"input_not_opened_says_why",
-                 false,
-                 "",
-                 read_to_end,
-                 run_status::written,
                  run_status::input_not_opened,
-                 {on_standard_output(input_not_opened), "stderr vez3k: in.obj: No such file or directory"},
-                 {},
-                 system_failure(ENOENT)},
+                 {on_standard_output(input_not_opened), "stderr vez3k: in.obj: No such file or directory"}}
+            .not_opened(system_failure(ENOENT)),
         run_case{
             "output_refused_says_why_before_the_warnings",
-            true,
-            bad_checksum_object,
-            read_to_end,
-            run_status::output_not_opened,
             run_status::output_not_opened,
             {on_standard_output(output_not_opened),
              "stderr vez3k: out.bin: is not a calculator file: not replaced; remove it first or name the "
              "output NAME.8xp",
-             checksum_warning},
-            {},
-            {file_problem::not_a_calculator_file, 0}},
+             checksum_warning}}
+            .reading(bad_checksum_object)
+            .then_failing(run_status::output_not_opened, {file_problem::not_a_calculator_file, 0}),
         run_case{"output_not_written_says_why",
-                 true,
-                 hello_object,
-                 read_to_end,
                  run_status::output_not_written,
-                 run_status::output_not_written,
-                 {on_standard_output(output_not_written), "stderr vez3k: out.bin: No space left on device"},
-                 {},
-                 system_failure(ENOSPC)},
+                 {on_standard_output(output_not_written), "stderr vez3k: out.bin: No space left on device"}}
+            .reading(hello_object)
+            .then_failing(run_status::output_not_written, system_failure(ENOSPC)),
         run_case{"strict_shows_the_warnings_then_fails",
-                 true,
-                 bad_checksum_object,
-                 read_to_end,
-                 run_status::written,
                  run_status::warnings_as_errors,
-                 {name_warning, output_warning, checksum_warning, on_standard_output(warnings_as_errors)},
-                 {true, false}},
+                 {name_warning, output_warning, checksum_warning, on_standard_output(warnings_as_errors)}}
+            .reading(bad_checksum_object)
+            .with({true, false}),
         run_case{"strict_read_error_is_the_read_error",
-                 true,
-                 bad_checksum_object,
-                 25,
-                 run_status::written,
                  run_status::input_not_read,
-                 {on_standard_output(input_not_read), checksum_warning},
-                 {true, false}},
+                 {on_standard_output(input_not_read), checksum_warning}}
+            .reading(bad_checksum_object)
+            .failing_to_read_at(25)
+            .with({true, false}),
         run_case{"binary_gives_only_the_name_and_output_warnings",
-                 true,
-                 "\xC9\x3E\x01",
-                 read_to_end,
                  run_status::written,
-                 run_status::written,
-                 {name_warning, output_warning},
-                 {false, true}},
+                 {name_warning, output_warning}}
+            .reading("\xC9\x3E\x01")
+            .with({false, true}),
         run_case{"binary_warns_of_object_text",
-                 true,
-                 hello_object,
-                 read_to_end,
                  run_status::written,
-                 run_status::written,
-                 {name_warning, output_warning, "stderr " + warning_prefix + object_text_as_binary_warning},
-                 {false, true}},
+                 {name_warning, output_warning, "stderr " + warning_prefix + object_text_as_binary_warning}}
+            .reading(hello_object)
+            .with({false, true}),
         run_case{"binary_too_large_says_how_many_digits",
-                 true,
-                 std::string(11999, '\xC9'),
-                 read_to_end,
-                 run_status::written,
                  run_status::input_too_large,
                  {on_standard_output(input_too_large),
-                  "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 23998"},
-                 {false, true}}),
+                  "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 23998"}}
+            .reading(std::string(11999, '\xC9'))
+            .with({false, true})),
     [](const testing::TestParamInfo<run_case>& info) { return info.param.label; });
 
 // A front end that lets warnings stop a run must tell them from a note.
@@ -282,8 +275,7 @@ TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
     // 1024 characters of a path at most: its start left out, shown as "...".
     const auto shown = [](const std::string& path) { return "..." + path.substr(path.size() - 1021); };
     EXPECT_EQ(std::string(report.lines[0].text), warning_prefix + output_ending_warning(shown(output_path)));
-    EXPECT_EQ(std::string(report.lines[1].text),
-              shown(input_path) + ":1: warning: record checksum is A3, expected A2");
+    EXPECT_EQ(std::string(report.lines[1].text), shown(input_path) + ":1: warning: " + bad_checksum_warning);
 }
 
 // A front end finds the line a warning is about by its number, not in its
@@ -319,8 +311,7 @@ TEST(conversion_run, escapes_the_bytes_of_a_path_that_are_not_printable)
     ASSERT_EQ(report.count, 2u);
     EXPECT_EQ(std::string(report.lines[0].text),
               warning_prefix + output_ending_warning("C:\\dir\\out\\x1B[2J\\xE9.bin"));
-    EXPECT_EQ(std::string(report.lines[1].text),
-              "it's\\n.obj:1: warning: record checksum is A3, expected A2");
+    EXPECT_EQ(std::string(report.lines[1].text), "it's\\n.obj:1: warning: " + bad_checksum_warning);
 }
 
 TEST(conversion_run, strict_writes_a_run_with_nothing_to_warn_about)

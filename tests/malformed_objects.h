@@ -5,6 +5,7 @@
 #define VEZ3K_TESTS_MALFORMED_OBJECTS_H
 
 #include "labelled_case.h"
+#include "object_records.h"
 #include "tool_texts.h"
 
 #include <string>
@@ -24,7 +25,6 @@ namespace malformed {
 
 inline const std::string hello_record = ":03000000C9C9C9A2";
 inline const std::string next_record = ":03000300C9C9C99F";
-inline const std::string end_record = ":00000001FF";
 inline const std::string not_object_text =
     "is not text: the input does not look like object text; give the object file that TASM writes "
     "(hexadecimal records), not a binary";

@@ -2,6 +2,7 @@
 
 #include "labelled_case.h"
 #include "memory_stream.h"
+#include "program_body_text.h"
 #include "tool_texts.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,6 @@
 #include <string>
 
 namespace {
-
-std::string body_text(const program_body& body)
-{
-    return std::string(reinterpret_cast<const char*>(body.bytes), body.length);
-}
 
 struct reader_case : labelled_case {
     std::string input;
@@ -39,13 +35,12 @@ TEST_P(object_reader_cases, builds_body_from_record_positions)
     }
 }
 
-const std::string hello_lines = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
 const std::string extended_address = ":020000040000FA";
 
 INSTANTIATE_TEST_SUITE_P(
     object_reader, object_reader_cases,
     testing::Values(
-        reader_case{"hello_program", hello_lines, hello_body},
+        reader_case{"hello_program", hello_object, hello_body},
         reader_case{"records_concatenate_whatever_their_addresses",
                     ":02000000C9C9AA\r\n:0240000000FFBB\r\n:00000001FF\r\n", token_prefix + "C9C900FF"},
         reader_case{"empty_file", "", token_prefix},
@@ -82,16 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
                     token_prefix.substr(0, 1) + "C9C9C9"},
 
         // Address and start records store nothing, and take nothing back.
-        reader_case{"address_record_first", extended_address + "\r\n" + hello_lines, hello_body},
+        reader_case{"address_record_first", extended_address + "\r\n" + hello_object, hello_body},
         reader_case{"address_record_in_the_middle",
                     ":03000000C9C9C9A2\r\n:020000040001F9\n:03000000C9C9C9A2\r\n:00000001FF\r\n",
                     hello_body + "C9C9C9"},
         reader_case{"start_record_last", ":03000000C9C9C9A2\r\n:0400000500009D95C5", hello_body},
         reader_case{"every_address_and_start_record_type",
                     ":020000021000EC\r\n:0400000300009D95C7\r\n" + extended_address +
-                        "\r\n:0400000500009D95C5\r\n" + hello_lines,
+                        "\r\n:0400000500009D95C5\r\n" + hello_object,
                     hello_body},
-        reader_case{"other_record_types_are_data", ":0100000600F9\r\n:0100000100FE\r\n" + hello_lines,
+        reader_case{"other_record_types_are_data", ":0100000600F9\r\n:0100000100FE\r\n" + hello_object,
                     token_prefix + "0000C9C9C9"},
         reader_case{"address_record_cut_short_in_its_prefix", ":03000000C9C9C9A2\r\n:0200000", hello_body},
         reader_case{"address_record_cut_short_after_its_prefix", ":03000000C9C9C9A2\r\n:02000004000",

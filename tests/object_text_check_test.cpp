@@ -4,6 +4,7 @@
 
 #include "malformed_objects.h"
 #include "memory_stream.h"
+#include "program_body_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-using malformed::end_record;
 
 // Each warning as "LINE: TEXT", or the text alone when it is about no line.
 std::vector<std::string> warnings_of(const object_text_check& check)
@@ -26,11 +25,6 @@ std::vector<std::string> warnings_of(const object_text_check& check)
                                           : std::to_string(warning.line) + ": " + warning.text);
     }
     return lines;
-}
-
-std::string body_text(const program_body& body)
-{
-    return std::string(reinterpret_cast<const char*>(body.bytes), body.length);
 }
 
 // Reads the bytes through the check, and again without it: the reader's
@@ -100,7 +94,7 @@ TEST(object_text_check, judges_nothing_of_the_end_when_the_reader_stopped_early)
     // A read error after the first record: no end record, no data, and a
     // cut line are nothing to warn about, but what was read still counts.
     const std::string text = ":03000000C9C9C9A3\n:03000300C9C9C99F\n" + end_record + "\n";
-    EXPECT_EQ(check_text(text, 25), std::vector<std::string>{"1: record checksum is A3, expected A2"});
+    EXPECT_EQ(check_text(text, 25), std::vector<std::string>{"1: " + bad_checksum_warning});
     EXPECT_EQ(check_text("", 0), std::vector<std::string>{});
 }
 
@@ -115,7 +109,7 @@ TEST(object_text_check, stops_with_the_reader_when_the_text_is_too_large)
     ASSERT_EQ(read_and_check_object_text(input, body, check), read_outcome::too_large);
     const std::vector<std::string> warnings = warnings_of(check);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "1: record checksum is A3, expected A2");
+    EXPECT_EQ(warnings[0], "1: " + bad_checksum_warning);
     EXPECT_LT(check.bytes_checked(), text.size());
 }
 

@@ -19,18 +19,7 @@
 
 namespace {
 
-const std::string help_text = usage_text +
-                              "Options, before inputfile:\n"
-                              "  -h, --help   show this text\n"
-                              "  --version    show the version and the licence\n"
-                              "  --strict     treat warnings as errors: write no file, exit status 7\n"
-                              "  --binary     inputfile is raw machine code, not object text\n"
-                              "  --           end the options, for an inputfile that starts with '-'\n";
-const std::string version_text =
-    "vez3k 1.0\n"
-    "Copyright (c) 2026 the vez3k authors; free software under the MIT License, without warranty\n";
-const std::string bad_checksum_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
-const std::string checksum_warning = "in.obj:1: warning: record checksum is A3, expected A2\n";
+const std::string checksum_warning = "in.obj:1: warning: " + bad_checksum_warning + "\n";
 
 struct option_case : labelled_case {
     std::vector<std::string> arguments;

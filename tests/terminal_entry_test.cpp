@@ -11,15 +11,20 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace {
 
-using namespace std::chrono_literals;
+// Every test here drives the tool on a POSIX pseudo-terminal.
+template <typename test_base>
+class at_a_posix_terminal : public test_base {
+protected:
+    void SetUp() override { REQUIRES_POSIX_TOOL("it runs on a POSIX pseudo-terminal"); }
+};
+
+class terminal : public at_a_posix_terminal<testing::Test> {};
 
 // The name in the program file that the run wrote.
 std::string written_name(const scratch_folder& folder)
@@ -39,6 +44,17 @@ void finish_entry_of_abc(terminal_session& session, const scratch_folder& folder
     EXPECT_TRUE(session.settings_restored());
 }
 
+// The opening of the tests that interrupt an entry: AB typed, and shown, so
+// that the tool has read them before anything else reaches it.
+bool typed_ab_at_the_entry(terminal_session& session)
+{
+    if (!session.wait_for_entry()) {
+        return false;
+    }
+    session.type("AB");
+    return session.wait_for_screen("AB");
+}
+
 // Standard output and standard error on the terminal too, as a user sees a
 // run.
 terminal_options everything_on_the_terminal()
@@ -55,7 +71,7 @@ struct typed_case : labelled_case {
     std::string expected_name;
 };
 
-class terminal_entry : public testing::TestWithParam<typed_case> {};
+class terminal_entry : public at_a_posix_terminal<testing::TestWithParam<typed_case>> {};
 
 TEST_P(terminal_entry, echoes_on_the_terminal_and_stores_the_name)
 {
@@ -112,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                                std::string("\t\x01\x1F\n\a\0\0\0", 8)}),
     named_by_label{});
 
-TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
+TEST_F(terminal, lone_escape_is_a_character_shown_as_its_glyph)
 {
     for (const auto& [locale, shown] : {std::pair<const char*, std::string>{"C.UTF-8", "A\u2190B"},
                                         std::pair<const char*, std::string>{"C", "A?B"}}) {
@@ -123,7 +139,8 @@ TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
         terminal_session session(folder, {"in.obj", "out.8xp"}, options);
         ASSERT_TRUE(session.wait_for_entry());
         session.type("A\x1B");
-        std::this_thread::sleep_for(400ms);
+        // The escape stands alone once no more of a key follows it in time.
+        ASSERT_TRUE(session.wait_for_screen(shown.substr(0, shown.size() - 1))) << locale;
         session.type("B\r");
         session.wait_for_end();
         EXPECT_EQ(session.screen(), shown + "\r\n") << locale;
@@ -136,7 +153,7 @@ TEST(terminal, lone_escape_is_a_character_shown_as_its_glyph)
 
 // The interrupt key at the prompt: the user sees that the output's name is
 // wrong and stops the run before it replaces the file.
-TEST(terminal, ctrl_c_ends_the_run_as_an_interrupt_and_writes_no_file)
+TEST_F(terminal, ctrl_c_ends_the_run_as_an_interrupt_and_writes_no_file)
 {
     const std::string earlier = "an earlier file, kept byte for byte\n";
     for (const bool output_exists : {false, true}) {
@@ -146,9 +163,7 @@ TEST(terminal, ctrl_c_ends_the_run_as_an_interrupt_and_writes_no_file)
             write_file(folder.file("out.8xp"), earlier);
         }
         terminal_session session(folder, {"in.obj", "out.8xp"}, everything_on_the_terminal());
-        ASSERT_TRUE(session.wait_for_entry());
-        session.type("AB");
-        std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(typed_ab_at_the_entry(session)) << session.screen();
         session.type("\x03");
         const int status = session.wait_for_end();
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
@@ -167,7 +182,7 @@ struct signal_case : labelled_case {
     int number;
 };
 
-class signal_during_entry : public testing::TestWithParam<signal_case> {};
+class signal_during_entry : public at_a_posix_terminal<testing::TestWithParam<signal_case>> {};
 
 TEST_P(signal_during_entry, restores_the_terminal_and_ends_the_tool_by_it)
 {
@@ -175,9 +190,7 @@ TEST_P(signal_during_entry, restores_the_terminal_and_ends_the_tool_by_it)
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     terminal_session session(folder, {"in.obj", "out.8xp"});
-    ASSERT_TRUE(session.wait_for_entry());
-    session.type("AB");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(typed_ab_at_the_entry(session)) << session.screen();
     session.signal(signal_number);
     const int status = session.wait_for_end();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
@@ -203,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                     signal_case{"RTMAX", SIGRTMAX}),
     named_by_label{});
 
-class signal_ignored_at_start : public testing::TestWithParam<signal_case> {};
+class signal_ignored_at_start : public at_a_posix_terminal<testing::TestWithParam<signal_case>> {};
 
 TEST_P(signal_ignored_at_start, stays_ignored_and_the_entry_goes_on)
 {
@@ -212,11 +225,9 @@ TEST_P(signal_ignored_at_start, stays_ignored_and_the_entry_goes_on)
     terminal_options options;
     options.ignored_signal = GetParam().number;
     terminal_session session(folder, {"in.obj", "out.8xp"}, options);
-    ASSERT_TRUE(session.wait_for_entry());
-    session.type("AB");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(typed_ab_at_the_entry(session)) << session.screen();
+    // An ignored signal is thrown away when it is sent: nothing to wait for.
     session.signal(GetParam().number);
-    std::this_thread::sleep_for(50ms);
     finish_entry_of_abc(session, folder);
 }
 
@@ -225,16 +236,14 @@ INSTANTIATE_TEST_SUITE_P(terminal, signal_ignored_at_start,
                                          signal_case{"TSTP", SIGTSTP}),
                          named_by_label{});
 
-class job_control : public testing::TestWithParam<signal_case> {};
+class job_control : public at_a_posix_terminal<testing::TestWithParam<signal_case>> {};
 
 TEST_P(job_control, stops_with_the_terminal_as_found_and_goes_on_raw)
 {
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     terminal_session session(folder, {"in.obj", "out.8xp"});
-    ASSERT_TRUE(session.wait_for_entry());
-    session.type("AB");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(typed_ab_at_the_entry(session)) << session.screen();
     session.signal(GetParam().number);
     ASSERT_TRUE(session.wait_for_stop());
     EXPECT_TRUE(session.settings_restored());
@@ -250,14 +259,12 @@ INSTANTIATE_TEST_SUITE_P(terminal, job_control,
 
 // SIGSTOP cannot be caught: the terminal stays raw while the tool is stopped,
 // and a shell such as bash then puts its own settings back.
-TEST(terminal, continued_after_the_shell_took_the_terminal_back_goes_raw_again)
+TEST_F(terminal, continued_after_the_shell_took_the_terminal_back_goes_raw_again)
 {
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     terminal_session session(folder, {"in.obj", "out.8xp"});
-    ASSERT_TRUE(session.wait_for_entry());
-    session.type("AB");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(typed_ab_at_the_entry(session)) << session.screen();
     session.signal(SIGSTOP);
     ASSERT_TRUE(session.wait_for_stop());
     session.put_settings_back();
@@ -267,7 +274,7 @@ TEST(terminal, continued_after_the_shell_took_the_terminal_back_goes_raw_again)
     EXPECT_EQ(session.screen(), "ABC\r\n");
 }
 
-TEST(terminal, keys_typed_after_enter_are_left_for_the_next_program)
+TEST_F(terminal, keys_typed_after_enter_are_left_for_the_next_program)
 {
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
@@ -284,7 +291,7 @@ TEST(terminal, keys_typed_after_enter_are_left_for_the_next_program)
 
 // Run as a job in the background, where any change to the terminal's
 // settings would stop it: the tool ends at once, without touching them.
-TEST(terminal, closed_standard_input_ends_the_entry_with_an_empty_name)
+TEST_F(terminal, closed_standard_input_ends_the_entry_with_an_empty_name)
 {
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
@@ -300,7 +307,7 @@ TEST(terminal, closed_standard_input_ends_the_entry_with_an_empty_name)
     EXPECT_TRUE(session.settings_restored());
 }
 
-TEST(terminal, missing_input_is_reported_on_the_line_of_the_name)
+TEST_F(terminal, missing_input_is_reported_on_the_line_of_the_name)
 {
     scratch_folder folder;
     terminal_options options;
@@ -316,7 +323,7 @@ TEST(terminal, missing_input_is_reported_on_the_line_of_the_name)
     EXPECT_TRUE(session.settings_restored());
 }
 
-TEST(terminal, warning_after_a_typed_name_starts_on_a_line_of_its_own)
+TEST_F(terminal, warning_after_a_typed_name_starts_on_a_line_of_its_own)
 {
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
@@ -331,7 +338,7 @@ TEST(terminal, warning_after_a_typed_name_starts_on_a_line_of_its_own)
     EXPECT_TRUE(session.settings_restored());
 }
 
-TEST(terminal, error_in_redirected_output_leaves_the_entry_line_to_be_ended)
+TEST_F(terminal, error_in_redirected_output_leaves_the_entry_line_to_be_ended)
 {
     scratch_folder folder;
     terminal_session session(folder, {"missing.obj", "out.8xp"});

@@ -172,6 +172,24 @@ void terminal_session::signal(int signal_number)
     kill(tool_, signal_number);
 }
 
+bool terminal_session::wait_for_screen(const std::string& end)
+{
+    const auto shown = [&] {
+        return screen_.size() >= end.size() &&
+               screen_.compare(screen_.size() - end.size(), end.size(), end) == 0;
+    };
+    const auto give_up = std::chrono::steady_clock::now() + 5s;
+    drain();
+    while (!shown() && std::chrono::steady_clock::now() < give_up) {
+        struct pollfd ready {
+            master_, POLLIN, 0
+        };
+        poll(&ready, 1, 100);
+        drain();
+    }
+    return shown();
+}
+
 bool terminal_session::next_report(int& status, int wait_ms)
 {
     for (int waited = 0; waited < wait_ms; waited += 10) {

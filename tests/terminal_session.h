@@ -35,6 +35,9 @@ public:
     // True once the tool has taken the terminal into its own key-by-key mode.
     bool wait_for_entry();
     void type(const std::string& keys);
+    // True once what the terminal showed ends with this text: the tool has
+    // read and echoed the keys typed before it.
+    bool wait_for_screen(const std::string& end);
     void signal(int signal_number);
     // True once waitpid shows the tool stopped.
     bool wait_for_stop();

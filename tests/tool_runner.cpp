@@ -17,6 +17,11 @@ std::string launcher()
     return chosen != nullptr ? chosen : "";
 }
 
+bool tool_is_posix()
+{
+    return launcher().empty();
+}
+
 std::string tool_path()
 {
     const char* chosen = std::getenv("VEZ3K_TEST_TOOL");

@@ -28,6 +28,17 @@ std::string tool_path();
 // The program it is started through, named by VEZ3K_TEST_LAUNCHER (wine,
 // for the Windows build); empty for none.
 std::string launcher();
+// False when the tool is started through a launcher: the Windows build, run
+// under wine, where there is no POSIX terminal, and file names and arguments
+// reach the tool as Unicode.
+bool tool_is_posix();
+
+// Skips the rest of a test where the tool under test is not a POSIX program,
+// and says why: each test that needs one says so itself.
+#define REQUIRES_POSIX_TOOL(reason) \
+    if (tool_is_posix()) {          \
+    } else                          \
+        GTEST_SKIP() << "needs the POSIX build of the tool: " << (reason)
 
 // Runs the tool in the folder work_folder with these arguments after its name.
 tool_run run_tool(const std::string& work_folder, const std::vector<std::string>& arguments,

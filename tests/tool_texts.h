@@ -7,8 +7,14 @@
 #include <cstddef>
 #include <string>
 
+// The project's version, given by the build (tests/CMakeLists.txt).
+#ifndef VEZ3K_PROJECT_VERSION
+#error "the tests are built with VEZ3K_PROJECT_VERSION, the project's version"
+#endif
+
 inline const std::string usage_text =
-    "vez3K v1.0 by the vez3k authors (vez3k@example.org)\n"
+    "vez3K v" VEZ3K_PROJECT_VERSION
+    " by the vez3k authors (vez3k@example.org)\n"
     "Usage vez3k inputfile outputfile [name]\n"
     "\n"
     "inputfile    : Tasm object file (not binary!!!)\n"
@@ -16,6 +22,20 @@ inline const std::string usage_text =
     "name         : The internal (TI-83+) name of the program, only the first 8 cha-\n"
     "               racters will be used. If none specified, vez3k will ask for it\n"
     "\n";
+// --help: the usage, then the options.
+inline const std::string help_text =
+    usage_text +
+    "Options, before inputfile:\n"
+    "  -h, --help   show this text\n"
+    "  --version    show the version and the licence\n"
+    "  --strict     treat warnings as errors: write no file, exit status 7\n"
+    "  --binary     inputfile is raw machine code, not object text\n"
+    "  --           end the options, for an inputfile that starts with '-'\n";
+// --version: the version and the licence.
+inline const std::string version_text =
+    "vez3k " VEZ3K_PROJECT_VERSION
+    "\n"
+    "Copyright (c) 2026 the vez3k authors; free software under the MIT License, without warranty\n";
 inline const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
 inline const std::string prompt = "Program name: ";
 
@@ -70,6 +90,10 @@ inline std::string code_size_lines(std::size_t bytes)
 }
 
 inline const std::string hello_object = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
+// The hello program with a wrong checksum in its first record, and the
+// warning about that line, after "PATH:1: warning: ".
+inline const std::string bad_checksum_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
+inline const std::string bad_checksum_warning = "record checksum is A3, expected A2";
 // The AsmPrgm and newline tokens that open every program body.
 inline const std::string token_prefix = "\xBB\x6C\x3F";
 // What the hello program converts to: the token prefix and the data digits.

@@ -73,7 +73,7 @@ TEST(warnings, ten_about_lines_then_how_many_more)
         text += ":03000000C9C9C9A3\r\n";
         body += "C9C9C9";
         if (line <= 10) {
-            expected.push_back(std::to_string(line) + ": record checksum is A3, expected A2");
+            expected.push_back(std::to_string(line) + ": " + bad_checksum_warning);
         }
     }
     text += ":00000001FF\r\n";
@@ -85,53 +85,6 @@ TEST(warnings, ten_about_lines_then_how_many_more)
     EXPECT_EQ(run.errors, printed_warnings(expected));
     EXPECT_EQ(read_file(folder.file("out.8xp")), expected_program_file("HELLO", body));
 }
-
-struct name_case : labelled_case {
-    std::string argument;
-    std::string expected;  // the warning, or empty for none
-};
-
-class name_warnings : public testing::TestWithParam<name_case> {};
-
-TEST_P(name_warnings, tell_what_the_calculator_cannot_take)
-{
-    const name_case& c = GetParam();
-    scratch_folder folder;
-    write_file(folder.file("in.obj"), hello_object);
-    const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp", c.argument});
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.output, as_printed(banner));
-    EXPECT_EQ(run.errors, c.expected.empty() ? "" : as_printed(warning_prefix + c.expected + "\n"));
-    // The name is written as given all the same.
-    EXPECT_EQ(read_file(folder.file("out.8xp")), expected_program_file(c.argument, hello_body));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    warnings, name_warnings,
-    testing::Values(name_case{"capitals_and_digits", "HELLO2", ""}, name_case{"theta", "[AB", ""},
-                    name_case{"eight_characters_whole", "ABCDEFGH", ""},
-                    name_case{"nine_characters_cut", "ABCDEFGHI",
-                              "program name 'ABCDEFGHI' is cut to its first 8 characters, 'ABCDEFGH'"},
-                    name_case{"cut_to_eight_characters", "HELLOWORLD",
-                              "program name 'HELLOWORLD' is cut to its first 8 characters, 'HELLOWOR'"},
-                    name_case{"cut_with_control_bytes_escaped", "HELLOWOR\x1B[2J\x07\n'",
-                              "program name 'HELLOWOR\\x1B[2J\\x07\\n\\'' is cut to its first 8 "
-                              "characters, 'HELLOWOR'"},
-                    name_case{"long_argument_shown_in_part", std::string(100, 'A'),
-                              "program name '" + std::string(64, 'A') +
-                                  "...' is cut to its first 8 characters, 'AAAAAAAA'"},
-                    // Cut first, then what the calculator cannot take in what is left.
-                    name_case{"cut_then_lower_case", "helloworld",
-                              "program name 'helloworld' is cut to its first 8 characters, 'hellowor'\n" +
-                                  warning_prefix + "program name 'hellowor' holds the lower-case letter 'h'" +
-                                  name_rules},
-                    name_case{"empty", "", "the program name is empty" + name_rules},
-                    name_case{"lower_case", "hello", lower_case_name_warning},
-                    name_case{"digit_first", "2HELLO",
-                              "program name '2HELLO' starts with the digit '2'" + name_rules},
-                    name_case{"blank", "MY PROG", "program name 'MY PROG' holds a blank" + name_rules},
-                    name_case{"punctuation", "HI-FI", "program name 'HI-FI' holds '-'" + name_rules}),
-    named_by_label{});
 
 TEST(warnings, line_feed_in_a_name_from_echo)
 {
@@ -184,7 +137,7 @@ TEST(warnings, of_a_failed_run_only_those_about_the_text_it_read)
     EXPECT_EQ(too_large.output, as_printed(banner + input_too_large));
     EXPECT_EQ(too_large.errors,
               as_printed("vez3k: in.obj: holds more than the 23,997 digits a program can: 30006\n") +
-                  printed_warnings({"1: record checksum is A3, expected A2"}));
+                  printed_warnings({"1: " + bad_checksum_warning}));
     EXPECT_EQ(read_file(folder.file("out.bin")), "kept");
 }
 
@@ -206,23 +159,21 @@ TEST(warnings, note_on_a_program_longer_than_the_code_can_be)
     }
 }
 
-// No Windows file name holds control characters, so the Windows stage leaves
-// this out (its filter takes "*warnings*").
 TEST(paths_in_messages, are_escaped_so_that_no_control_byte_reaches_the_terminal)
 {
+    REQUIRES_POSIX_TOOL("no Windows file name holds control characters");
     // A title sequence, a bell, and a line feed that would start a forged
     // warning of its own.
     const std::string input = "in\x1B]0;owned\x07\nfake.obj:1: warning: forged.obj";
     const std::string output = "out\x1B[2J\x07\n.bin";
     scratch_folder folder;
-    write_file(folder.file(input), ":03000000C9C9C9A3\r\n:00000001FF\r\n");
+    write_file(folder.file(input), bad_checksum_object);
     const tool_run run = run_tool(folder.path(), {input, output, "HELLO"});
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.errors,
-              warning_prefix + output_ending_warning("out\\x1B[2J\\x07\\n.bin") +
-                  "\n"
-                  "in\\x1B]0;owned\\x07\\nfake.obj:1: warning: forged.obj:1: warning: record checksum is A3, "
-                  "expected A2\n");
+    EXPECT_EQ(run.errors, warning_prefix + output_ending_warning("out\\x1B[2J\\x07\\n.bin") +
+                              "\n"
+                              "in\\x1B]0;owned\\x07\\nfake.obj:1: warning: forged.obj:1: warning: " +
+                              bad_checksum_warning + "\n");
     for (const char byte : run.errors) {
         EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << "raw byte " << int{byte};
     }

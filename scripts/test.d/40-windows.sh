@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows console program: cross-built with MinGW-w64, its unit tests run
-# under wine, and the Linux build's tests of the tool run against the .exe
-# under wine, its program files compared byte for byte with the Linux build's.
+# under wine and the DLLs it imports checked (CTest), and the Linux build's
+# tests of the tool run against the .exe under wine, its program files
+# compared byte for byte with the Linux build's.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$VEZ3K_ROOT"
@@ -10,16 +11,6 @@ need_packages "${build_packages[@]}" "${unit_test_packages[@]}" "${windows_packa
 
 cmake --preset ci-windows
 cmake --build --preset ci-windows -j "$VEZ3K_JOBS"
-
-# Built without exceptions and RTTI, and linked with nothing copied in, the
-# .exe needs none of the C++ runtime: its imports are Windows' own DLLs, not
-# MinGW's (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll).
-imports=$(x86_64-w64-mingw32-objdump -p build-ci-windows/vez3k.exe | sed -n 's/^\s*DLL Name: //p')
-echo "vez3k.exe imports: $(echo "$imports" | tr '\n' ' ')"
-if [ -z "$imports" ] || echo "$imports" | grep -qviE '^(kernel32|msvcrt|user32|advapi32)\.dll$'; then
-    echo "vez3k.exe needs a DLL that Windows does not have" >&2
-    exit 1
-fi
 
 # The tests of the tool are POSIX programs: a Linux build of them drives the .exe.
 host=build-ci-windows-host
@@ -31,26 +22,41 @@ trap stop_wine EXIT
 
 ctest --preset ci-windows -j "$VEZ3K_JOBS" </dev/null
 
-# Every non-interactive test of the tool, its warnings included. The terminal
-# tests need a POSIX terminal. An argument of bytes that are no text in the
-# locale cannot reach a Windows program unchanged: wine turns them into Unicode
-# first. Of the file safety tests, those that need no POSIX links, modes,
-# namespaces or strace: the replacement whole or not at all, and the refusal of
-# standard output.
+# Every test of the tool that can run against the .exe, its warnings
+# included. Each test says for itself when it needs the POSIX build
+# (REQUIRES_POSIX_TOOL in tests/tool_runner.h) and skips: those on a POSIX
+# terminal, and those whose arguments or file names are bytes that a Windows
+# program cannot be given unchanged (wine turns them into Unicode first). The
+# file safety tests do not say it yet: of them, those that need no POSIX
+# links, modes, namespaces or strace run, by name: the replacement whole or
+# not at all, and the refusal of standard output.
 safety='file_safety.replaces_*:file_safety.file_size_limit_*'
 safety+=':file_safety.refuses_its_own_*:file_safety.refuses_an_output_*'
-filter="command_line*:options*:strict*:binary_input*:file_faults*:$safety:*warnings*:-*bytes_taken_as_given"
+on_windows() {
+    VEZ3K_TEST_TOOL="$VEZ3K_ROOT/build-ci-windows/vez3k.exe" VEZ3K_TEST_LAUNCHER=wine VEZ3K_TEST_CRLF=1 \
+        "$host/tool_tests" "$@" </dev/null
+}
+# The full names of the tests that ran to the end, skipped ones left out, from
+# GoogleTest's XML reports.
+tests_that_ran() {
+    perl -ne 'next unless /<testcase /; my ($n) = / name="([^"]*)"/; my ($c) = / classname="([^"]*)"/;
+        print "$c.$n\n" if / result="completed"/' "$@"
+}
 written="$host/tests/written-files"
-rm -rf "$written" "$written-linux"
-"$host/tool_tests" --gtest_filter="$filter" </dev/null >"$host/tool-tests-linux.log" ||
+rm -rf "$written" "$written-linux" "$written-windows" "$host"/tool-tests-windows-*.xml
+on_windows --gtest_filter='-file_safety*' --gtest_output="xml:$host/tool-tests-windows-all.xml"
+on_windows --gtest_filter="$safety" --gtest_output="xml:$host/tool-tests-windows-safety.xml"
+mv "$written" "$written-windows"
+ran=$(tests_that_ran "$host"/tool-tests-windows-*.xml)
+echo "tests of the tool run against vez3k.exe: $(wc -l <<<"$ran")"
+# The same tests, of the Linux build.
+"$host/tool_tests" --gtest_filter="$(tr '\n' ':' <<<"$ran")" </dev/null >"$host/tool-tests-linux.log" ||
     { cat "$host/tool-tests-linux.log"; exit 1; }
 mv "$written" "$written-linux"
-VEZ3K_TEST_TOOL="$VEZ3K_ROOT/build-ci-windows/vez3k.exe" VEZ3K_TEST_LAUNCHER=wine VEZ3K_TEST_CRLF=1 \
-    "$host/tool_tests" --gtest_filter="$filter" </dev/null
 
 # The same runs must have written the same program files, byte for byte.
-diff -r "$written-linux" "$written"
-echo "program files written by vez3k.exe: $(find "$written" -name '*.8xp' | wc -l), equal to the Linux build's"
+diff -r "$written-linux" "$written-windows"
+echo "program files written by vez3k.exe: $(find "$written-windows" -name '*.8xp' | wc -l), equal to the Linux build's"
 
 # Bytes that a text stream would change (0x1A, CR LF) pass unchanged, in the
 # object file and in redirected keys: the .exe writes what the Linux build does.

@@ -31,6 +31,8 @@ rm -rf "$work" && mkdir -p "$work"
 cp examples/hello.obj "$work/hello.obj"
 exe="$VEZ3K_ROOT/build-ci-windows/vez3k.exe"
 mode_check="$VEZ3K_ROOT/build-ci-windows/console_mode_check.exe"
+banner=$(tool_text banner)
+prompt=$(tool_text prompt)
 
 # The screen's characters as UTF-8, for tmux and for wine's console alike.
 export LC_ALL=C.UTF-8
@@ -92,7 +94,7 @@ after_entry=$(at_terminal capture-pane -p -J -t "$terminal")
 [ "$(sed -n 1p <<<"$after_entry")" = $'ABEF\u25cbGH' ] &&
     [[ "$(sed -n 2p <<<"$after_entry")" == "vez3k: warning: program name 'ABEF\\tGH' holds '\\t': "* ]] ||
     { echo "the screen after the entry:" >&2; screen >&2; exit 1; }
-printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\r\nProgram name: ' | cmp - "$work/stdout.txt"
+printf '%s\r\n%s' "$banner" "$prompt" | cmp - "$work/stdout.txt"
 echo "typed ABCD, Backspace, Left, EF, 12 other keys, Tab, GH, ZZ: the screen shows" \
     "$(sed -n 1p <<<"$after_entry"), then the name's warning; standard output holds no echo"
 
@@ -128,19 +130,19 @@ status=$(reported "$work/interrupted.txt" status)
 [ "$(reported "$work/interrupted.txt" after)" = "$(reported "$work/interrupted.txt" before)" ] ||
     { echo "the console's input mode was not put back after Ctrl-C" >&2; exit 1; }
 cmp "$work/kept.8xp" "$work/kept.before"
-printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\r\nProgram name: ' | cmp - "$work/interrupted.out"
+printf '%s\r\n%s' "$banner" "$prompt" | cmp - "$work/interrupted.out"
 echo "Ctrl-C at the prompt: status $status, the input mode put back, the line ended, the old output kept"
 
 # Standard output on the console too: the prompt, then the echo at the cursor,
 # where 0x07 leaves the cursor in place and 0x0A moves it one line down in
 # the same column; the error message follows the echo on its line.
 start_at_terminal console "wine '$exe' missing.obj never.8xp; echo \$? >console.status"
-wait_until "the prompt" screen_is $'Vez3K OBJ to 8xp converter, by the vez3k authors\nProgram name:'
+wait_until "the prompt" screen_is "$banner"$'\n'"${prompt% }"
 type_keys X C-g Y C-j W Enter
 wait_until "the run to end" file_has "$work/console.status" .
 [ "$(cat "$work/console.status")" = 2 ]
 # The reason follows on standard error, on a line of its own.
-expected=$'Vez3K OBJ to 8xp converter, by the vez3k authors\nProgram name: XY\n                WError opening inputfile\nvez3k: missing.obj: No such file or directory'
+expected="$banner"$'\n'"$prompt"$'XY\n                WError opening inputfile\nvez3k: missing.obj: No such file or directory'
 screen_is "$expected" || { echo "the screen after the entry:" >&2; screen >&2; exit 1; }
 [ ! -e "$work/never.8xp" ]
 echo "with standard output on the console: the prompt, the echo and the error share the screen as they should"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package: built, its contents listed, checked by lintian, unpacked
 # and its binary run on the example; the manual page rendered without
-# warnings; and the .zips of the Windows build and of the browser page, when
-# those builds are there.
+# warnings; and the .zips of the Windows build and of the browser page, which
+# the stages 40-windows and 48-web build. Run alone, the stage checks the
+# .zips whose builds are there and says which it left out; in a run of every
+# stage (scripts/test.sh, CI) a build that is not there fails it.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$VEZ3K_ROOT"
@@ -16,9 +18,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The manual page as groff checks it and as man shows it: not one warning.
-groff -man -ww -z doc/vez3k.1 2>"$scratch/man.log"
-MANWIDTH=80 man -l --warnings doc/vez3k.1 2>>"$scratch/man.log" >"$scratch/man.txt"
+not_checked=()
+# left_out WHAT WHY: something this stage cannot check here.
+left_out() {
+    if [ -n "${VEZ3K_EVERY_STAGE:-}${CI:-}" ]; then
+        echo "$1 cannot be checked: $2" >&2
+        exit 1
+    fi
+    not_checked+=("$1: $2")
+}
+
+cmake --preset ci-package
+# The manual page, as the build writes it with the version in it, as groff
+# checks it and as man shows it: not one warning.
+manual=build-ci-package/vez3k.1
+groff -man -ww -z "$manual" 2>"$scratch/man.log"
+MANWIDTH=80 man -l --warnings "$manual" 2>>"$scratch/man.log" >"$scratch/man.txt"
 if [ -s "$scratch/man.log" ]; then
     cat "$scratch/man.log" >&2
     echo "the manual page renders with warnings" >&2
@@ -26,7 +41,6 @@ if [ -s "$scratch/man.log" ]; then
 fi
 grep -q '^EXIT STATUS' "$scratch/man.txt"
 
-cmake --preset ci-package
 cmake --build --preset ci-package -j "$VEZ3K_JOBS"
 rm -f build-ci-package/*.deb
 cpack --preset ci-package
@@ -57,17 +71,23 @@ cat "$scratch/lintian.txt"
 echo "lintian: no error, no warning"
 
 unpacked="$scratch"
+banner=$(tool_text banner)
 dpkg-deb -x "$deb" "$unpacked/root"
 cp examples/hello.obj "$unpacked/HELLO.OBJ"
 (cd "$unpacked" && ./root/usr/bin/vez3k HELLO.OBJ HELLO.8XP HELLO </dev/null >stdout.txt)
-printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\n' | cmp - "$unpacked/stdout.txt"
+printf '%s\n' "$banner" | cmp - "$unpacked/stdout.txt"
 cmp tests/fixtures/hello.8xp "$unpacked/HELLO.8XP"
 echo "the packaged vez3k converts examples/hello.obj into tests/fixtures/hello.8xp"
 doc="$unpacked/root/usr/share/doc/vez3k"
-zcat "$unpacked/root/usr/share/man/man1/vez3k.1.gz" | cmp doc/vez3k.1 -
+zcat "$unpacked/root/usr/share/man/man1/vez3k.1.gz" | cmp "$manual" -
 # The changelog as dpkg reads it, of the version packed; the licence whole.
 zcat "$doc/changelog.gz" >"$scratch/changelog"
-[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ]
+# The version is the project's (CMakeLists.txt) everywhere else: in the tool's
+# texts, which the tests check, in the package, and in the manual page.
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$version" ] ||
+    { echo "packaging/changelog's latest entry is not of the version $version" >&2; exit 1; }
+grep -qF "\"vez3k $version\"" "$manual" || { echo "the manual page does not name the version $version" >&2; exit 1; }
 sed -n 's/^ \.$//p; s/^ //p' "$doc/copyright" | cmp - <(sed -n '/^Permission is hereby granted/,$p' LICENSE)
 grep -qxF 'License: Expat' "$doc/copyright"
 echo "the package's manual page, changelog and copyright file hold what the sources say"
@@ -81,7 +101,9 @@ grep -q '^ -- Ada Lovelace <ada@example.org>  ' "$settings/changelog"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "the vez3k authors <vez3k@example.org>" ]
 echo "the Maintainer field and the changelog follow VEZ3K_AUTHOR and VEZ3K_CONTACT"
 
-if [ -f build-ci-windows/vez3k.exe ]; then
+if [ ! -f build-ci-windows/vez3k.exe ]; then
+    left_out "the Windows .zip" "build-ci-windows/vez3k.exe is not built (scripts/test.d/40-windows.sh builds it)"
+else
     rm -f build-ci-windows/vez3k-*.zip
     cpack --preset ci-windows
     zip=$(ls build-ci-windows/vez3k-*-win64.zip)
@@ -97,17 +119,19 @@ if [ -f build-ci-windows/vez3k.exe ]; then
     cmp README.md "$folder/README.md"
     # Every section of the manual page, in order, in lines of printable ASCII
     # that fit 80 columns: no escape sequence or overstrike left in.
-    diff <(sed -n 's/^\.SH //p' doc/vez3k.1) <(grep -E '^[A-Z][A-Z ]+$' "$folder/MANUAL.txt")
+    diff <(sed -n 's/^\.SH //p' "$manual") <(grep -E '^[A-Z][A-Z ]+$' "$folder/MANUAL.txt")
     if LC_ALL=C grep -q '[^ -~]' "$folder/MANUAL.txt"; then
         echo "MANUAL.txt holds a byte that is not printable ASCII" >&2
         exit 1
     fi
     awk 'length > 80 { print "MANUAL.txt has a line wider than 80 columns: " $0; exit 1 }' "$folder/MANUAL.txt" >&2
     exe="$folder/vez3k.exe"
-    if command -v wine >/dev/null; then
+    if ! command -v wine >/dev/null; then
+        left_out "the zipped vez3k.exe's run" "wine is not installed"
+    else
         start_wine
         (cd "$unpacked" && wine "$exe" HELLO.OBJ WINHELLO.8XP HELLO </dev/null >winstdout.txt 2>/dev/null)
-        printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\r\n' | cmp - "$unpacked/winstdout.txt"
+        printf '%s\r\n' "$banner" | cmp - "$unpacked/winstdout.txt"
         cmp tests/fixtures/hello.8xp "$unpacked/WINHELLO.8XP"
         echo "the zipped vez3k.exe converts examples/hello.obj into tests/fixtures/hello.8xp"
     fi
@@ -115,7 +139,9 @@ fi
 
 # The browser page's .zip, of the page that the web stage tested: its files
 # unchanged, the single file among them, with the README and the licence.
-if [ -f build-ci-web/page/vez3k.html ]; then
+if [ ! -f build-ci-web/page/vez3k.html ]; then
+    left_out "the browser page's .zip" "build-ci-web/page/vez3k.html is not built (scripts/test.d/48-web.sh builds it)"
+else
     rm -f build-ci-web/vez3k-*.zip
     cpack --preset ci-web
     zip=$(ls build-ci-web/vez3k-*-web.zip)
@@ -132,4 +158,9 @@ if [ -f build-ci-web/page/vez3k.html ]; then
         cmp "build-ci-web/page/$file" "$folder/$file"
     done
     echo "the web .zip holds the page that the web stage tested, the README and the licence"
+fi
+
+if [ ${#not_checked[@]} -gt 0 ]; then
+    echo "not checked, as this stage ran alone:"
+    printf '  %s\n' "${not_checked[@]}"
 fi
