@@ -16,6 +16,10 @@ inline const std::string usage_text =
     "name         : The internal (TI-83+) name of the program, only the first 8 cha-\n"
     "               racters will be used. If none specified, vez3k will ask for it\n"
     "\n";
+// Why a run with the input on standard input and no name shows the usage
+// text, on standard error.
+inline const std::string entry_refused =
+    "vez3k: the input is read from standard input ('-'): give the program name after outputfile";
 inline const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
 inline const std::string prompt = "Program name: ";
 
@@ -33,14 +37,11 @@ inline const std::string warning_prefix = "vez3k: warning: ";
 inline const std::string name_rules =
     ": the calculator's menus cannot reach the program; a name has 1 to 8 characters, A-Z, 0-9 and [ "
     "(theta), and starts with a letter or [";
-// The warnings for two names: hello, and HELLO with the line feed that
-// echo HELLO | vez3k gives it.
+// The warnings for two names: hello, and HELLO with a line feed after it.
 inline const std::string lower_case_name_warning =
     "program name 'hello' holds the lower-case letter 'h'" + name_rules;
-inline const std::string echoed_name_warning =
-    "program name 'HELLO\\n' holds a line feed ('\\n'), as echo adds; end a name on standard input with a "
-    "carriage return instead, as printf 'NAME\\r' does" +
-    name_rules;
+inline const std::string line_feed_name_warning =
+    "program name 'HELLO\\n' holds a line feed ('\\n')" + name_rules;
 // The warning about an output whose name does not end in .8xp, for its path
 // as the message shows it.
 inline std::string output_ending_warning(const std::string& shown_path)
