@@ -61,8 +61,8 @@ dpkg-deb -x "$deb" "$unpacked/root"
 cp examples/hello.obj "$unpacked/HELLO.OBJ"
 (cd "$unpacked" && ./root/usr/bin/vez3k HELLO.OBJ HELLO.8XP HELLO </dev/null >stdout.txt)
 printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\n' | cmp - "$unpacked/stdout.txt"
-cmp tests/fixtures/hello.8xp "$unpacked/HELLO.8XP"
-echo "the packaged vez3k converts examples/hello.obj into tests/fixtures/hello.8xp"
+cmp examples/hello.8xp "$unpacked/HELLO.8XP"
+echo "the packaged vez3k converts examples/hello.obj into examples/hello.8xp"
 doc="$unpacked/root/usr/share/doc/vez3k"
 zcat "$unpacked/root/usr/share/man/man1/vez3k.1.gz" | cmp doc/vez3k.1 -
 # The changelog as dpkg reads it, of the version packed; the licence whole.
@@ -108,8 +108,8 @@ if [ -f build-ci-windows/vez3k.exe ]; then
         start_wine
         (cd "$unpacked" && wine "$exe" HELLO.OBJ WINHELLO.8XP HELLO </dev/null >winstdout.txt 2>/dev/null)
         printf 'Vez3K OBJ to 8xp converter, by the vez3k authors\r\n' | cmp - "$unpacked/winstdout.txt"
-        cmp tests/fixtures/hello.8xp "$unpacked/WINHELLO.8XP"
-        echo "the zipped vez3k.exe converts examples/hello.obj into tests/fixtures/hello.8xp"
+        cmp examples/hello.8xp "$unpacked/WINHELLO.8XP"
+        echo "the zipped vez3k.exe converts examples/hello.obj into examples/hello.8xp"
     fi
 fi
 
