@@ -325,16 +325,17 @@ TEST(command_line, reads_no_more_than_16_mib_of_standard_input)
     EXPECT_FALSE(file_exists(folder.file("out.8xp")));
 }
 
-// Standard input closed (<&-) reads as a failed read, as any unreadable input.
-TEST(command_line, closed_standard_input_as_the_input_is_not_read)
+// Standard input that cannot be read (<&-) is an input that fails to read,
+// for the system's reason.
+TEST(command_line, unreadable_standard_input_as_the_input_is_not_read)
 {
     scratch_folder folder;
     tool_options options;
     options.no_input = true;
     const tool_run run = run_tool(folder.path(), {"-", "out.8xp", "HELLO"}, options);
     EXPECT_EQ(run.exit_status, 5);
-    EXPECT_EQ(run.output, banner + input_not_read);
-    EXPECT_EQ(run.errors, "vez3k: -: Bad file descriptor\n");
+    EXPECT_EQ(run.output, as_printed(banner + input_not_read));
+    EXPECT_EQ(run.errors.substr(0, 10), "vez3k: -: ") << run.errors;
     EXPECT_FALSE(file_exists(folder.file("out.8xp")));
 }
 

@@ -34,12 +34,12 @@ ctest --preset ci-windows -j "$VEZ3K_JOBS" </dev/null
 # Every non-interactive test of the tool, its warnings included. The terminal
 # tests need a POSIX terminal. An argument of bytes that are no text in the
 # locale cannot reach a Windows program unchanged: wine turns them into Unicode
-# first. Of the file safety tests, those that need no POSIX links, modes,
+# first; nor can a theta, which the ANSI code page it then gets has not. Of the file safety tests, those that need no POSIX links, modes,
 # namespaces or strace: the replacement whole or not at all, and the refusal of
 # standard output.
 safety='file_safety.replaces_*:file_safety.file_size_limit_*'
 safety+=':file_safety.refuses_its_own_*:file_safety.refuses_an_output_*'
-filter="command_line*:options*:strict*:binary_input*:file_faults*:$safety:*warnings*:-*bytes_taken_as_given"
+filter="command_line*:options*:strict*:binary_input*:file_faults*:$safety:*warnings*:-*bytes_taken_as_given:*theta*"
 written="$host/tests/written-files"
 rm -rf "$written" "$written-linux"
 "$host/tool_tests" --gtest_filter="$filter" </dev/null >"$host/tool-tests-linux.log" ||

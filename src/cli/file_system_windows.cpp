@@ -202,7 +202,18 @@ open_failure open_standard_input(native_file& file, file_kind& kind, file_identi
                          DUPLICATE_SAME_ACCESS)) {
         return system_failure(last_error());
     }
-    return take_for_reading(handle, file, kind, identity);
+    file_facts facts{};
+    if (!identify(handle, facts)) {
+        // Wine gives a file that a POSIX parent opened as standard input no
+        // file information: it is read as a pipe is, known by its bytes
+        // alone.
+        facts.kind = file_kind::other;
+        facts.identity = {unknown_device, 0};
+    }
+    kind = facts.kind;
+    identity = facts.identity;
+    file = reinterpret_cast<native_file>(handle);
+    return {};
 }
 
 long long read_some(native_file file, unsigned char* bytes, std::size_t count)
