@@ -192,8 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("ABC\0\0\0\0\0", 8)},
         entry_case{"erased_characters_leave_zero_bytes", "ABC\x08\x08\r", std::string("A\0\0\0\0\0\0\0", 8)},
         entry_case{"room_freed_by_backspace_is_used_again", "ABCDEFGHI\x08XY\r", std::string("ABCDEFX\0", 8)},
-        entry_case{"control_characters_are_stored", "\x03\x1B\t\n\x7F\r",
-                   std::string("\x03\x1B\t\n\x7F\0\0\0", 8)},
+        entry_case{"control_characters_are_stored", "\x03\x1B\t\x7F\r",
+                   std::string("\x03\x1B\t\x7F\0\0\0\0", 8)},
+        // A name as echo NAME | gives it.
+        entry_case{"line_feed_ends_the_entry", "HELLO\nIGNORED", std::string("HELLO\0\0\0", 8)},
+        entry_case{"carriage_return_ends_it_before_a_line_feed", "HELLO\r\nIGNORED",
+                   std::string("HELLO\0\0\0", 8)},
         entry_case{"input_ending_before_enter_ends_the_entry", "NAME", std::string("NAME\0\0\0\0", 8)},
         entry_case{"input_ending_inside_an_extended_key", std::string("AB\0", 3),
                    std::string("AB\0\0\0\0\0\0", 8)},
@@ -240,6 +244,173 @@ TEST(command_line, runs_sharing_one_standard_input_each_take_one_name)
         EXPECT_EQ(name_field(read_file(folder.file("a.8xp"))), std::string("AAA\0\0\0\0\0", 8)) << through;
         EXPECT_EQ(name_field(read_file(folder.file("b.8xp"))), std::string("BBB\0\0\0\0\0", 8)) << through;
     }
+}
+
+// Standard input holding what is left of it after the run.
+std::string rest_of(int input)
+{
+    std::string rest;
+    char buffer[256];
+    ssize_t count;
+    while ((count = read(input, buffer, sizeof buffer)) > 0) {
+        rest.append(buffer, static_cast<std::size_t>(count));
+    }
+    return rest;
+}
+
+// An open descriptor that reads bytes: a pipe already written and closed, or
+// the file they were written to.
+int input_holding(const scratch_folder& folder, const std::string& bytes, bool through_pipe)
+{
+    if (through_pipe) {
+        int pipe_ends[2];
+        if (pipe(pipe_ends) != 0) {
+            return -1;
+        }
+        // Small enough for the pipe's buffer: written before anyone reads.
+        const bool written =
+            write(pipe_ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        close(pipe_ends[1]);
+        return written ? pipe_ends[0] : -1;
+    }
+    write_file(folder.file("input"), bytes);
+    return open(folder.file("input").c_str(), O_RDONLY);
+}
+
+// printf 'HELLO\nREST' | (vez3k in.obj out.8xp; cat) prints REST.
+TEST(command_line, piped_name_ends_at_its_line_feed_and_leaves_the_rest)
+{
+    for (const bool through_pipe : {false, true}) {
+        const char* through = through_pipe ? "through a pipe" : "through a file";
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        tool_options options;
+        options.input_descriptor = input_holding(folder, "HELLO\nREST", through_pipe);
+        ASSERT_GE(options.input_descriptor, 0);
+        const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp"}, options);
+        EXPECT_EQ(run.exit_status, 0) << through;
+        EXPECT_EQ(run.errors, "") << through;
+        EXPECT_EQ(rest_of(options.input_descriptor), "REST") << through;
+        close(options.input_descriptor);
+        EXPECT_EQ(read_file(folder.file("out.8xp")), fixture("hello.8xp")) << through;
+    }
+}
+
+TEST(command_line, reads_the_input_from_standard_input_for_a_dash)
+{
+    for (const bool through_pipe : {false, true}) {
+        const char* through = through_pipe ? "through a pipe" : "through a file";
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"-", "out.8xp", "HELLO"},
+              std::vector<std::string>{"--binary", "-", "out.8xp", "HELLO"}}) {
+            scratch_folder folder;
+            tool_options options;
+            options.input_descriptor = input_holding(
+                folder, arguments[0] == "--binary" ? "\xC9\xC9\xC9" : hello_object, through_pipe);
+            ASSERT_GE(options.input_descriptor, 0);
+            const tool_run run = run_tool(folder.path(), arguments, options);
+            close(options.input_descriptor);
+            EXPECT_EQ(run.exit_status, 0) << through << ' ' << arguments[0];
+            EXPECT_EQ(run.output, as_printed(banner)) << through;
+            EXPECT_EQ(run.errors, "") << through;
+            EXPECT_EQ(read_file(folder.file("out.8xp")), fixture("hello.8xp"))
+                << through << ' ' << arguments[0];
+        }
+    }
+}
+
+struct dash_case : labelled_case {
+    std::vector<std::string> arguments;
+    int expected_status;
+    std::string expected_output;
+    std::string expected_errors;
+};
+
+class dash_operands : public testing::TestWithParam<dash_case> {};
+
+TEST_P(dash_operands, write_no_file)
+{
+    const dash_case& c = GetParam();
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    tool_options options;
+    options.input = hello_object;
+    const tool_run run = run_tool(folder.path(), c.arguments, options);
+    EXPECT_EQ(run.exit_status, c.expected_status);
+    EXPECT_EQ(run.output, as_printed(c.expected_output));
+    EXPECT_EQ(run.errors, as_printed(c.expected_errors));
+    EXPECT_FALSE(file_exists(folder.file("out.8xp")));
+    EXPECT_FALSE(file_exists(folder.file("-")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    command_line, dash_operands,
+    testing::Values(
+        // Standard input is taken: the name cannot be typed there.
+        dash_case{{"dash_without_a_name"}, {"-", "out.8xp"}, 1, usage_text, entry_refused + "\n"},
+        dash_case{{"dash_without_a_name_with_an_option"},
+                  {"--binary", "-", "out.8xp", "-q"},
+                  1,
+                  usage_text,
+                  entry_refused + "\n"},
+        // The program file never goes where the messages go.
+        dash_case{{"dash_as_the_output"},
+                  {"in.obj", "-", "HELLO"},
+                  3,
+                  banner + output_not_opened,
+                  "vez3k: -: is standard output\n"},
+        dash_case{{"dash_as_both"},
+                  {"-", "-", "HELLO"},
+                  3,
+                  banner + output_not_opened,
+                  "vez3k: -: is standard output\n"}),
+    named_by_label{});
+
+TEST(command_line, reads_no_more_than_16_mib_of_standard_input)
+{
+    scratch_folder folder;
+    tool_options options;
+    std::string records;
+    const std::string empty_record = ":0000000000\r\n";
+    while (records.size() <= 16u * 1024 * 1024) {
+        records += empty_record;
+    }
+    options.input = records;
+    const tool_run run = run_tool(folder.path(), {"-", "out.8xp", "HELLO"}, options);
+    EXPECT_EQ(run.exit_status, 4);
+    EXPECT_EQ(run.output, as_printed(banner + input_too_large));
+    EXPECT_EQ(run.errors, as_printed("vez3k: -: is longer than 16 MiB\n"));
+    EXPECT_FALSE(file_exists(folder.file("out.8xp")));
+}
+
+// Standard input that cannot be read (<&-) is an input that fails to read,
+// for the system's reason.
+TEST(command_line, unreadable_standard_input_as_the_input_is_not_read)
+{
+    scratch_folder folder;
+    tool_options options;
+    options.no_input = true;
+    const tool_run run = run_tool(folder.path(), {"-", "out.8xp", "HELLO"}, options);
+    EXPECT_EQ(run.exit_status, 5);
+    EXPECT_EQ(run.output, as_printed(banner + input_not_read));
+    EXPECT_EQ(run.errors.substr(0, 10), "vez3k: -: ") << run.errors;
+    EXPECT_FALSE(file_exists(folder.file("out.8xp")));
+}
+
+// vez3k - out.8xp NAME < out.8xp: the output is the input.
+TEST(command_line, refuses_the_output_that_standard_input_reads)
+{
+    scratch_folder folder;
+    write_file(folder.file("out.8xp"), hello_object);
+    tool_options options;
+    options.input_descriptor = open(folder.file("out.8xp").c_str(), O_RDONLY);
+    ASSERT_GE(options.input_descriptor, 0);
+    const tool_run run = run_tool(folder.path(), {"-", "out.8xp", "HELLO"}, options);
+    close(options.input_descriptor);
+    EXPECT_EQ(run.exit_status, 3);
+    EXPECT_EQ(run.output, as_printed(banner + output_not_opened));
+    EXPECT_EQ(run.errors, as_printed("vez3k: out.8xp: is the input file\n"));
+    EXPECT_EQ(read_file(folder.file("out.8xp")), hello_object);
 }
 
 TEST(command_line, asks_for_the_name_before_reporting_a_missing_input)

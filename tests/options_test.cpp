@@ -28,6 +28,7 @@ struct option_case : labelled_case {
     std::string expected_errors;
     std::string written;        // the file the run writes, or empty for none
     std::string expected_name;  // the name that file holds
+    std::string expected_body = hello_body;
 };
 
 class option_lines : public testing::TestWithParam<option_case> {};
@@ -49,9 +50,9 @@ TEST_P(option_lines, answer_as_they_stand)
         EXPECT_FALSE(file_exists(folder.file("out.8xp")));
         return;
     }
-    EXPECT_EQ(read_file(folder.file(c.written)), expected_program_file(c.expected_name, hello_body));
+    EXPECT_EQ(read_file(folder.file(c.written)), expected_program_file(c.expected_name, c.expected_body));
     keep_written_file(folder.file(c.written), "option_" + c.label, name_field_for(c.expected_name),
-                      hello_body);
+                      c.expected_body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,21 +109,104 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "out.8xp",
                     "HELLO"},
-        option_case{{"option_after_an_operand_is_the_name"},
-                    {"in.obj", "out.8xp", "--help"},
+        // Wherever an option stands before "--", it counts.
+        option_case{
+            {"help_after_the_operands"}, {"in.obj", "out.8xp", "HELLO", "--help"}, 0, help_text, "", "", ""},
+        option_case{{"version_between_the_operands"},
+                    {"in.obj", "--version", "out.8xp"},
+                    0,
+                    version_text,
+                    "",
+                    "",
+                    ""},
+        option_case{{"strict_between_the_operands"},
+                    {"in.obj", "--strict", "out.8xp", "hello"},
+                    7,
+                    banner + warnings_as_errors,
+                    warning_prefix + lower_case_name_warning + "\n",
+                    "",
+                    ""},
+        option_case{{"strict_after_the_operands"},
+                    {"in.obj", "out.8xp", "hello", "--strict"},
+                    7,
+                    banner + warnings_as_errors,
+                    warning_prefix + lower_case_name_warning + "\n",
+                    "",
+                    ""},
+        option_case{{"binary_after_the_operands"},
+                    {"in.obj", "out.8xp", "HELLO", "--binary"},
                     0,
                     banner,
-                    warning_prefix + "program name '--help' holds '-'" + name_rules + "\n",
+                    warning_prefix + object_text_as_binary_warning + "\n",
                     "out.8xp",
-                    "--help"},
-        option_case{{"option_after_an_operand_is_the_output"},
-                    {"in.obj", "--strict", "HELLO"},
+                    "HELLO",
+                    token_prefix + upper_hex(hello_object)},
+        // An option after the operands is no operand: too few are left.
+        option_case{{"option_after_one_operand"}, {"in.obj", "--strict"}, 1, usage_text, "", "", ""},
+        option_case{{"double_dash_before_a_name"},
+                    {"in.obj", "out.8xp", "--", "--strict"},
                     0,
                     banner,
-                    warning_prefix + output_ending_warning("--strict") + "\n",
-                    "--strict",
-                    "HELLO"}),
+                    warning_prefix + "program name '--strict' holds '-'" + name_rules + "\n",
+                    "out.8xp",
+                    "--strict"},
+        // After the input, what is no option is an operand.
+        option_case{{"unknown_option_after_the_input_is_a_name"},
+                    {"in.obj", "out.8xp", "-X"},
+                    0,
+                    banner,
+                    warning_prefix + "program name '-X' holds '-'" + name_rules + "\n",
+                    "out.8xp",
+                    "-X"},
+        option_case{{"short_quiet_before_the_operands"},
+                    {"-q", "in.obj", "out.8xp", "HELLO"},
+                    0,
+                    "",
+                    "",
+                    "out.8xp",
+                    "HELLO"},
+        option_case{{"quiet_after_the_operands"},
+                    {"in.obj", "out.8xp", "HELLO", "--quiet"},
+                    0,
+                    "",
+                    "",
+                    "out.8xp",
+                    "HELLO"},
+        // Quiet leaves out the banner and nothing else.
+        option_case{
+            {"quiet_keeps_the_prompt"}, {"--quiet", "in.obj", "out.8xp"}, 0, prompt, "", "out.8xp", "TYPED"},
+        option_case{{"quiet_keeps_the_warnings"},
+                    {"-q", "in.obj", "out.8xp", "hello"},
+                    0,
+                    "",
+                    warning_prefix + lower_case_name_warning + "\n",
+                    "out.8xp",
+                    "hello"},
+        option_case{{"quiet_keeps_the_error"},
+                    {"in.obj", "-q", "missing/out.8xp", "HELLO"},
+                    3,
+                    output_not_opened,
+                    "vez3k: missing/out.8xp: No such file or directory\n",
+                    "",
+                    ""}),
     named_by_label());
+
+// What --compiled writes is the conversion's business; here only that the
+// command line takes it, wherever it stands.
+TEST(options, compiled_is_taken_before_and_after_the_operands)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--compiled", "in.obj", "out.8xp", "HELLO"},
+          std::vector<std::string>{"in.obj", "out.8xp", "HELLO", "--compiled"}}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        const tool_run run = run_tool(folder.path(), arguments);
+        EXPECT_EQ(run.exit_status, 0) << arguments[0];
+        EXPECT_EQ(run.output, as_printed(banner)) << arguments[0];
+        EXPECT_EQ(run.errors.find("unknown option"), std::string::npos) << run.errors;
+        EXPECT_TRUE(file_exists(folder.file("out.8xp"))) << arguments[0];
+    }
+}
 
 struct strict_case : labelled_case {
     std::vector<std::string> arguments;  // after --strict

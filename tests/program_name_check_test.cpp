@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         name_case{"lower_case", "hello", lower_case_name_warning},
         name_case{"digit_first", "1ABC", "program name '1ABC' starts with the digit '1'" + name_rules},
         name_case{"blank", "MY PROG", "program name 'MY PROG' holds a blank" + name_rules},
-        name_case{"line_feed_from_echo", "HELLO\n", echoed_name_warning},
+        name_case{"line_feed", "HELLO\n", line_feed_name_warning},
         name_case{"bytes_above_0x7e", "\xE9T\xE9", "program name '\\xE9T\\xE9' holds '\\xE9'" + name_rules},
         name_case{"control_code", "A\x03", "program name 'A\\x03' holds '\\x03'" + name_rules},
         name_case{"quote", "A'B", "program name 'A\\'B' holds '\\''" + name_rules}),

@@ -122,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                                std::string("A\x1A"
                                            "B\x1C\0\0\0\0",
                                            8)},
+                    // A line feed (Ctrl-J) is a key here: only redirected input
+                    // ends a name at one.
                     typed_case{"control_codes_show_as_screen_characters", "\t\x01\x1F\n\a\r",
                                "\u25CB\u263A\u25BC\x1B"
                                "D\a",

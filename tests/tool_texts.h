@@ -22,20 +22,47 @@ inline const std::string usage_text =
     "name         : The internal (TI-83+) name of the program, only the first 8 cha-\n"
     "               racters will be used. If none specified, vez3k will ask for it\n"
     "\n";
-// --help: the usage, then the options.
+// --help: the operands, the options and the exit statuses.
 inline const std::string help_text =
-    usage_text +
-    "Options, before inputfile:\n"
+    "Usage: vez3k [options] inputfile outputfile [name]\n"
+    "Turn a TASM object file into a TI-83 Plus program file (.8xp).\n"
+    "\n"
+    "  inputfile    the object file that TASM writes (Intel HEX record text), or\n"
+    "               with --binary the machine code; - reads it from standard input\n"
+    "  outputfile   the program file to write, NAME.8xp\n"
+    "  name         the program's name on the calculator, its first 8 characters:\n"
+    "               A-Z, 0-9 and theta ([); without it, vez3k asks for it\n"
+    "\n"
+    "Options, anywhere before --:\n"
     "  -h, --help   show this text\n"
     "  --version    show the version and the licence\n"
     "  --strict     treat warnings as errors: write no file, exit status 7\n"
     "  --binary     inputfile is raw machine code, not object text\n"
-    "  --           end the options, for an inputfile that starts with '-'\n";
+    "  --compiled   write a compiled program: the machine code, not its digits\n"
+    "  -q, --quiet  print no banner\n"
+    "  --           end the options: every argument after it is an operand\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the program file was written\n"
+    "  1  the usage text: too few operands, an unknown option, or - without a name\n"
+    "  2  the input cannot be opened\n"
+    "  3  the output cannot be opened, or is refused\n"
+    "  4  the input holds more than a program can\n"
+    "  5  reading the input failed\n"
+    "  6  writing the output failed\n"
+    "  7  --strict, and there was something to warn about\n"
+    "  8  the input holds no program\n"
+    "\n"
+    "The manual page, man vez3k, says more.\n";
 // --version: the version and the licence.
 inline const std::string version_text =
     "vez3k " VEZ3K_PROJECT_VERSION
     "\n"
     "Copyright (c) 2026 the vez3k authors; free software under the MIT License, without warranty\n";
+// Why a run with the input on standard input and no name shows the usage
+// text, on standard error.
+inline const std::string entry_refused =
+    "vez3k: the input is read from standard input ('-'): give the program name after outputfile";
 inline const std::string banner = "Vez3K OBJ to 8xp converter, by the vez3k authors\n";
 inline const std::string prompt = "Program name: ";
 
@@ -53,14 +80,11 @@ inline const std::string warning_prefix = "vez3k: warning: ";
 inline const std::string name_rules =
     ": the calculator's menus cannot reach the program; a name has 1 to 8 characters, A-Z, 0-9 and [ "
     "(theta), and starts with a letter or [";
-// The warnings for two names: hello, and HELLO with the line feed that
-// echo HELLO | vez3k gives it.
+// The warnings for two names: hello, and HELLO with a line feed after it.
 inline const std::string lower_case_name_warning =
     "program name 'hello' holds the lower-case letter 'h'" + name_rules;
-inline const std::string echoed_name_warning =
-    "program name 'HELLO\\n' holds a line feed ('\\n'), as echo adds; end a name on standard input with a "
-    "carriage return instead, as printf 'NAME\\r' does" +
-    name_rules;
+inline const std::string line_feed_name_warning =
+    "program name 'HELLO\\n' holds a line feed ('\\n')" + name_rules;
 // The warning about an output whose name does not end in .8xp, for its path
 // as the message shows it.
 inline std::string output_ending_warning(const std::string& shown_path)

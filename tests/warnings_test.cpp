@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,16 +87,35 @@ TEST(warnings, ten_about_lines_then_how_many_more)
     EXPECT_EQ(read_file(folder.file("out.8xp")), expected_program_file("HELLO", body));
 }
 
-TEST(warnings, line_feed_in_a_name_from_echo)
+// The Greek theta, as people type it, names the program as the calculator's
+// theta does: no warning.
+TEST(warnings, theta_in_a_name_argument_is_the_calculators)
+{
+    REQUIRES_POSIX_TOOL("wine gives a Windows program its arguments in the ANSI code page, which has no theta");
+    for (const auto& [argument, name] :
+         {std::pair<std::string, std::string>{"\xCE\xB8X", "[X"},
+          std::pair<std::string, std::string>{"ABCDEFG\xCE\xB8", "ABCDEFG["}}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp", argument});
+        EXPECT_EQ(run.exit_status, 0) << name;
+        EXPECT_EQ(run.output, as_printed(banner));
+        EXPECT_EQ(run.errors, "") << name;
+        EXPECT_EQ(read_file(folder.file("out.8xp")), expected_program_file(name, hello_body));
+        keep_written_file(folder.file("out.8xp"), "theta_name_" + std::to_string(name.size()),
+                          name_field_for(name), hello_body);
+    }
+}
+
+// echo NAME | ends the entry at its line feed; an argument may hold one.
+TEST(warnings, line_feed_in_a_name_argument)
 {
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
-    tool_options options;
-    options.input = "HELLO\n";
-    const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp"}, options);
+    const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp", "HELLO\n"});
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.output, as_printed(banner + prompt));
-    EXPECT_EQ(run.errors, as_printed(warning_prefix + echoed_name_warning + "\n"));
+    EXPECT_EQ(run.output, as_printed(banner));
+    EXPECT_EQ(run.errors, as_printed(warning_prefix + line_feed_name_warning + "\n"));
     EXPECT_EQ(read_file(folder.file("out.8xp")), expected_program_file("HELLO\n", hello_body));
 }
 

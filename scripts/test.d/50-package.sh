@@ -76,8 +76,8 @@ dpkg-deb -x "$deb" "$unpacked/root"
 cp examples/hello.obj "$unpacked/HELLO.OBJ"
 (cd "$unpacked" && ./root/usr/bin/vez3k HELLO.OBJ HELLO.8XP HELLO </dev/null >stdout.txt)
 printf '%s\n' "$banner" | cmp - "$unpacked/stdout.txt"
-cmp tests/fixtures/hello.8xp "$unpacked/HELLO.8XP"
-echo "the packaged vez3k converts examples/hello.obj into tests/fixtures/hello.8xp"
+cmp examples/hello.8xp "$unpacked/HELLO.8XP"
+echo "the packaged vez3k converts examples/hello.obj into examples/hello.8xp"
 doc="$unpacked/root/usr/share/doc/vez3k"
 zcat "$unpacked/root/usr/share/man/man1/vez3k.1.gz" | cmp "$manual" -
 # The changelog as dpkg reads it, of the version packed; the licence whole.
@@ -132,8 +132,8 @@ else
         start_wine
         (cd "$unpacked" && wine "$exe" HELLO.OBJ WINHELLO.8XP HELLO </dev/null >winstdout.txt 2>/dev/null)
         printf '%s\r\n' "$banner" | cmp - "$unpacked/winstdout.txt"
-        cmp tests/fixtures/hello.8xp "$unpacked/WINHELLO.8XP"
-        echo "the zipped vez3k.exe converts examples/hello.obj into tests/fixtures/hello.8xp"
+        cmp examples/hello.8xp "$unpacked/WINHELLO.8XP"
+        echo "the zipped vez3k.exe converts examples/hello.obj into examples/hello.8xp"
     fi
 fi
 

@@ -9,7 +9,7 @@ bool is(const char* argument, const char* option)
     return std::strcmp(argument, option) == 0;
 }
 
-// "-" alone names a file, as it does for other tools.
+// "-" alone is an operand, as it is for other tools.
 bool looks_like_option(const char* argument)
 {
     return argument[0] == '-' && argument[1] != '\0';
@@ -18,40 +18,83 @@ bool looks_like_option(const char* argument)
 // The input and the output; the name after them may be left out.
 constexpr int operands_to_convert = 2;
 
+enum class option_read : unsigned char { taken, unknown, decides };
+
+// Takes one known option into the line: decides for --help and --version,
+// which answer whatever else the line holds.
+option_read take_option(const char* argument, command_line& line)
+{
+    if (is(argument, "-h") || is(argument, "--help")) {
+        line.action = command_action::show_help;
+        return option_read::decides;
+    }
+    if (is(argument, "--version")) {
+        line.action = command_action::show_version;
+        return option_read::decides;
+    }
+    if (is(argument, "--strict")) {
+        line.options.strict = true;
+    } else if (is(argument, "--binary")) {
+        line.options.binary = true;
+    } else if (is(argument, "--compiled")) {
+        line.options.compiled = true;
+    } else if (is(argument, "-q") || is(argument, "--quiet")) {
+        line.quiet = true;
+    } else {
+        return option_read::unknown;
+    }
+    return option_read::taken;
+}
+
+void add_operand(const char* argument, command_line& line)
+{
+    if (line.operand_count < operands_used) {
+        line.operands[line.operand_count] = argument;
+    }
+    ++line.operand_count;
+}
+
 }  // namespace
+
+bool names_a_standard_stream(const char* operand)
+{
+    return is(operand, "-");
+}
 
 command_line read_command_line(int argument_count, char** arguments)
 {
-    command_line line{command_action::convert, {}, 0, nullptr, nullptr};
-    int next = 1;
-    for (; next < argument_count && looks_like_option(arguments[next]); ++next) {
+    command_line line{command_action::convert, {}, false, 0, {}, nullptr};
+    bool options_ended = false;
+    for (int next = 1; next < argument_count; ++next) {
         const char* argument = arguments[next];
+        if (options_ended || !looks_like_option(argument)) {
+            add_operand(argument, line);
+            continue;
+        }
         if (is(argument, "--")) {
-            ++next;
-            break;
+            options_ended = true;
+            continue;
         }
-        if (is(argument, "-h") || is(argument, "--help")) {
-            line.action = command_action::show_help;
+        const option_read read = take_option(argument, line);
+        if (read == option_read::decides) {
             return line;
         }
-        if (is(argument, "--version")) {
-            line.action = command_action::show_version;
-            return line;
+        if (read == option_read::taken) {
+            continue;
         }
-        if (is(argument, "--strict")) {
-            line.options.strict = true;
-        } else if (is(argument, "--binary")) {
-            line.options.binary = true;
-        } else {
+        // Before the input, nothing but an option can start with '-';
+        // after it, such an argument is a name or an output.
+        if (line.operand_count == 0) {
             line.action = command_action::refuse_option;
             line.unknown_option = argument;
             return line;
         }
+        add_operand(argument, line);
     }
-    line.operand_count = argument_count - next;
-    line.operands = arguments + next;
     if (line.operand_count < operands_to_convert) {
         line.action = command_action::show_usage;
+    } else if (line.operand_count < operands_to_convert + 1 && names_a_standard_stream(line.operands[0])) {
+        line.action = command_action::refuse_entry;
     }
     return line;
 }

@@ -1,6 +1,7 @@
-// What the command line asks for. Options come before the operands, as POSIX
-// utilities take them, so that an operand after the first, such as a name,
-// is never taken for one; "--" ends them.
+// What the command line asks for. Options stand anywhere before "--", as GNU
+// tools take them, so that one tacked onto the end of a make rule counts; an
+// argument after the input that starts with '-' but is no option is an
+// operand, so that a name such as -X is still a name.
 #ifndef VEZ3K_CLI_COMMAND_LINE_H
 #define VEZ3K_CLI_COMMAND_LINE_H
 
@@ -12,15 +13,26 @@ enum class command_action : unsigned char {
     show_help,
     show_version,
     refuse_option,  // an option the tool does not know
+    // The input is standard input, and no name was given: the entry would
+    // read its keys from the object text.
+    refuse_entry,
 };
+
+// The input, the output and the name; any operand after them changes nothing.
+constexpr int operands_used = 3;
 
 struct command_line {
     command_action action;
     run_options options;
+    bool quiet;  // no banner
     int operand_count;
-    char** operands;
-    const char* unknown_option;  // for refuse_option
+    const char* operands[operands_used];  // the first operands_used of them
+    const char* unknown_option;           // for refuse_option
 };
+
+// "-" as an operand: the inputfile "-" is standard input, the outputfile "-"
+// standard output.
+bool names_a_standard_stream(const char* operand);
 
 // arguments[0] is the tool's own name. The first of --help, --version and an
 // unknown option decides, whatever follows it.

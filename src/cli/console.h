@@ -33,6 +33,9 @@ constexpr int console_input_ended = -1;
 void console_open();
 // The next code, or console_input_ended.
 int console_read_code();
+// True when the keys are typed (a terminal in raw mode, the console's
+// keyboard), false when they are the bytes of redirected input.
+bool console_keys_are_typed();
 // Shows one code at the cursor, as the console shows it: bell_code rings the
 // bell, backspace_code moves one place left, line_feed_code one line down, any
 // other code is its screen character. The echo goes to the screen, never to

@@ -236,6 +236,11 @@ int console_read_code()
     return byte == standard_input_ended ? console_input_ended : byte;
 }
 
+bool console_keys_are_typed()
+{
+    return state.raw_terminal;
+}
+
 void console_echo(unsigned char code)
 {
     if (state.screen < 0) {

@@ -158,6 +158,11 @@ int console_read_code()
     return byte == standard_input_ended ? console_input_ended : byte;
 }
 
+bool console_keys_are_typed()
+{
+    return state.keyboard;
+}
+
 void console_echo(unsigned char code)
 {
     if (state.screen == INVALID_HANDLE_VALUE) {

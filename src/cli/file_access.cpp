@@ -5,6 +5,7 @@
 
 #include "convert/output_path_check.h"
 #include "convert/program_writer.h"
+#include "standard_streams.h"
 
 #include <cerrno>
 #include <cstring>
@@ -155,10 +156,11 @@ object_file::~object_file()
     close_object_file(*this);
 }
 
-open_failure open_object_file(const char* path, object_file& file)
+namespace {
+
+// A folder is no object file, whichever way it was given.
+open_failure refuse_a_folder(const open_failure& failure, file_kind kind, object_file& file)
 {
-    file_kind kind = file_kind::missing;
-    const open_failure failure = open_for_reading(path, file.file, kind, file.identity);
     if (failure.failed()) {
         return failure;
     }
@@ -167,6 +169,23 @@ open_failure open_object_file(const char* path, object_file& file)
         return system_failure(EISDIR);
     }
     return {};
+}
+
+}  // namespace
+
+open_failure open_object_file(const char* path, object_file& file)
+{
+    file_kind kind = file_kind::missing;
+    const open_failure failure = open_for_reading(path, file.file, kind, file.identity);
+    return refuse_a_folder(failure, kind, file);
+}
+
+open_failure open_standard_input_as_object_file(object_file& file)
+{
+    hold_standard_input();
+    file_kind kind = file_kind::missing;
+    const open_failure failure = open_standard_input(file.file, kind, file.identity);
+    return refuse_a_folder(failure, kind, file);
 }
 
 void close_object_file(object_file& file)

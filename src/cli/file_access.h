@@ -25,6 +25,9 @@ struct object_file {
 
 // Fails for a path that cannot be opened for reading, and for a directory.
 open_failure open_object_file(const char* path, object_file& file);
+// Standard input as the object file. Closing it leaves standard input as it
+// is; a closed standard input fails every read, as it would have.
+open_failure open_standard_input_as_object_file(object_file& file);
 void close_object_file(object_file& file);
 
 // The program file, held in memory while it is written and handed to the

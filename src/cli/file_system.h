@@ -65,6 +65,9 @@ struct file_facts {
 
 // The object file: the open file, what it is, and which file.
 open_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity);
+// The same for standard input: a file of its own on it, which may be closed
+// while standard input stays open.
+open_failure open_standard_input(native_file& file, file_kind& kind, file_identity& identity);
 // Up to count bytes, as many as there are: how many, 0 at the end, or -1
 // when reading failed, with errno saying why.
 long long read_some(native_file file, unsigned char* bytes, std::size_t count);

@@ -279,11 +279,9 @@ bool shows_old_mode_at_once(const file_facts& old)
            old.group == getauxval(AT_EGID);
 }
 
-}  // namespace
-
-open_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity)
+// A descriptor just opened for reading, as the object file: what it is.
+open_failure take_for_reading(int descriptor, native_file& file, file_kind& kind, file_identity& identity)
 {
-    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         return system_failure(errno);
     }
@@ -295,6 +293,20 @@ open_failure open_for_reading(const char* path, native_file& file, file_kind& ki
     identity = identity_of(status);
     file = descriptor;
     return {};
+}
+
+}  // namespace
+
+open_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity)
+{
+    return take_for_reading(open(path, O_RDONLY | O_CLOEXEC), file, kind, identity);
+}
+
+open_failure open_standard_input(native_file& file, file_kind& kind, file_identity& identity)
+{
+    // Above the standard streams, so that closing it frees no place that a
+    // file opened later could take for one of them.
+    return take_for_reading(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1), file, kind, identity);
 }
 
 long long read_some(native_file file, unsigned char* bytes, std::size_t count)

@@ -158,6 +158,21 @@ open_failure look_without_writing(const char* path, file_facts& facts)
     return known ? open_failure{} : system_failure(EACCES);
 }
 
+// A handle just opened for reading, as the object file: what it is.
+open_failure take_for_reading(HANDLE handle, native_file& file, file_kind& kind, file_identity& identity)
+{
+    file_facts facts{};
+    if (!identify(handle, facts)) {
+        const int error = last_error();
+        CloseHandle(handle);
+        return system_failure(error);
+    }
+    kind = facts.kind;
+    identity = facts.identity;
+    file = reinterpret_cast<native_file>(handle);
+    return {};
+}
+
 }  // namespace
 
 open_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity)
@@ -172,11 +187,28 @@ open_failure open_for_reading(const char* path, native_file& file, file_kind& ki
             attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         return system_failure(folder ? EISDIR : error_number(error));
     }
+    return take_for_reading(handle, file, kind, identity);
+}
+
+open_failure open_standard_input(native_file& file, file_kind& kind, file_identity& identity)
+{
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input == INVALID_HANDLE_VALUE || input == nullptr) {
+        return system_failure(EBADF);
+    }
+    // A handle of its own, which closing leaves standard input's open.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), input, GetCurrentProcess(), &handle, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        return system_failure(last_error());
+    }
     file_facts facts{};
     if (!identify(handle, facts)) {
-        const int error = last_error();
-        CloseHandle(handle);
-        return system_failure(error);
+        // Wine gives a file that a POSIX parent opened as standard input no
+        // file information: it is read as a pipe is, known by its bytes
+        // alone.
+        facts.kind = file_kind::other;
+        facts.identity = {unknown_device, 0};
     }
     kind = facts.kind;
     identity = facts.identity;

@@ -27,13 +27,32 @@ void print_usage()
 
 void print_help()
 {
-    print_usage();
-    say("Options, before inputfile:\n");
+    say("Usage: vez3k [options] inputfile outputfile [name]\n");
+    say("Turn a TASM object file into a TI-83 Plus program file (.8xp).\n\n");
+    say("  inputfile    the object file that TASM writes (Intel HEX record text), or\n");
+    say("               with --binary the machine code; - reads it from standard input\n");
+    say("  outputfile   the program file to write, NAME.8xp\n");
+    say("  name         the program's name on the calculator, its first 8 characters:\n");
+    say("               A-Z, 0-9 and theta ([); without it, vez3k asks for it\n\n");
+    say("Options, anywhere before --:\n");
     say("  -h, --help   show this text\n");
     say("  --version    show the version and the licence\n");
     say("  --strict     treat warnings as errors: write no file, exit status 7\n");
     say("  --binary     inputfile is raw machine code, not object text\n");
-    say("  --           end the options, for an inputfile that starts with '-'\n");
+    say("  --compiled   write a compiled program: the machine code, not its digits\n");
+    say("  -q, --quiet  print no banner\n");
+    say("  --           end the options: every argument after it is an operand\n\n");
+    say("Exit status:\n");
+    say("  0  the program file was written\n");
+    say("  1  the usage text: too few operands, an unknown option, or - without a name\n");
+    say("  2  the input cannot be opened\n");
+    say("  3  the output cannot be opened, or is refused\n");
+    say("  4  the input holds more than a program can\n");
+    say("  5  reading the input failed\n");
+    say("  6  writing the output failed\n");
+    say("  7  --strict, and there was something to warn about\n");
+    say("  8  the input holds no program\n\n");
+    say("The manual page, man vez3k, says more.\n");
 }
 
 void print_version()
@@ -47,6 +66,13 @@ void print_unknown_option(const char* option)
     char shown[shown_path_most + 1];
     show_path(option, shown);
     std::fprintf(stderr, "vez3k: unknown option '%s'\n", shown);
+    print_usage();
+}
+
+void print_entry_refused()
+{
+    std::fputs("vez3k: the input is read from standard input ('-'): give the program name after outputfile\n",
+               stderr);
     print_usage();
 }
 

@@ -24,6 +24,14 @@ void erase_last_character(program_name& name, std::size_t& held)
     name.bytes[held] = 0;
 }
 
+// Enter ends the entry. Redirected input holds a name as a line, as echo
+// NAME | vez3k gives it: there a line feed ends the entry too, and is
+// taken as its end. Typed, a line feed (Ctrl-J) is a key of the name.
+bool ends_the_entry(int code)
+{
+    return code == enter_code || (code == line_feed_code && !console_keys_are_typed());
+}
+
 }  // namespace
 
 program_name enter_program_name()
@@ -34,7 +42,7 @@ program_name enter_program_name()
     const console_session console;
     for (;;) {
         int code = console_read_code();
-        if (code == console_input_ended || code == enter_code) {
+        if (code == console_input_ended || ends_the_entry(code)) {
             break;
         }
         if (code == extended_key_prefix) {

@@ -32,12 +32,18 @@ void write_out(conversion_run& run, program_file& output)
     }
 }
 
+open_failure open_input(const char* input_path, object_file& input)
+{
+    return names_a_standard_stream(input_path) ? open_standard_input_as_object_file(input)
+                                               : open_object_file(input_path, input);
+}
+
 // Opens the files, feeds the run and writes its program file; where anything
 // fails, ends the run with it.
 void convert(conversion_run& run, const char* input_path, const char* output_path)
 {
     object_file input;
-    const open_failure not_opened = open_object_file(input_path, input);
+    const open_failure not_opened = open_input(input_path, input);
     if (not_opened.failed()) {
         run.end(run_status::input_not_opened, not_opened);
         return;
@@ -48,6 +54,11 @@ void convert(conversion_run& run, const char* input_path, const char* output_pat
     // The input stays open until then: the output must not be the input.
     file_source source(input.file);
     if (run.read(source) != run_status::written) {
+        return;
+    }
+    // The program file never goes where the tool's own messages go.
+    if (names_a_standard_stream(output_path)) {
+        run.end(run_status::output_not_opened, {open_cause::is_standard_output, 0});
         return;
     }
     program_file output;
@@ -101,7 +112,9 @@ constexpr int answered = 0;
 
 int convert_files(const command_line& line)
 {
-    print_banner();
+    if (!line.quiet) {
+        print_banner();
+    }
 
     const char* input_path = line.operands[0];
     const char* output_path = line.operands[1];
@@ -132,6 +145,9 @@ int run_converter(int argument_count, char** arguments)
         return static_cast<int>(run_status::usage_shown);
     case command_action::show_usage:
         print_usage();
+        return static_cast<int>(run_status::usage_shown);
+    case command_action::refuse_entry:
+        print_entry_refused();
         return static_cast<int>(run_status::usage_shown);
     case command_action::convert:
         break;

@@ -9,8 +9,8 @@
 // be written into the program file, or the keys read from the object file.
 // Call it first, for standard output and standard error.
 void hold_standard_streams();
-// The same for standard input, which only the name entry reads: called when
-// the entry starts, before it opens anything.
+// The same for standard input, which only the name entry and the inputfile
+// "-" read: called before either opens anything.
 void hold_standard_input();
 
 #endif

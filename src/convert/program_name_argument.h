@@ -8,8 +8,9 @@
 
 #include <cstddef>
 
-// The first program_name_length characters of the argument, taken as they
-// are, zero bytes after them.
+// The first program_name_length characters of the argument, zero bytes after
+// them. Each is taken as it is, but the Greek theta in UTF-8, which is one
+// character, stored as the calculator's theta.
 program_name name_from_argument(const char* argument);
 
 // False when the whole argument fits in a name; otherwise true, with a

@@ -28,10 +28,7 @@ void describe_character(unsigned char character, bool first, char* text, std::si
     } else if (character == ' ') {
         std::snprintf(text, room, "holds a blank");
     } else if (character == '\n') {
-        // What echo NAME | vez3k gives: the entry ends at a carriage return.
-        std::snprintf(text, room,
-                      "holds a line feed ('\\n'), as echo adds; end a name on standard input with a "
-                      "carriage return instead, as printf 'NAME\\r' does");
+        std::snprintf(text, room, "holds a line feed ('\\n')");
     } else {
         std::snprintf(text, room, "holds '%s'", shown);
     }
