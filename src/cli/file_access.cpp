@@ -50,11 +50,6 @@ bool next_temporary_name(const file_place& place, unsigned long long& seed, char
     return true;
 }
 
-bool same_file(const file_identity& a, const file_identity& b)
-{
-    return a.device != unknown_device && a.device == b.device && a.number == b.number;
-}
-
 // An overlay shows one file with other device numbers through its merged
 // view and through its upper folder: there only the bytes tell that it is
 // the input. An empty file loses nothing, and is never taken for the input.
@@ -118,34 +113,35 @@ bool keeps_something_else(const char* path, const file_place& place, const file_
            !starts_as_program_file(place, facts);
 }
 
-open_failure refusal(const char* path, const file_place& place, const file_facts& facts,
+file_failure refusal(const char* path, const file_place& place, const file_facts& facts,
                      const object_file& input, const content_digest& input_contents)
 {
     if (facts.kind == file_kind::missing) {
         return {};
     }
-    if (same_file(facts.identity, input.identity) ||
+    if (same_identity(facts.identity, input.identity) ||
         (facts.kind == file_kind::regular && holds_input(place, facts, input_contents))) {
-        return {open_cause::is_the_input, 0};
+        return {file_problem::is_the_input, 0};
     }
-    if (facts.own_stream != open_cause::none) {
+    if (facts.own_stream != file_problem::none) {
         return {facts.own_stream, 0};
     }
     if (facts.kind == file_kind::directory) {
         return system_failure(EISDIR);
     }
     if (keeps_something_else(path, place, facts)) {
-        return {open_cause::not_a_calculator_file, 0};
+        return {file_problem::not_a_calculator_file, 0};
     }
     return {};
 }
 
 // The one failure to make a new file beside the output after which the
 // output is written in place: a folder that takes no new file.
-bool folder_takes_no_new_file(const open_failure& failure)
+bool folder_takes_no_new_file(const file_failure& failure)
 {
     const int error = failure.system_error;
-    return failure.cause == open_cause::system_error && (error == EACCES || error == EPERM || error == EROFS);
+    return failure.cause == file_problem::system_error &&
+           (error == EACCES || error == EPERM || error == EROFS);
 }
 
 }  // namespace
@@ -155,10 +151,10 @@ object_file::~object_file()
     close_object_file(*this);
 }
 
-open_failure open_object_file(const char* path, object_file& file)
+file_failure open_object_file(const char* path, object_file& file)
 {
     file_kind kind = file_kind::missing;
-    const open_failure failure = open_for_reading(path, file.file, kind, file.identity);
+    const file_failure failure = open_for_reading(path, file.file, kind, file.identity);
     if (failure.failed()) {
         return failure;
     }
@@ -190,16 +186,16 @@ bool program_file::held_bytes::put_bytes(const unsigned char* bytes, std::size_t
     return true;
 }
 
-open_failure program_file::open(const char* path, const object_file& input,
+file_failure program_file::open(const char* path, const object_file& input,
                                 const content_digest& input_contents)
 {
     get_ready_to_write();
-    open_failure failure = find_output(path, place_, old_);
+    file_failure failure = find_output(path, place_, old_);
     if (!failure.failed()) {
         failure = refusal(path, place_, old_, input, input_contents);
     }
     if (!failure.failed()) {
-        failure = choose_the_way();
+        failure = choose_route();
     }
     if (failure.failed()) {
         release_place(place_);
@@ -207,14 +203,14 @@ open_failure program_file::open(const char* path, const object_file& input,
     return failure;
 }
 
-open_failure program_file::choose_the_way()
+file_failure program_file::choose_route()
 {
     switch (old_.kind) {
     case file_kind::missing:
         return open_replacement(nullptr);
     case file_kind::other:
         // Devices, pipes and sockets are written as they are, and never removed.
-        return open_where_it_is(way::device);
+        return open_where_it_is(route::device);
     case file_kind::directory:
     case file_kind::regular:
         break;
@@ -228,35 +224,35 @@ open_failure program_file::choose_the_way()
     // place; a file that only following the path leads to has no folder to
     // put a new file in.
     if (old_.link_count > 1 || place_.only_by_following) {
-        return open_where_it_is(way::in_place);
+        return open_where_it_is(route::in_place);
     }
     // Attributes that cannot even be read could not be copied either.
     old_.attributes = attributes_of(place_);
     if (old_.attributes == attribute_state::unknown) {
-        return open_where_it_is(way::in_place);
+        return open_where_it_is(route::in_place);
     }
-    const open_failure failure = open_replacement(&old_);
+    const file_failure failure = open_replacement(&old_);
     if (folder_takes_no_new_file(failure)) {
-        return open_where_it_is(way::in_place);
+        return open_where_it_is(route::in_place);
     }
     // No room, no inode, a name too long, names exhausted, no memory: the
     // old output stays as it was, and nothing is left beside it.
     return failure;
 }
 
-open_failure program_file::open_replacement(const file_facts* old)
+file_failure program_file::open_replacement(const file_facts* old)
 {
     unsigned long long seed = temporary_name_seed();
     for (int attempt = 0; attempt < temporary_name_attempts; ++attempt) {
         if (!next_temporary_name(place_, seed, temporary_)) {
             return system_failure(ENAMETOOLONG);
         }
-        const open_failure failure = create_beside(place_, temporary_, old, file_, written_);
+        const file_failure failure = create_beside(place_, temporary_, old, file_, written_);
         if (!failure.failed()) {
-            way_ = way::replacing;
+            route_ = route::replacing;
             return {};
         }
-        if (failure.cause != open_cause::system_error || failure.system_error != EEXIST) {
+        if (failure.cause != file_problem::system_error || failure.system_error != EEXIST) {
             return failure;
         }
     }
@@ -264,11 +260,11 @@ open_failure program_file::open_replacement(const file_facts* old)
     return system_failure(EEXIST);
 }
 
-open_failure program_file::open_where_it_is(way chosen)
+file_failure program_file::open_where_it_is(route chosen)
 {
-    const open_failure failure = open_in_place(place_, old_, file_);
+    const file_failure failure = open_in_place(place_, old_, file_);
     if (!failure.failed()) {
-        way_ = chosen;
+        route_ = chosen;
         written_ = old_;
         written_into_ = false;
     }
@@ -279,13 +275,13 @@ int program_file::finish()
 {
     int error = contents_.intact() ? 0 : EFBIG;
     if (error == 0) {
-        error = way_ == way::replacing ? write_replacement() : write_where_it_is();
+        error = route_ == route::replacing ? write_replacement() : write_where_it_is();
     }
     if (error != 0) {
         discard();
         return error;
     }
-    way_ = way::closed;
+    route_ = route::closed;
     release_place(place_);
     return 0;
 }
@@ -298,9 +294,9 @@ int program_file::write_replacement()
         // is written in place instead, as careful editors do, so that no
         // right is widened or dropped.
         discard_replacement();
-        const open_failure failure = open_where_it_is(way::in_place);
+        const file_failure failure = open_where_it_is(route::in_place);
         if (failure.failed()) {
-            return failure.cause == open_cause::system_error ? failure.system_error : EACCES;
+            return failure.cause == file_problem::system_error ? failure.system_error : EACCES;
         }
         return write_where_it_is();
     }
@@ -314,7 +310,7 @@ int program_file::write_replacement()
 
 int program_file::write_where_it_is()
 {
-    const bool ordinary = way_ == way::in_place;
+    const bool ordinary = route_ == route::in_place;
     const std::size_t size = contents_.size();
     // The room is reserved first: a disk too full for the new file changes
     // nothing, and the other names of a hard-linked file keep the old one.
@@ -341,12 +337,12 @@ void program_file::discard_replacement()
         file_ = no_native_file;
     }
     remove_if_still(place_, temporary_, written_.identity);
-    way_ = way::closed;
+    route_ = route::closed;
 }
 
 void program_file::discard()
 {
-    if (way_ == way::replacing) {
+    if (route_ == route::replacing) {
         discard_replacement();
     }
     if (file_ != no_native_file) {
@@ -354,9 +350,9 @@ void program_file::discard()
         file_ = no_native_file;
     }
     // What a broken-off write left in an ordinary file goes with it.
-    if (way_ == way::in_place && written_into_) {
+    if (route_ == route::in_place && written_into_) {
         remove_if_still(place_, nullptr, written_.identity);
     }
-    way_ = way::closed;
+    route_ = route::closed;
     release_place(place_);
 }

@@ -24,7 +24,7 @@ struct object_file {
 };
 
 // Fails for a path that cannot be opened for reading, and for a directory.
-open_failure open_object_file(const char* path, object_file& file);
+file_failure open_object_file(const char* path, object_file& file);
 void close_object_file(object_file& file);
 
 // The program file, held in memory while it is written and handed to the
@@ -46,7 +46,7 @@ public:
     // input under a name that does not show it), when it is the tool's own
     // standard output or standard error, and when it is a symbolic link to
     // nothing.
-    open_failure open(const char* path, const object_file& input, const content_digest& input_contents);
+    file_failure open(const char* path, const object_file& input, const content_digest& input_contents);
     // What the writer writes into.
     byte_sink& stream() { return contents_; }
     // Writes the file out and puts it in place: 0, or an errno value. The old
@@ -72,17 +72,19 @@ private:
         bool intact_ = true;
     };
 
-    enum class way : unsigned char { closed, replacing, in_place, device };
+    // How the output is being written: not at all, as a replacement made beside
+    // it, into the file itself, or into a device or a pipe.
+    enum class route : unsigned char { closed, replacing, in_place, device };
 
-    open_failure choose_the_way();
-    open_failure open_replacement(const file_facts* old);
-    open_failure open_where_it_is(way chosen);
+    file_failure choose_route();
+    file_failure open_replacement(const file_facts* old);
+    file_failure open_where_it_is(route chosen);
     int write_replacement();
     int write_where_it_is();
     void discard_replacement();
 
     held_bytes contents_;
-    way way_ = way::closed;
+    route route_ = route::closed;
     native_file file_ = no_native_file;
     bool written_into_ = false;             // bytes have reached the file written in place
     file_place place_;                      // where the output is

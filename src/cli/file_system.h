@@ -20,17 +20,19 @@ struct file_identity {
 // on Windows): no other file is the same.
 constexpr unsigned long long unknown_device = ~0ull;
 
+// Whether two identities name one file: the one compare of identities, on
+// every platform. A file without an identity is the same as no other.
+inline bool same_identity(const file_identity& a, const file_identity& b)
+{
+    return a.device != unknown_device && a.device == b.device && a.number == b.number;
+}
+
 // Room for a path, and for a temporary file's name beside the output.
 constexpr std::size_t file_path_capacity = 4096;
 
 // A file the layer has open: a descriptor, or a handle.
 using native_file = std::intptr_t;
 constexpr native_file no_native_file = -1;
-
-// Why a file could not be opened: the system's own error number, or a
-// reason of the tool's. The conversion words it in the run's report.
-using open_cause = file_problem;
-using open_failure = file_failure;
 
 // Where the output is: a folder held open where the platform can, and a name
 // in it. Without a folder, name is the path as the system is to take it.
@@ -55,16 +57,16 @@ struct file_facts {
     file_identity identity{};
     unsigned long long size = 0;
     unsigned long long link_count = 0;
-    open_cause own_stream = open_cause::none;  // is_standard_output or is_standard_error
-    int not_writable = 0;                      // why it may not be written, 0 when it may
-    unsigned int mode = 0;                     // permission bits, set-ID bits included
+    file_problem own_stream = file_problem::none;  // is_standard_output or is_standard_error
+    int not_writable = 0;                          // why it may not be written, 0 when it may
+    unsigned int mode = 0;                         // permission bits, set-ID bits included
     unsigned long long owner = 0;
     unsigned long long group = 0;
     attribute_state attributes = attribute_state::none;
 };
 
 // The object file: the open file, what it is, and which file.
-open_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity);
+file_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity);
 // Up to count bytes, as many as there are: how many, 0 at the end, or -1
 // when reading failed, with errno saying why.
 long long read_some(native_file file, unsigned char* bytes, std::size_t count);
@@ -76,7 +78,7 @@ void get_ready_to_write();
 // Finds where path leads, following symbolic links to the file they name, so
 // that a link as the output stays a link, and what is there now (all but its
 // attributes). A link to nothing is refused.
-open_failure find_output(const char* path, file_place& place, file_facts& facts);
+file_failure find_output(const char* path, file_place& place, file_facts& facts);
 void release_place(file_place& place);
 attribute_state attributes_of(const file_place& place);
 
@@ -99,11 +101,11 @@ contents_read read_contents(const file_place& place, const file_identity& expect
 // replacement, old is the file it replaces, and nobody but its owner may
 // read the new file until it has taken on what old had. created tells what
 // the new file is.
-open_failure create_beside(const file_place& place, const char* name, const file_facts* old,
+file_failure create_beside(const file_place& place, const char* name, const file_facts* old,
                            native_file& file, file_facts& created);
 // Opens the output itself for writing, changing nothing yet; it must still
 // be the file that old describes.
-open_failure open_in_place(const file_place& place, const file_facts& old, native_file& file);
+file_failure open_in_place(const file_place& place, const file_facts& old, native_file& file);
 
 // Each returns 0, or an errno value. A reservation that fails leaves the
 // file at its old length.

@@ -25,12 +25,12 @@ file_identity identity_of(const struct stat& status)
 
 bool same_file(const struct stat& a, const struct stat& b)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return same_identity(identity_of(a), identity_of(b));
 }
 
 bool is_file(const struct stat& status, const file_identity& identity)
 {
-    return identity_of(status).device == identity.device && identity_of(status).number == identity.number;
+    return same_identity(identity_of(status), identity);
 }
 
 file_kind kind_of(mode_t mode)
@@ -43,7 +43,7 @@ file_kind kind_of(mode_t mode)
 
 // Closes a descriptor just opened after a call on it failed: the failure is
 // that call's.
-open_failure closed_after_failure(int descriptor)
+file_failure closed_after_failure(int descriptor)
 {
     const int error = errno;
     close(descriptor);
@@ -96,19 +96,19 @@ bool take_name(char (&name)[file_path_capacity], const char* component)
 // The tool's own standard output or standard error: its messages would land
 // in the program file. A terminal or /dev/null may be both, as nothing is
 // kept there.
-open_cause own_stream(const struct stat& status)
+file_problem own_stream(const struct stat& status)
 {
     if (S_ISCHR(status.st_mode)) {
-        return open_cause::none;
+        return file_problem::none;
     }
     struct stat stream {};
     if (standard_stream_status(STDOUT_FILENO, stream) && same_file(stream, status)) {
-        return open_cause::is_standard_output;
+        return file_problem::is_standard_output;
     }
     if (standard_stream_status(STDERR_FILENO, stream) && same_file(stream, status)) {
-        return open_cause::is_standard_error;
+        return file_problem::is_standard_error;
     }
-    return open_cause::none;
+    return file_problem::none;
 }
 
 void describe(const struct stat& status, file_facts& facts)
@@ -131,12 +131,12 @@ constexpr int link_limit = 40;
 // reaches is the file to write. The links are then followed here, each in the
 // folder it is in, to find that file's own folder and name, where its
 // replacement is made.
-open_failure follow_links(file_place& place, struct stat& status)
+file_failure follow_links(file_place& place, struct stat& status)
 {
     const int origin = folder_of(place);
     struct stat reached {};
     if (fstatat(origin, place.name, &reached, 0) != 0) {
-        return errno == ENOENT ? open_failure{open_cause::dangling_link, 0} : system_failure(errno);
+        return errno == ENOENT ? file_failure{file_problem::dangling_link, 0} : system_failure(errno);
     }
     int folder = origin;
     char name[file_path_capacity];
@@ -281,7 +281,7 @@ bool shows_old_mode_at_once(const file_facts& old)
 
 }  // namespace
 
-open_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity)
+file_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity)
 {
     const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
@@ -312,7 +312,7 @@ void get_ready_to_write()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-open_failure find_output(const char* path, file_place& place, file_facts& facts)
+file_failure find_output(const char* path, file_place& place, file_facts& facts)
 {
     place = file_place{};
     facts = file_facts{};
@@ -330,10 +330,10 @@ open_failure find_output(const char* path, file_place& place, file_facts& facts)
     }
     struct stat status {};
     if (fstatat(folder, place.name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT ? open_failure{} : system_failure(errno);
+        return errno == ENOENT ? file_failure{} : system_failure(errno);
     }
     if (S_ISLNK(status.st_mode)) {
-        const open_failure failure = follow_links(place, status);
+        const file_failure failure = follow_links(place, status);
         if (failure.failed()) {
             return failure;
         }
@@ -381,7 +381,7 @@ contents_read read_contents(const file_place& place, const file_identity& expect
     return count < 0 ? contents_read::cut_short : contents_read::whole;
 }
 
-open_failure create_beside(const file_place& place, const char* name, const file_facts* old,
+file_failure create_beside(const file_place& place, const char* name, const file_facts* old,
                            native_file& file, file_facts& created)
 {
     const int folder = folder_of(place);
@@ -400,7 +400,7 @@ open_failure create_beside(const file_place& place, const char* name, const file
         }
         struct stat status {};
         if (fstat(descriptor, &status) != 0) {
-            const open_failure failure = closed_after_failure(descriptor);
+            const file_failure failure = closed_after_failure(descriptor);
             unlinkat(folder, name, 0);
             return failure;
         }
@@ -413,9 +413,9 @@ open_failure create_beside(const file_place& place, const char* name, const file
         // those it must not show the old mode even while it is empty, since
         // whoever opens it now may read what is written later. It is made
         // again, for its owner only.
-        const bool surprised =
+        const bool given_more_by_folder =
             old != nullptr && (status.st_gid != old->group || created.attributes != attribute_state::none);
-        if (mode == 0600 || !surprised) {
+        if (mode == 0600 || !given_more_by_folder) {
             file = descriptor;
             return {};
         }
@@ -425,7 +425,7 @@ open_failure create_beside(const file_place& place, const char* name, const file
     }
 }
 
-open_failure open_in_place(const file_place& place, const file_facts& old, native_file& file)
+file_failure open_in_place(const file_place& place, const file_facts& old, native_file& file)
 {
     const int following = place.only_by_following ? 0 : O_NOFOLLOW;
     const int descriptor = openat(folder_of(place), place.name, O_WRONLY | O_NOCTTY | O_CLOEXEC | following);
@@ -435,7 +435,7 @@ open_failure open_in_place(const file_place& place, const file_facts& old, nativ
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !is_file(status, old.identity)) {
         close(descriptor);
-        return {open_cause::changed_while_opened, 0};
+        return {file_problem::changed_while_opened, 0};
     }
     file = descriptor;
     return {};

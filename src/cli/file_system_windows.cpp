@@ -86,8 +86,7 @@ bool identify(HANDLE handle, file_facts& facts)
 bool is_file(HANDLE handle, const file_identity& identity)
 {
     file_facts facts{};
-    return identify(handle, facts) && identity.device != unknown_device &&
-           facts.identity.device == identity.device && facts.identity.number == identity.number;
+    return identify(handle, facts) && same_identity(facts.identity, identity);
 }
 
 // The tool's own standard output or standard error: its messages would land
@@ -105,16 +104,16 @@ bool same_file_id(HANDLE a, HANDLE b)
            std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
 }
 
-open_cause own_stream(HANDLE output)
+file_problem own_stream(HANDLE output)
 {
     if (GetFileType(output) != FILE_TYPE_DISK) {
-        return open_cause::none;
+        return file_problem::none;
     }
     const struct {
         DWORD stream;
-        open_cause cause;
-    } streams[] = {{STD_OUTPUT_HANDLE, open_cause::is_standard_output},
-                   {STD_ERROR_HANDLE, open_cause::is_standard_error}};
+        file_problem cause;
+    } streams[] = {{STD_OUTPUT_HANDLE, file_problem::is_standard_output},
+                   {STD_ERROR_HANDLE, file_problem::is_standard_error}};
     for (const auto& s : streams) {
         const HANDLE handle = GetStdHandle(s.stream);
         if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
@@ -122,7 +121,7 @@ open_cause own_stream(HANDLE output)
             return s.cause;
         }
     }
-    return open_cause::none;
+    return file_problem::none;
 }
 
 // The folder part of a path with its last separator.
@@ -139,7 +138,7 @@ std::size_t folder_length(const char* path)
 
 // What cannot be opened for writing: a folder, or a file that may not be
 // written (read-only, or its rights).
-open_failure look_without_writing(const char* path, file_facts& facts)
+file_failure look_without_writing(const char* path, file_facts& facts)
 {
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -155,12 +154,12 @@ open_failure look_without_writing(const char* path, file_facts& facts)
     facts.own_stream = own_stream(handle);
     CloseHandle(handle);
     facts.not_writable = EACCES;
-    return known ? open_failure{} : system_failure(EACCES);
+    return known ? file_failure{} : system_failure(EACCES);
 }
 
 }  // namespace
 
-open_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity)
+file_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity)
 {
     // Without FILE_FLAG_BACKUP_SEMANTICS, CreateFile refuses a directory.
     const HANDLE handle = CreateFileA(path, GENERIC_READ, shared_access, nullptr, OPEN_EXISTING,
@@ -203,7 +202,7 @@ long long read_some(native_file file, unsigned char* bytes, std::size_t count)
 
 void get_ready_to_write() {}
 
-open_failure find_output(const char* path, file_place& place, file_facts& facts)
+file_failure find_output(const char* path, file_place& place, file_facts& facts)
 {
     place = file_place{};
     facts = file_facts{};
@@ -229,7 +228,7 @@ open_failure find_output(const char* path, file_place& place, file_facts& facts)
     const int error = known ? 0 : last_error();
     facts.own_stream = own_stream(handle);
     CloseHandle(handle);
-    return known ? open_failure{} : system_failure(error);
+    return known ? file_failure{} : system_failure(error);
 }
 
 void release_place(file_place&) {}
@@ -260,7 +259,7 @@ contents_read read_contents(const file_place& place, const file_identity& expect
     return read ? contents_read::whole : contents_read::cut_short;
 }
 
-open_failure create_beside(const file_place&, const char* name, const file_facts*, native_file& file,
+file_failure create_beside(const file_place&, const char* name, const file_facts*, native_file& file,
                            file_facts& created)
 {
     // Not shared for deleting: no one else can move it away while it is written.
@@ -280,7 +279,7 @@ open_failure create_beside(const file_place&, const char* name, const file_facts
     return {};
 }
 
-open_failure open_in_place(const file_place& place, const file_facts& old, native_file& file)
+file_failure open_in_place(const file_place& place, const file_facts& old, native_file& file)
 {
     const HANDLE handle = CreateFileA(place.name, GENERIC_WRITE, shared_access, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -289,7 +288,7 @@ open_failure open_in_place(const file_place& place, const file_facts& old, nativ
     }
     if (old.identity.device != unknown_device && !is_file(handle, old.identity)) {
         CloseHandle(handle);
-        return {open_cause::changed_while_opened, 0};
+        return {file_problem::changed_while_opened, 0};
     }
     file = reinterpret_cast<native_file>(handle);
     return {};

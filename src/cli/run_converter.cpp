@@ -37,7 +37,7 @@ void write_out(conversion_run& run, program_file& output)
 void convert(conversion_run& run, const char* input_path, const char* output_path)
 {
     object_file input;
-    const open_failure not_opened = open_object_file(input_path, input);
+    const file_failure not_opened = open_object_file(input_path, input);
     if (not_opened.failed()) {
         run.end(run_status::input_not_opened, not_opened);
         return;
@@ -51,7 +51,7 @@ void convert(conversion_run& run, const char* input_path, const char* output_pat
         return;
     }
     program_file output;
-    const open_failure refused = output.open(output_path, input, source.digest());
+    const file_failure refused = output.open(output_path, input, source.digest());
     close_object_file(input);
     if (refused.failed()) {
         run.end(run_status::output_not_opened, refused);
