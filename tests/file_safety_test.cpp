@@ -22,7 +22,9 @@
 
 namespace {
 
-const std::string earlier_output = "an earlier program file, kept until the new one is complete";
+// It starts as every program file does: a file with other hard links is
+// replaced only when its bytes show it is one.
+const std::string earlier_output = "**TI83F* an earlier program file, kept until the new one is complete";
 const std::string refused_output = banner + output_not_opened;
 // The largest program: more than the room left on the small disks below, and
 // more than the size limits let through.
@@ -656,7 +658,7 @@ TEST(file_safety, set_id_bits_stay_with_their_owner_and_group)
     EXPECT_EQ(run.output, "status 0\n6755 " + owner + "\nout.8xp\n");
 }
 
-TEST(file_safety, set_id_bits_go_when_the_owner_or_group_cannot_be_kept)
+TEST(file_safety, set_id_bits_go_when_the_group_cannot_be_kept)
 {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root may make a file of another user's for a third to replace";
@@ -665,15 +667,15 @@ TEST(file_safety, set_id_bits_go_when_the_owner_or_group_cannot_be_kept)
     ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
     write_file(folder.file("in.obj"), hello_object);
     // Another user's 6777 file, in a folder everyone may write: nobody
-    // replaces it, and cannot give the new file its owner or group. The bits
-    // were given for those, so they go.
+    // cannot give a new file its group, so the file is written in place, and
+    // a write by whoever is not privileged takes the bits.
     const script_run run = run_script(folder.path(), R"sh(
         mkdir open && chmod 0777 open && echo earlier > open/out.8xp && chown 1234:5678 open/out.8xp &&
             chmod 6777 open/out.8xp || exit 99
         )sh" + as_nobody_if_root() + R"sh("$TOOL" in.obj open/out.8xp HELLO > /dev/null; echo "status $?"
         stat -c "%a %u:%g" open/out.8xp
     )sh");
-    EXPECT_EQ(run.output, "status 0\n777 65534:65534\n");
+    EXPECT_EQ(run.output, "status 0\n777 1234:5678\n");
 }
 
 TEST_F(file_safety_under_strace, failing_call_on_the_way_keeps_the_old_output)
@@ -687,8 +689,8 @@ TEST_F(file_safety_under_strace, failing_call_on_the_way_keeps_the_old_output)
     // second, ... call on: the run either writes the new file, or fails and
     // leaves the old one as it was, with nothing beside it.
     const script_run run = run_script(folder.path(), "export " + without_leak_check + R"sh(
-        calls="openat fcntl newfstatat faccessat2 readlinkat llistxattr lgetxattr flistxattr fsetxattr
-            fremovexattr fchown fchmod fallocate ftruncate write close rename renameat renameat2"
+        calls="openat fcntl newfstatat faccessat2 readlinkat flistxattr fgetxattr fsetxattr
+            fremovexattr fchown fchmod fallocate flock ftruncate pwrite64 close rename renameat renameat2"
         cd run; tried=0
         for call in $calls; do
             cp old.8xp out.8xp

@@ -200,7 +200,8 @@ long long read_some(native_file file, unsigned char* bytes, std::size_t count)
     return -1;
 }
 
-void get_ready_to_write() {}
+namespace {
+namespace calls {
 
 file_failure find_output(const char* path, file_place& place, file_facts& facts)
 {
@@ -231,13 +232,6 @@ file_failure find_output(const char* path, file_place& place, file_facts& facts)
     return known ? file_failure{} : system_failure(error);
 }
 
-void release_place(file_place&) {}
-
-attribute_state attributes_of(const file_place&)
-{
-    return attribute_state::none;
-}
-
 contents_read read_contents(const file_place& place, const file_identity& expected, contents_reader& reader)
 {
     const HANDLE handle = CreateFileA(place.name, GENERIC_READ, shared_access, nullptr, OPEN_EXISTING,
@@ -259,8 +253,7 @@ contents_read read_contents(const file_place& place, const file_identity& expect
     return read ? contents_read::whole : contents_read::cut_short;
 }
 
-file_failure create_beside(const file_place&, const char* name, const file_facts*, native_file& file,
-                           file_facts& created)
+file_failure create_beside(const file_place&, const char* name, native_file& file, file_facts& created)
 {
     // Not shared for deleting: no one else can move it away while it is written.
     const HANDLE handle = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
@@ -279,9 +272,12 @@ file_failure create_beside(const file_place&, const char* name, const file_facts
     return {};
 }
 
-file_failure open_in_place(const file_place& place, const file_facts& old, native_file& file)
+file_failure open_in_place(const file_place& place, const file_facts& old, native_file& file, file_facts& now)
 {
-    const HANDLE handle = CreateFileA(place.name, GENERIC_WRITE, shared_access, nullptr, OPEN_EXISTING,
+    // An ordinary file is not shared for writing while it is written in
+    // place: another run cannot open it meanwhile, and the two never mix.
+    const DWORD sharing = old.kind == file_kind::regular ? FILE_SHARE_READ : shared_access;
+    const HANDLE handle = CreateFileA(place.name, GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return system_failure(last_error());
@@ -290,11 +286,11 @@ file_failure open_in_place(const file_place& place, const file_facts& old, nativ
         CloseHandle(handle);
         return {file_problem::changed_while_opened, 0};
     }
+    now = old;
+    identify(handle, now);
     file = reinterpret_cast<native_file>(handle);
     return {};
 }
-
-namespace {
 
 int set_length(HANDLE handle, unsigned long long length)
 {
@@ -302,8 +298,6 @@ int set_length(HANDLE handle, unsigned long long length)
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
     return SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end) ? 0 : last_error();
 }
-
-}  // namespace
 
 int reserve_length(native_file file, unsigned long long old_length, unsigned long long length)
 {
@@ -339,36 +333,36 @@ int cut_to_length(native_file file, unsigned long long length)
     return set_length(handle_of(file), length);
 }
 
-int close_file(native_file file)
+file_failure put_in_place(const file_place& place, const char* name, const file_identity* old)
 {
-    return CloseHandle(handle_of(file)) ? 0 : last_error();
-}
-
-bool take_on(const file_place&, const file_facts&, const file_facts&, native_file)
-{
-    return true;
-}
-
-void restore_after_write(native_file, const file_facts&) {}
-
-int put_in_place(const file_place& place, const char* name)
-{
+    // Where nothing was, nothing is replaced: a file that came meanwhile
+    // stays.
+    if (old == nullptr) {
+        if (MoveFileExA(name, place.name, 0)) {
+            return {};
+        }
+        const DWORD error = GetLastError();
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                   ? file_failure{file_problem::changed_while_written, 0}
+                   : system_failure(error_number(error));
+    }
     // ReplaceFile keeps the old file's attributes and access rights; an
     // output that is not there (any more) is simply moved into place.
     if (ReplaceFileA(place.name, name, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        return 0;
+        return {};
     }
     if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return last_error();
+        return system_failure(last_error());
     }
-    return MoveFileExA(name, place.name, MOVEFILE_REPLACE_EXISTING) ? 0 : last_error();
+    return MoveFileExA(name, place.name, MOVEFILE_REPLACE_EXISTING) ? file_failure{}
+                                                                    : system_failure(last_error());
 }
 
-void remove_if_still(const file_place& place, const char* name, const file_identity& identity)
+void remove_if_still(const file_place&, const char* name, const file_identity& identity)
 {
     // Removed through a handle that is known to be the file written, never
     // by a name that another file may have taken meanwhile.
-    const HANDLE handle = CreateFileA(name != nullptr ? name : place.name, DELETE | FILE_READ_ATTRIBUTES,
+    const HANDLE handle = CreateFileA(name, DELETE | FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -385,4 +379,88 @@ void remove_if_still(const file_place& place, const char* name, const file_ident
 unsigned long long temporary_name_seed()
 {
     return GetCurrentProcessId() * 0x9E3779B97F4A7C15ull ^ GetTickCount64();
+}
+
+}  // namespace calls
+}  // namespace
+
+namespace {
+
+// Windows keeps a replaced file's owner, attributes and access rights itself
+// (ReplaceFile), and has no set-ID bits: those calls have nothing to do.
+class windows_file_system final : public file_system {
+public:
+    runner_ids runner() override { return {}; }
+    void get_ready_to_write() override {}
+    file_failure find_output(const char* path, file_place& place, file_facts& facts) override
+    {
+        return calls::find_output(path, place, facts);
+    }
+    void release_place(file_place&) override {}
+    attribute_state attributes_of(const file_place&) override { return attribute_state::none; }
+    contents_read read_contents(const file_place& place, const file_identity& expected,
+                                contents_reader& reader) override
+    {
+        return calls::read_contents(place, expected, reader);
+    }
+    file_failure create_beside(const file_place& place, const char* name, unsigned int, native_file& file,
+                               file_facts& created) override
+    {
+        return calls::create_beside(place, name, file, created);
+    }
+    file_failure open_in_place(const file_place& place, const file_facts& old, native_file& file,
+                               file_facts& now) override
+    {
+        return calls::open_in_place(place, old, file, now);
+    }
+    int reserve_length(native_file file, unsigned long long old_length, unsigned long long length) override
+    {
+        return calls::reserve_length(file, old_length, length);
+    }
+    int write_at(native_file file, unsigned long long offset, const unsigned char* bytes,
+                 std::size_t count) override
+    {
+        // A pipe or a console has no position: written in order.
+        if (GetFileType(handle_of(file)) == FILE_TYPE_DISK) {
+            LARGE_INTEGER position{};
+            position.QuadPart = static_cast<LONGLONG>(offset);
+            if (!SetFilePointerEx(handle_of(file), position, nullptr, FILE_BEGIN)) {
+                return last_error();
+            }
+        }
+        return calls::write_whole(file, bytes, count);
+    }
+    int cut_to_length(native_file file, unsigned long long length) override
+    {
+        return calls::cut_to_length(file, length);
+    }
+    int close(native_file file) override { return close_file(file); }
+    int set_owner(native_file, const unsigned long long*, unsigned long long) override { return 0; }
+    bool copy_attributes(const file_place&, native_file, attribute_judge) override { return true; }
+    int set_mode(native_file, unsigned int) override { return 0; }
+    file_failure put_in_place(const file_place& place, const char* name, const file_identity* old) override
+    {
+        return calls::put_in_place(place, name, old);
+    }
+    void remove_if_still(const file_place& place, const char* name, const file_identity& identity) override
+    {
+        calls::remove_if_still(place, name, identity);
+    }
+    // A console's Ctrl-C ends the tool without a handler of its own: the
+    // temporary file may stay, as after a kill.
+    void remove_on_signal(const file_place&, const char*) override {}
+    unsigned long long temporary_name_seed() override { return calls::temporary_name_seed(); }
+};
+
+}  // namespace
+
+file_system& platform_file_system()
+{
+    static windows_file_system files;
+    return files;
+}
+
+int close_file(native_file file)
+{
+    return CloseHandle(handle_of(file)) ? 0 : last_error();
 }

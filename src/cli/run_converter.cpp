@@ -25,10 +25,13 @@ void write_out(conversion_run& run, program_file& output)
 {
     // A program file too large for its buffer is one the system would not
     // take either: finish() fails it with EFBIG, and discards what it has.
+    // An output that another program changed meanwhile is left to it, as
+    // one refused.
     run.write(output.stream());
-    const int error = output.finish();
-    if (error != 0) {
-        run.end(run_status::output_not_written, system_failure(error));
+    const file_failure failure = output.finish();
+    if (failure.failed()) {
+        const bool left_alone = failure.cause == file_problem::changed_while_written;
+        run.end(left_alone ? run_status::output_not_opened : run_status::output_not_written, failure);
     }
 }
 
@@ -51,7 +54,7 @@ void convert(conversion_run& run, const char* input_path, const char* output_pat
         return;
     }
     program_file output;
-    const file_failure refused = output.open(output_path, input, source.digest());
+    const file_failure refused = output.open(output_path, input.identity, source.digest());
     close_object_file(input);
     if (refused.failed()) {
         run.end(run_status::output_not_opened, refused);
