@@ -55,13 +55,16 @@ mode_t mode_of(const std::string& path)
 
 TEST(file_safety, replaces_an_output_whole_and_leaves_nothing_beside_it)
 {
-    scratch_folder folder;
-    write_file(folder.file("in.obj"), hello_object);
-    write_file(folder.file("out.8xp"), earlier_output);
-    const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp", "HELLO"});
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(read_file(folder.file("out.8xp")), hello_program());
-    EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"in.obj", "out.8xp"}));
+    // Shorter and longer than the new program file: nothing of it is left.
+    for (const std::string& earlier : {earlier_output, std::string(5000, 'x')}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        write_file(folder.file("out.8xp"), earlier);
+        const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp", "HELLO"});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(read_file(folder.file("out.8xp")), hello_program());
+        EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"in.obj", "out.8xp"}));
+    }
 }
 
 TEST(file_safety, file_size_limit_fails_the_write_and_keeps_the_old_output)
@@ -375,24 +378,26 @@ TEST(file_safety, overlay_upper_file_is_known_for_the_input)
 const std::string without_leak_check = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0";
 const std::string under_strace = without_leak_check + " strace -f -qq ";
 
-// strace holds the run back, for that many microseconds, once the file it
-// writes is open: once the temporary file's own attributes are listed, before
-// any byte is in it, and again before it takes the old file's name; once the
-// room for a file written in place is reserved. (Not at the first write: a
-// sanitizer build writes to pipes of its own before.) An earlier build is
-// held where it did these things: once the temporary file had taken the old
-// file's mode, or once the output written in place was cut to zero length.
-std::string slowed_tool(const char* microseconds)
+// strace stops the tool (SIGSTOP) at its first call of one of calls: at
+// pwrite64, once the file it writes is open and before any byte is in it
+// (not at write, which a sanitizer build calls for pipes of its own). The
+// script then waits until it has stopped, with $tool naming it, and lets it
+// go on with kill -CONT "$tool". Other calls to trace, for injections of the
+// script's own, follow the stop.
+std::string stopped_tool(const std::string& calls = "pwrite64", const std::string& also_traced = "")
 {
-    const std::string held = "flistxattr,fallocate,fchmod,ftruncate";
-    const std::string renames = "rename,renameat,renameat2";
-    return under_strace + "-o /dev/null -e trace=" + held + "," + renames + " -e inject=" + held +
-           ":delay_exit=" + microseconds + " -e inject=" + renames + ":delay_enter=" + microseconds;
+    return under_strace + "-o /dev/null -e trace=" + calls + also_traced + " -e inject=" + calls +
+           ":signal=SIGSTOP:when=1 ";
 }
 
-// Waits until the tool has made its temporary file.
-const std::string wait_for_the_write = R"(
-    for _ in $(seq 200); do ls -A | grep -q vez3k-partial && break; sleep 0.05; done )";
+// Waits until the tool that strace ($!) started has stopped.
+const std::string wait_until_stopped = R"sh(
+    tool=
+    until [ -n "$tool" ] && [ "$(sed 's/.*) //' /proc/$tool/stat | cut -c1)" = t ]; do
+        kill -0 $! 2> /dev/null || break
+        tool=$(pgrep -P $! | head -1)
+        sleep 0.01
+    done )sh";
 
 // The runs that strace holds back or makes fail: skipped where it cannot
 // trace a program.
@@ -415,8 +420,8 @@ TEST_F(file_safety_under_strace, kill_during_the_write_keeps_the_old_output)
     // Job control puts the tool and strace in a group of their own, killed
     // together.
     const script_run run =
-        run_script(folder.path(), "set -m; " + slowed_tool("20000000") +
-                                      R"( "$TOOL" in.obj out.8xp HELLO &)" + wait_for_the_write + R"(
+        run_script(folder.path(), "set -m; " + stopped_tool() + R"( "$TOOL" in.obj out.8xp HELLO &)" +
+                                      wait_until_stopped + R"(
         kill -KILL -- -$!; wait $!; echo "killed $?" )");
     EXPECT_EQ(run.output, "killed 137\n");
     EXPECT_EQ(read_file(folder.file("out.8xp")), earlier_output);
@@ -430,19 +435,18 @@ TEST_F(file_safety_under_strace, kill_during_the_write_keeps_the_old_output)
 
 TEST_F(file_safety_under_strace, failed_write_removes_no_file_put_in_its_place)
 {
-    // The file written is moved away while its write is held back, and
-    // another file put at its name; then the write fails: at the size limit
-    // for the temporary file (bash's ulimit counts KiB: the largest program
-    // does not fit), and where the output written in place is cut to length.
+    // The file written is moved away while the tool is stopped, and another
+    // file put at its name; then the write fails: at the size limit for the
+    // temporary file (bash's ulimit counts KiB: the largest program does not
+    // fit), and where the output written in place is cut to length.
     const struct {
         const char* label;
         const char* failure;       // what makes the write fail
-        const char* written_when;  // true once the file to write is open
         const char* name_written;  // a command printing the name of the file written
     } cases[] = {
-        {"temporary file", "ulimit -f 1; ", "ls -A | grep -q vez3k-partial", "ls -A | grep vez3k-partial"},
+        {"temporary file", "ulimit -f 1; ", "ls -A | grep vez3k-partial"},
         {"hard-linked output, written in place", "failing_cut='-e inject=ftruncate:error=EIO'; ",
-         "ls -l /proc/$(pgrep -P $!)/fd 2> /dev/null | grep -q out.8xp", "echo out.8xp"},
+         "echo out.8xp"},
     };
     for (const auto& c : cases) {
         scratch_folder folder;
@@ -453,13 +457,12 @@ TEST_F(file_safety_under_strace, failed_write_removes_no_file_put_in_its_place)
             ASSERT_EQ(unlink(folder.file("shared.8xp").c_str()), 0);
         }
         const script_run run = run_script(folder.path(),
-                                          std::string(c.failure) + slowed_tool("3000000") +
-                                              R"( $failing_cut "$TOOL" in.obj out.8xp HELLO > printed &
-            for _ in $(seq 200); do )" + c.written_when +
-                                              R"( && break; sleep 0.05; done
+                                          std::string(c.failure) + stopped_tool("pwrite64", ",ftruncate") +
+                                              R"( $failing_cut "$TOOL" in.obj out.8xp HELLO > printed &)" +
+                                              wait_until_stopped + R"(
             written=$()" + c.name_written + R"()
             mv "$written" moved && echo "someone else's" > "$written"
-            wait $!; echo "status $?"; cat "$written" )");
+            kill -CONT "$tool"; wait $!; echo "status $?"; cat "$written" )");
         EXPECT_EQ(run.output, "status 6\nsomeone else's\n") << c.label;
     }
 }
