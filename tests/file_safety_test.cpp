@@ -96,11 +96,17 @@ TEST(file_safety, refuses_an_output_that_holds_the_input_bytes)
 {
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
-    write_file(folder.file("copy.obj"), hello_object);
-    const tool_run run = run_tool(folder.path(), {"in.obj", "copy.obj", "HELLO"});
-    EXPECT_EQ(run.exit_status, 3);
-    EXPECT_EQ(run.output, as_printed(refused_output));
-    EXPECT_EQ(read_file(folder.file("copy.obj")), hello_object);
+    // Under a name of its own, and under a name that says it is a program
+    // file: the bytes are the input's either way.
+    for (const std::string copy : {"copy.obj", "copy.8xp"}) {
+        write_file(folder.file(copy), hello_object);
+        const tool_run run = run_tool(folder.path(), {"in.obj", copy, "HELLO"});
+        EXPECT_EQ(run.exit_status, 3) << copy;
+        EXPECT_EQ(run.output, as_printed(refused_output));
+        EXPECT_EQ(run.errors.substr(0, 7 + copy.size() + 19),
+                  as_printed("vez3k: " + copy + ": is the input file"));
+        EXPECT_EQ(read_file(folder.file(copy)), hello_object);
+    }
 
     // An empty output loses nothing, even beside an empty input.
     write_file(folder.file("empty.obj"), "");
@@ -115,11 +121,11 @@ TEST(file_safety, refuses_an_output_that_holds_the_input_bytes)
 TEST(file_safety, refuses_an_output_that_is_no_program_file)
 {
     const std::string other_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
-    const std::string reason =
-        ": is not a calculator file: not replaced; remove it first or name the output NAME.8xp\n";
+    const std::string& reason = not_a_program_file_reason;
     for (const auto& [output, contents] : {std::pair<std::string, std::string>{"b.obj", other_object},
                                            {"notes", "not a program"},
                                            {"cut", "**TI83F"},
+                                           {"note", "**TI83** is no program file's signature"},
                                            {"prog.8xp.old", "kept"}}) {
         scratch_folder folder;
         write_file(folder.file("a.obj"), hello_object);
@@ -768,6 +774,301 @@ TEST(file_safety, failed_write_to_standard_output_is_said_on_standard_error)
     EXPECT_EQ(read_file(folder.file("full.8xp")), hello_program());
     EXPECT_EQ(read_file(folder.file("closed.8xp")), hello_program());
     EXPECT_FALSE(file_exists(folder.file("missing.8xp")));
+}
+
+// The faults below were each found by an attack on the tool: a file system
+// without fallocate, the file size limit on a file written in place, no
+// /proc, a set-group-ID folder, links named .8xp, a file that comes while
+// the run writes, runs at once, a block device and names that read as others.
+
+// An object text of that many bytes of code: more than the file size limits
+// below let through, less than the largest program.
+std::string object_of(std::size_t bytes, char digit = '0')
+{
+    return ":00000000" + std::string(2 * bytes, digit) + "FF\r\n";
+}
+
+// Makes big.8xp, a program file of 1,000 bytes of code, beside in.obj, a
+// program of 500.
+void write_two_programs(const scratch_folder& folder)
+{
+    write_file(folder.file("big.obj"), object_of(1000));
+    write_file(folder.file("in.obj"), object_of(500, '1'));
+    ASSERT_EQ(run_tool(folder.path(), {"big.obj", "big.8xp", "BIG"}).exit_status, 0);
+}
+
+TEST(file_safety, writes_in_place_where_the_file_system_has_no_fallocate)
+{
+    const std::string refused = namespaces_refused();
+    if (!refused.empty()) {
+        GTEST_SKIP() << refused;
+    }
+    scratch_folder folder;
+    write_two_programs(folder);
+    // ramfs reserves no room: glibc's posix_fallocate then reads the file,
+    // which is open for writing only.
+    const script_run run = run_script(folder.path(), R"sh(
+        mkdir -p disk && unshare -rm bash -c '
+            mount -t ramfs ramfs disk || exit 99
+            fallocate -l 1 disk/probe 2> /dev/null && echo "ramfs has fallocate"
+            cp big.8xp disk/out.8xp && ln disk/out.8xp disk/hl.8xp
+            "$TOOL" in.obj disk/out.8xp P > /dev/null 2>&1; echo "status $?"
+            cp disk/hl.8xp after.8xp; stat -c %h disk/out.8xp'
+        "$TOOL" in.obj expected.8xp P > /dev/null 2>&1
+    )sh");
+    EXPECT_EQ(run.output, "status 0\n2\n");
+    EXPECT_EQ(read_file(folder.file("after.8xp")), read_file(folder.file("expected.8xp")));
+}
+
+TEST(file_safety, file_size_limit_keeps_a_file_written_in_place_and_its_names)
+{
+    scratch_folder folder;
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    write_two_programs(folder);
+    // A hard-linked output, and one in a folder that takes no new file, each
+    // written in place under a limit of 278 bytes: the new program does not
+    // fit, and the old one stays, under every name.
+    const script_run run = run_script(
+        folder.path(), R"sh(
+        cp big.8xp out.8xp && ln out.8xp hl.8xp
+        prlimit --fsize=278 "$TOOL" in.obj out.8xp P > /dev/null 2>&1; echo "linked $?"
+        cmp -s big.8xp out.8xp && cmp -s big.8xp hl.8xp && echo "both kept"
+        mkdir locked && cp big.8xp locked/out.8xp && chmod 0666 locked/out.8xp && chmod 0555 locked
+        )sh" + as_nobody_if_root() +
+                           R"sh(prlimit --fsize=278 "$TOOL" in.obj locked/out.8xp P > /dev/null 2>&1
+        echo "locked $?"; cmp -s big.8xp locked/out.8xp && echo "kept"; ls -A locked
+    )sh");
+    EXPECT_EQ(run.output, "linked 6\nboth kept\nlocked 6\nkept\nout.8xp\n");
+}
+
+TEST(file_safety, takes_on_attributes_without_proc)
+{
+    const std::string refused = namespaces_refused();
+    if (!refused.empty()) {
+        GTEST_SKIP() << refused;
+    }
+    scratch_folder folder;
+    if (!takes_acls(folder.path())) {
+        GTEST_SKIP() << "the scratch folder's file system takes no user attributes";
+    }
+    write_file(folder.file("in.obj"), hello_object);
+    // With /proc covered, the output in a folder is still replaced (another
+    // file, not the old one written in place) and keeps its attribute.
+    const script_run run = run_script(folder.path(), R"sh(
+        mkdir d && cp in.obj d/in.obj && "$TOOL" in.obj d/out.8xp HELLO > /dev/null 2>&1 &&
+            setfattr -n user.note -v kept d/out.8xp || exit 99
+        before=$(stat -c %i d/out.8xp)
+        unshare -rm bash -c '
+            mount -t tmpfs tmpfs /proc || exit 99
+            "$TOOL" in.obj d/out.8xp HELLO > /dev/null 2> errors; echo "status $?"'
+        [ "$(stat -c %i d/out.8xp)" != "$before" ] && echo "replaced"
+        getfattr --only-values -n user.note d/out.8xp; echo
+    )sh");
+    EXPECT_EQ(run.output, "status 0\nreplaced\nkept\n") << read_file(folder.file("errors"));
+}
+
+TEST(file_safety, keeps_the_group_of_a_file_in_a_set_group_id_folder)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root may make a folder and a file of groups its user is partly in";
+    }
+    scratch_folder folder;
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    write_file(folder.file("in.obj"), hello_object);
+    // A user in groups 4343 and 4444 replaces its own file of group 4545 in a
+    // folder of group 4444 that gives new files its group. A new file would
+    // be readable by group 4444 and no longer by 4545: it is written in place.
+    const script_run run = run_script(folder.path(), R"sh(
+        mkdir d && chown 4343:4444 d && chmod 2775 d && echo earlier > d/out.8xp &&
+            chown 4343:4545 d/out.8xp && chmod 0640 d/out.8xp || exit 99
+        setpriv --reuid=4343 --regid=4343 --groups=4343,4444 "$TOOL" in.obj d/out.8xp HELLO > /dev/null 2>&1
+        echo "status $?"; stat -c "%u:%g %a" d/out.8xp; ls -A d
+    )sh");
+    EXPECT_EQ(run.output, "status 0\n4343:4545 640\nout.8xp\n");
+    EXPECT_EQ(read_file(folder.file("d/out.8xp")), hello_program());
+}
+
+TEST(file_safety, link_named_8xp_to_a_file_that_is_no_program_is_refused)
+{
+    const std::string other_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("other.obj"), other_object);
+    write_file(folder.file("second.obj"), other_object);
+    ASSERT_EQ(symlink("other.obj", folder.file("x.8xp").c_str()), 0);
+    ASSERT_EQ(link(folder.file("second.obj").c_str(), folder.file("y.8xp").c_str()), 0);
+    for (const std::string output : {"x.8xp", "y.8xp"}) {
+        const tool_run run = run_tool(folder.path(), {"in.obj", output, "HELLO"});
+        EXPECT_EQ(run.exit_status, 3) << output;
+        EXPECT_EQ(run.errors, "vez3k: " + output + not_a_program_file_reason);
+    }
+    EXPECT_EQ(read_file(folder.file("other.obj")), other_object);
+    EXPECT_EQ(read_file(folder.file("second.obj")), other_object);
+}
+
+TEST_F(file_safety_under_strace, file_that_comes_to_the_name_meanwhile_is_kept)
+{
+    // While the new file is written beside it, another program writes a file
+    // at the output's name, where there was none, or puts another file in
+    // the old one's place. The rename would replace what was never checked.
+    for (const char* old : {"", "echo '**TI83F* earlier' > out.8xp"}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        const script_run run =
+            run_script(folder.path(), std::string(old) + "\n" + stopped_tool() +
+                                          R"( "$TOOL" in.obj out.8xp HELLO > printed 2> errors &)" +
+                                          wait_until_stopped + R"(
+            rm -f out.8xp; echo "someone's notes" > out.8xp
+            kill -CONT "$tool"; wait $!; echo "status $?"; cat out.8xp; ls -A | grep -c vez3k-partial )");
+        EXPECT_EQ(run.output, "status 3\nsomeone's notes\n0\n") << old;
+        EXPECT_EQ(read_file(folder.file("printed")), refused_output);
+        EXPECT_EQ(read_file(folder.file("errors")), "vez3k: out.8xp" + changed_while_written_reason);
+    }
+}
+
+TEST(file_safety, runs_at_once_on_a_hard_linked_output_never_mix)
+{
+    scratch_folder folder;
+    // 20 programs of other lengths, each known whole; then rounds of all 20
+    // at once on one output with a second name, written in place. What is
+    // left after each round must be one of them.
+    std::string script = "cp in1.obj /dev/null\n";
+    for (int i = 1; i <= 20; ++i) {
+        const std::string n = std::to_string(i);
+        write_file(folder.file("in" + n + ".obj"), object_of(400 + 450 * static_cast<std::size_t>(i), 'A'));
+        script += "\"$TOOL\" in" + n + ".obj whole" + n + ".8xp P > /dev/null 2>&1\n";
+    }
+    script += R"sh(
+        "$TOOL" in1.obj out.8xp P > /dev/null 2>&1 && ln out.8xp hl.8xp
+        mixed=0
+        for round in $(seq 60); do
+            for i in $(seq 20); do "$TOOL" in$i.obj out.8xp P > /dev/null 2>&1 & done; wait
+            found=
+            for i in $(seq 20); do cmp -s out.8xp whole$i.8xp && found=1 && break; done
+            [ -n "$found" ] || mixed=$((mixed + 1))
+        done
+        echo "mixed $mixed"; stat -c %h out.8xp
+    )sh";
+    const script_run run = run_script(folder.path(), script);
+    EXPECT_EQ(run.output, "mixed 0\n2\n");
+}
+
+TEST(file_safety, block_device_is_refused)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root may attach a loop device";
+    }
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    // A loop device over a file of zeros: the disk a typo away.
+    const script_run run = run_script(folder.path(), R"sh(
+        head -c 65536 /dev/zero > disk.img && cp disk.img zeros.img
+        device=$(losetup -f --show disk.img 2> /dev/null) || exit 98
+        "$TOOL" in.obj "$device" HELLO > printed 2> errors; echo "status $?"
+        losetup -d "$device"
+        cmp -s disk.img zeros.img && echo "unchanged"
+        sed "s#$device#DEVICE#" errors
+    )sh");
+    if (run.exit_status == 98) {
+        GTEST_SKIP() << "no loop device to attach here";
+    }
+    EXPECT_EQ(run.output, "status 3\nunchanged\nvez3k: DEVICE" + block_device_reason);
+    EXPECT_EQ(read_file(folder.file("printed")), refused_output);
+}
+
+TEST(file_safety, characters_that_pass_for_others_are_escaped)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    // A zero-width space before the last letter: it reads as b.8xp.
+    const std::string hidden = "b.8x\xE2\x80\x8Bp";
+    write_file(folder.file(hidden), "notes");
+    const tool_run run = run_tool(folder.path(), {"in.obj", hidden, "HELLO"});
+    EXPECT_EQ(run.exit_status, 3);
+    EXPECT_EQ(run.errors, "vez3k: b.8x\\xE2\\x80\\x8Bp" + not_a_program_file_reason);
+    // An override that turns the text around, and a line separator.
+    const tool_run turned = run_tool(folder.path(), {"in.obj",
+                                                     "a\xE2\x80\xAE"
+                                                     "exe.8xp\xE2\x80\xA8/out.8xp",
+                                                     "HELLO"});
+    EXPECT_EQ(turned.exit_status, 3);
+    EXPECT_EQ(turned.errors,
+              "vez3k: a\\xE2\\x80\\xAEexe.8xp\\xE2\\x80\\xA8/out.8xp: No such file or directory\n");
+}
+
+TEST(file_safety, writable_file_bound_into_a_read_only_folder_is_written_in_place)
+{
+    const std::string refused = namespaces_refused();
+    if (!refused.empty()) {
+        GTEST_SKIP() << refused;
+    }
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("bound.8xp"), earlier_output);
+    const script_run run = run_script(folder.path(), R"sh(
+        mkdir ro && : > ro/out.8xp && unshare -rm bash -c '
+            mount --bind ro ro && mount -o remount,bind,ro ro && mount --bind bound.8xp ro/out.8xp || exit 99
+            "$TOOL" in.obj ro/out.8xp HELLO > /dev/null 2>&1; echo "status $?"'
+    )sh");
+    EXPECT_EQ(run.output, "status 0\n");
+    EXPECT_EQ(read_file(folder.file("bound.8xp")), hello_program());
+}
+
+TEST_F(file_safety_under_strace, attributes_that_cannot_be_listed_write_in_place)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("out.8xp"), earlier_output);
+    // The old file's attributes cannot be listed: a new file could not be
+    // given them, so the old one is written in place, and keeps its number.
+    const script_run run = run_script(folder.path(), R"sh(
+        before=$(stat -c %i out.8xp)
+        )sh" + under_strace + R"sh(-o /dev/null -e trace=flistxattr,llistxattr \
+            -e inject=flistxattr,llistxattr:error=EIO:when=1 "$TOOL" in.obj out.8xp HELLO > /dev/null 2>&1
+        echo "status $?"; [ "$(stat -c %i out.8xp)" = "$before" ] && echo "in place"
+    )sh");
+    EXPECT_EQ(run.output, "status 0\nin place\n");
+    EXPECT_EQ(read_file(folder.file("out.8xp")), hello_program());
+}
+
+TEST(file_safety, root_without_fsetid_drops_the_set_user_id_bit_it_writes_in_place)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root may write another user's set-user-ID file";
+    }
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    // Another user's 4755 file with a second name, written in place by root:
+    // with CAP_FSETID the bit stays, without it the write takes it.
+    const script_run run = run_script(folder.path(), R"sh(
+        for caps in "" "setpriv --bounding-set=-fsetid --inh-caps=-fsetid"; do
+            rm -f out.8xp hl.8xp; echo "**TI83F* earlier" > out.8xp && ln out.8xp hl.8xp &&
+                chown 1234:1234 out.8xp && chmod 4755 out.8xp || exit 99
+            $caps "$TOOL" in.obj out.8xp HELLO > /dev/null 2>&1; echo "status $?"; stat -c "%a %u" out.8xp
+        done
+    )sh");
+    EXPECT_EQ(run.output, "status 0\n4755 1234\nstatus 0\n755 1234\n");
+}
+
+TEST_F(file_safety_under_strace, signal_removes_the_temporary_file)
+{
+    // Ctrl-C, a kill or a closed terminal while the new file is written: the
+    // tool removes it and ends by the signal, and the old output stays. Job
+    // control, so that the tool in the background does not ignore SIGINT.
+    for (const auto& [signal_name, status] :
+         {std::pair<std::string, int>{"INT", 130}, {"TERM", 143}, {"HUP", 129}}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        write_file(folder.file("out.8xp"), earlier_output);
+        const script_run run =
+            run_script(folder.path(), "set -m; " + stopped_tool() +
+                                          R"( "$TOOL" in.obj out.8xp HELLO > /dev/null 2>&1 &)" +
+                                          wait_until_stopped + "\n kill -" + signal_name +
+                                          R"( "$tool"; kill -CONT "$tool"; wait $!; echo "status $?" )");
+        EXPECT_EQ(run.output, "status " + std::to_string(status) + "\n") << signal_name;
+        EXPECT_EQ(read_file(folder.file("out.8xp")), earlier_output);
+        EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"in.obj", "out.8xp"})) << signal_name;
+    }
 }
 
 }  // namespace

@@ -250,15 +250,15 @@ int memory_file_system::set_mode(native_file file, unsigned int mode)
 }
 
 file_failure memory_file_system::put_in_place(const file_place& place, const char* name,
-                                              const file_identity* old)
+                                              const file_facts* old)
 {
     if (before_putting_in_place) {
         before_putting_in_place();
     }
     const auto there = names_.find(place.name);
-    const bool as_checked =
-        old == nullptr ? there == names_.end()
-                       : there != names_.end() && same_identity({memory_device, there->second}, *old);
+    const bool as_checked = old == nullptr
+                                ? there == names_.end()
+                                : there != names_.end() && still_as_found(*old, facts_of(there->second));
     if (!as_checked) {
         return {file_problem::changed_while_written, 0};
     }

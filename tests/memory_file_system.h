@@ -82,7 +82,7 @@ public:
     int set_owner(native_file file, const unsigned long long* owner, unsigned long long group) override;
     bool copy_attributes(const file_place& place, native_file file, attribute_judge may_stay_behind) override;
     int set_mode(native_file file, unsigned int mode) override;
-    file_failure put_in_place(const file_place& place, const char* name, const file_identity* old) override;
+    file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) override;
     void remove_if_still(const file_place& place, const char* name, const file_identity& identity) override;
     void remove_on_signal(const file_place& place, const char* name) override;
     unsigned long long temporary_name_seed() override { return 7; }

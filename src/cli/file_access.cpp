@@ -464,7 +464,7 @@ file_failure program_file::write_replacement()
         return system_failure(error);
     }
     // Only what was checked is replaced: nothing, where there was nothing.
-    const file_identity* replaced = old_.kind == file_kind::missing ? nullptr : &old_.identity;
+    const file_facts* replaced = old_.kind == file_kind::missing ? nullptr : &old_;
     const file_failure failure = files_.put_in_place(place_, temporary_, replaced);
     if (!failure.failed()) {
         files_.remove_on_signal(place_, nullptr);

@@ -63,7 +63,18 @@ struct file_facts {
     unsigned long long owner = 0;
     unsigned long long group = 0;
     attribute_state attributes = attribute_state::none;
+    // When its bytes last changed, in nanoseconds: a file put at the name
+    // since may have been given the old one's number.
+    unsigned long long modified = 0;
 };
+
+// Whether a file is still the one those facts describe: the same file, its
+// length and its bytes unchanged.
+inline bool still_as_found(const file_facts& found, const file_facts& now)
+{
+    return same_identity(found.identity, now.identity) && found.size == now.size &&
+           found.modified == now.modified;
+}
 
 // Who the tool runs as: the owner and group a new file gets.
 struct runner_ids {
@@ -143,10 +154,9 @@ public:
 
     // Puts the file name, beside the output, in the output's place: where
     // old is null only if nothing has come there meanwhile, and otherwise
-    // only over the file of old's identity. changed_while_written when that
-    // no longer holds; the output is then as it was.
-    virtual file_failure put_in_place(const file_place& place, const char* name,
-                                      const file_identity* old) = 0;
+    // only over the file still as old describes it. changed_while_written
+    // when that no longer holds; the output is then as it was.
+    virtual file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) = 0;
     // Removes name beside the output while it still is the file of that
     // identity.
     virtual void remove_if_still(const file_place& place, const char* name,

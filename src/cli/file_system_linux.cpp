@@ -129,6 +129,8 @@ void describe(const struct stat& status, file_facts& facts)
     facts.mode = static_cast<unsigned int>(status.st_mode & 07777);
     facts.owner = status.st_uid;
     facts.group = status.st_gid;
+    facts.modified = static_cast<unsigned long long>(status.st_mtim.tv_sec) * 1000000000ull +
+                     static_cast<unsigned long long>(status.st_mtim.tv_nsec);
 }
 
 // As many links in a row as the kernel follows.
@@ -520,7 +522,7 @@ public:
         return fchmod(static_cast<int>(file), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
     }
 
-    file_failure put_in_place(const file_place& place, const char* name, const file_identity* old) override
+    file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) override
     {
         const int folder = folder_of(place);
         if (old == nullptr) {
@@ -536,7 +538,9 @@ public:
             struct stat status {};
             const bool looked = fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
             const int error = errno;
-            if (looked && is_file(status, *old)) {
+            file_facts came_out = *old;
+            describe(status, came_out);
+            if (looked && still_as_found(*old, came_out)) {
                 unlinkat(folder, name, 0);
                 return {};
             }

@@ -333,7 +333,7 @@ int cut_to_length(native_file file, unsigned long long length)
     return set_length(handle_of(file), length);
 }
 
-file_failure put_in_place(const file_place& place, const char* name, const file_identity* old)
+file_failure put_in_place(const file_place& place, const char* name, const file_facts* old)
 {
     // Where nothing was, nothing is replaced: a file that came meanwhile
     // stays.
@@ -438,7 +438,7 @@ public:
     int set_owner(native_file, const unsigned long long*, unsigned long long) override { return 0; }
     bool copy_attributes(const file_place&, native_file, attribute_judge) override { return true; }
     int set_mode(native_file, unsigned int) override { return 0; }
-    file_failure put_in_place(const file_place& place, const char* name, const file_identity* old) override
+    file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) override
     {
         return calls::put_in_place(place, name, old);
     }
