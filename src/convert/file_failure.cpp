@@ -35,6 +35,8 @@ const system_reason system_reasons[] = {
     {ENXIO, "No such device or address"},
     {ENODEV, "No such device"},
     {EPIPE, "Broken pipe"},
+    {EBADF, "Bad file descriptor"},
+    {EOPNOTSUPP, "Operation not supported"},
 };
 
 const char* describe_system_error(int error)
