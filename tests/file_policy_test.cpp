@@ -31,6 +31,7 @@ struct policy_case : labelled_case {
     const char* output;
     file_failure expected;  // what open() or else finish() gives
     std::function<void(const memory_file_system&, unsigned long long old_number)> check;
+    unsigned int mode_after = 0;  // the output's mode after the run, where the case is about it
 };
 
 class file_policy : public testing::TestWithParam<policy_case> {};
@@ -54,12 +55,43 @@ TEST_P(file_policy, decides_as_the_rules_say)
     EXPECT_EQ(failure.system_error, c.expected.system_error);
     EXPECT_TRUE(files.removed_on_signal().empty()) << "a signal would still remove a file";
     c.check(files, old_number);
+    if (c.mode_after != 0) {
+        EXPECT_EQ(files.file(c.output).mode, c.mode_after);
+    }
 }
 
 // The folder holds only these names: nothing left beside the output.
 void holds_only(const memory_file_system& files, std::size_t names)
 {
     EXPECT_EQ(files.name_count(), names);
+}
+
+// out.8xp with a second name, hl.8xp.
+void hard_linked(memory_file_system& files, const memory_file& file)
+{
+    files.add("out.8xp", file);
+    files.add_link("hl.8xp", "out.8xp");
+}
+
+void holds_the_new_program(const memory_file_system& files, unsigned long long)
+{
+    EXPECT_EQ(files.file("out.8xp").bytes, new_program);
+}
+
+// other.obj, an object file, and a link to it under name.
+void object_text_linked_as(memory_file_system& files, const char* name, bool symbolic)
+{
+    files.add("other.obj", regular(object_text));
+    if (symbolic) {
+        files.add_symbolic_link(name, "other.obj");
+    } else {
+        files.add_link(name, "other.obj");
+    }
+}
+
+void keeps_the_object_text(const memory_file_system& files, unsigned long long)
+{
+    EXPECT_EQ(files.file("other.obj").bytes, object_text);
 }
 
 const policy_case cases[] = {
@@ -97,8 +129,7 @@ const policy_case cases[] = {
     // 1: a file system that reserves no room still writes in place.
     {{"hard_link_written_in_place_without_a_reservation"},
      [](memory_file_system& files) {
-         files.add("out.8xp", regular(old_program));
-         files.add_link("hl.8xp", "out.8xp");
+         hard_linked(files, regular(old_program));
          files.reserves_room = false;
      },
      "out.8xp",
@@ -112,8 +143,7 @@ const policy_case cases[] = {
     // name stays.
     {{"failed_write_in_place_without_a_reservation_puts_the_old_bytes_back"},
      [](memory_file_system& files) {
-         files.add("out.8xp", regular("**TI83F* short"));
-         files.add_link("hl.8xp", "out.8xp");
+         hard_linked(files, regular("**TI83F* short"));
          files.reserves_room = false;
          files.room = 3;
      },
@@ -126,8 +156,7 @@ const policy_case cases[] = {
      }},
     {{"file_size_limit_changes_nothing_written_in_place"},
      [](memory_file_system& files) {
-         files.add("out.8xp", regular(old_program));
-         files.add_link("hl.8xp", "out.8xp");
+         hard_linked(files, regular(old_program));
          files.size_limit = 10;
      },
      "out.8xp",
@@ -192,15 +221,10 @@ const policy_case cases[] = {
      }},
     // 5: the file that would be replaced is judged, not the name given.
     {{"symbolic_link_named_8xp_to_an_object_file_is_refused"},
-     [](memory_file_system& files) {
-         files.add("other.obj", regular(object_text));
-         files.add_symbolic_link("x.8xp", "other.obj");
-     },
+     [](memory_file_system& files) { object_text_linked_as(files, "x.8xp", true); },
      "x.8xp",
      {file_problem::not_a_calculator_file, 0},
-     [](const memory_file_system& files, unsigned long long) {
-         EXPECT_EQ(files.file("other.obj").bytes, object_text);
-     }},
+     keeps_the_object_text},
     {{"symbolic_link_to_a_file_named_8xp_is_replaced"},
      [](memory_file_system& files) {
          files.add("prog.8xp", regular("not a program"));
@@ -212,15 +236,10 @@ const policy_case cases[] = {
          EXPECT_EQ(files.file("prog.8xp").bytes, new_program);
      }},
     {{"hard_link_named_8xp_to_an_object_file_is_refused"},
-     [](memory_file_system& files) {
-         files.add("other.obj", regular(object_text));
-         files.add_link("y.8xp", "other.obj");
-     },
+     [](memory_file_system& files) { object_text_linked_as(files, "y.8xp", false); },
      "y.8xp",
      {file_problem::not_a_calculator_file, 0},
-     [](const memory_file_system& files, unsigned long long) {
-         EXPECT_EQ(files.file("other.obj").bytes, object_text);
-     }},
+     keeps_the_object_text},
     {{"file_starting_TI83_without_F_is_no_program_file"},
      [](memory_file_system& files) { files.add("notes", regular("**TI83** a note")); },
      "notes",
@@ -262,10 +281,7 @@ const policy_case cases[] = {
      }},
     // 7: a file written in place is held against other runs.
     {{"file_written_in_place_is_held_while_written"},
-     [](memory_file_system& files) {
-         files.add("out.8xp", regular(old_program));
-         files.add_link("hl.8xp", "out.8xp");
-     },
+     [](memory_file_system& files) { hard_linked(files, regular(old_program)); },
      "out.8xp",
      {},
      [](const memory_file_system& files, unsigned long long) { EXPECT_TRUE(files.held_while_written()); }},
@@ -295,28 +311,22 @@ const policy_case cases[] = {
     // Set-ID bits: given back by their owner after a write in place took
     // them; gone when another writes the file.
     {{"own_set_id_file_written_in_place_keeps_its_bits"},
-     [](memory_file_system& files) {
-         files.add("out.8xp", regular(old_program, 06755));
-         files.add_link("hl.8xp", "out.8xp");
-     },
+     [](memory_file_system& files) { hard_linked(files, regular(old_program, 06755)); },
      "out.8xp",
      {},
-     [](const memory_file_system& files, unsigned long long) {
-         EXPECT_EQ(files.file("out.8xp").mode, 06755u);
-     }},
+     holds_the_new_program,
+     06755},
     {{"anothers_set_user_id_file_written_in_place_loses_the_bit"},
      [](memory_file_system& files) {
          memory_file file = regular(old_program, 04755);
          file.owner = 1234;
-         files.add("out.8xp", file);
-         files.add_link("hl.8xp", "out.8xp");
+         hard_linked(files, file);
          files.runner_ids_of_run = {0, 0};
      },
      "out.8xp",
      {},
-     [](const memory_file_system& files, unsigned long long) {
-         EXPECT_EQ(files.file("out.8xp").mode, 0755u);
-     }},
+     holds_the_new_program,
+     0755},
     {{"replacement_without_the_old_owner_drops_set_user_id_only"},
      [](memory_file_system& files) {
          memory_file file = regular(old_program, 06775);

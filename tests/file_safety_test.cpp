@@ -667,24 +667,61 @@ TEST(file_safety, set_id_bits_stay_with_their_owner_and_group)
     EXPECT_EQ(run.output, "status 0\n6755 " + owner + "\nout.8xp\n");
 }
 
-TEST(file_safety, set_id_bits_go_when_the_group_cannot_be_kept)
-{
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "only root may make a file of another user's for a third to replace";
+// The runs that only root can set up (files of other users and groups, a
+// loop device, capabilities taken away), in a folder every user may enter,
+// with in.obj in it.
+class file_safety_as_root : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "only root may make files of other users and groups, attach a loop device or "
+                            "take a capability away";
+        }
+        ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+        write_file(folder.file("in.obj"), hello_object);
     }
+
     scratch_folder folder;
-    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
-    write_file(folder.file("in.obj"), hello_object);
-    // Another user's 6777 file, in a folder everyone may write: nobody
-    // cannot give a new file its group, so the file is written in place, and
-    // a write by whoever is not privileged takes the bits.
-    const script_run run = run_script(folder.path(), R"sh(
-        mkdir open && chmod 0777 open && echo earlier > open/out.8xp && chown 1234:5678 open/out.8xp &&
-            chmod 6777 open/out.8xp || exit 99
-        )sh" + as_nobody_if_root() + R"sh("$TOOL" in.obj open/out.8xp HELLO > /dev/null; echo "status $?"
-        stat -c "%a %u:%g" open/out.8xp
-    )sh");
-    EXPECT_EQ(run.output, "status 0\n777 1234:5678\n");
+};
+
+// A new file whose group could not be the old one's would widen one group's
+// rights and drop another's: the old file is written in place instead.
+TEST_F(file_safety_as_root, group_that_cannot_be_given_keeps_the_file_in_place)
+{
+    const struct {
+        const char* label;
+        const char* made;  // the folder open and its out.8xp, made as root
+        const char* run_as;
+        const char* expected;  // status, then the file's mode and owner:group
+    } cases[] = {
+        // Another user's 6777 file in a folder everyone may write: a write by
+        // nobody, who is not privileged, takes the set-ID bits.
+        {"another's set-ID file",
+         "chmod 0777 open && chown 1234:5678 open/out.8xp && chmod 6777 open/out.8xp",
+         "setpriv --reuid=65534 --regid=65534 --clear-groups", "status 0\n777 1234:5678\n"},
+        // A user in groups 4343 and 4444 replaces its own file of group 4545
+        // in a folder of group 4444 that gives new files its group: a new
+        // file would be readable by group 4444 and no longer by 4545.
+        {"set-group-ID folder",
+         "chown 4343:4444 open && chmod 2775 open && chown 4343:4545 open/out.8xp && chmod 0640 open/out.8xp",
+         "setpriv --reuid=4343 --regid=4343 --groups=4343,4444", "status 0\n640 4343:4545\n"},
+    };
+    for (const auto& c : cases) {
+        scratch_folder folder;
+        ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+        write_file(folder.file("in.obj"), hello_object);
+        const script_run run = run_script(folder.path(), std::string(R"sh(
+            mkdir open && echo earlier > open/out.8xp && )sh") +
+                                                             c.made +
+                                                             R"sh( || exit 99
+            )sh" + c.run_as + R"sh( "$TOOL" in.obj open/out.8xp HELLO > /dev/null; echo "status $?"
+            stat -c "%a %u:%g" open/out.8xp; ls -A open > listing
+        )sh");
+        EXPECT_EQ(run.output, c.expected) << c.label;
+        EXPECT_EQ(read_file(folder.file("open/out.8xp")), hello_program()) << c.label;
+        EXPECT_EQ(read_file(folder.file("listing")), "out.8xp\n") << c.label;
+    }
 }
 
 TEST_F(file_safety_under_strace, failing_call_on_the_way_keeps_the_old_output)
@@ -781,6 +818,21 @@ TEST(file_safety, failed_write_to_standard_output_is_said_on_standard_error)
 // /proc, a set-group-ID folder, links named .8xp, a file that comes while
 // the run writes, runs at once, a block device and names that read as others.
 
+// The runs in a user and mount namespace of their own, on a file system
+// mounted there: skipped where namespaces are not allowed.
+class file_safety_in_namespaces : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string refused = namespaces_refused();
+        if (!refused.empty()) {
+            GTEST_SKIP() << refused;
+        }
+    }
+
+    scratch_folder folder;
+};
+
 // An object text of that many bytes of code: more than the file size limits
 // below let through, less than the largest program.
 std::string object_of(std::size_t bytes, char digit = '0')
@@ -797,13 +849,8 @@ void write_two_programs(const scratch_folder& folder)
     ASSERT_EQ(run_tool(folder.path(), {"big.obj", "big.8xp", "BIG"}).exit_status, 0);
 }
 
-TEST(file_safety, writes_in_place_where_the_file_system_has_no_fallocate)
+TEST_F(file_safety_in_namespaces, writes_in_place_where_the_file_system_has_no_fallocate)
 {
-    const std::string refused = namespaces_refused();
-    if (!refused.empty()) {
-        GTEST_SKIP() << refused;
-    }
-    scratch_folder folder;
     write_two_programs(folder);
     // ramfs reserves no room: glibc's posix_fallocate then reads the file,
     // which is open for writing only.
@@ -841,13 +888,8 @@ TEST(file_safety, file_size_limit_keeps_a_file_written_in_place_and_its_names)
     EXPECT_EQ(run.output, "linked 6\nboth kept\nlocked 6\nkept\nout.8xp\n");
 }
 
-TEST(file_safety, takes_on_attributes_without_proc)
+TEST_F(file_safety_in_namespaces, takes_on_attributes_without_proc)
 {
-    const std::string refused = namespaces_refused();
-    if (!refused.empty()) {
-        GTEST_SKIP() << refused;
-    }
-    scratch_folder folder;
     if (!takes_acls(folder.path())) {
         GTEST_SKIP() << "the scratch folder's file system takes no user attributes";
     }
@@ -865,27 +907,6 @@ TEST(file_safety, takes_on_attributes_without_proc)
         getfattr --only-values -n user.note d/out.8xp; echo
     )sh");
     EXPECT_EQ(run.output, "status 0\nreplaced\nkept\n") << read_file(folder.file("errors"));
-}
-
-TEST(file_safety, keeps_the_group_of_a_file_in_a_set_group_id_folder)
-{
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "only root may make a folder and a file of groups its user is partly in";
-    }
-    scratch_folder folder;
-    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
-    write_file(folder.file("in.obj"), hello_object);
-    // A user in groups 4343 and 4444 replaces its own file of group 4545 in a
-    // folder of group 4444 that gives new files its group. A new file would
-    // be readable by group 4444 and no longer by 4545: it is written in place.
-    const script_run run = run_script(folder.path(), R"sh(
-        mkdir d && chown 4343:4444 d && chmod 2775 d && echo earlier > d/out.8xp &&
-            chown 4343:4545 d/out.8xp && chmod 0640 d/out.8xp || exit 99
-        setpriv --reuid=4343 --regid=4343 --groups=4343,4444 "$TOOL" in.obj d/out.8xp HELLO > /dev/null 2>&1
-        echo "status $?"; stat -c "%u:%g %a" d/out.8xp; ls -A d
-    )sh");
-    EXPECT_EQ(run.output, "status 0\n4343:4545 640\nout.8xp\n");
-    EXPECT_EQ(read_file(folder.file("d/out.8xp")), hello_program());
 }
 
 TEST(file_safety, link_named_8xp_to_a_file_that_is_no_program_is_refused)
@@ -953,13 +974,8 @@ TEST(file_safety, runs_at_once_on_a_hard_linked_output_never_mix)
     EXPECT_EQ(run.output, "mixed 0\n2\n");
 }
 
-TEST(file_safety, block_device_is_refused)
+TEST_F(file_safety_as_root, block_device_is_refused)
 {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "only root may attach a loop device";
-    }
-    scratch_folder folder;
-    write_file(folder.file("in.obj"), hello_object);
     // A loop device over a file of zeros: the disk a typo away.
     const script_run run = run_script(folder.path(), R"sh(
         head -c 65536 /dev/zero > disk.img && cp disk.img zeros.img
@@ -996,13 +1012,8 @@ TEST(file_safety, characters_that_pass_for_others_are_escaped)
               "vez3k: a\\xE2\\x80\\xAEexe.8xp\\xE2\\x80\\xA8/out.8xp: No such file or directory\n");
 }
 
-TEST(file_safety, writable_file_bound_into_a_read_only_folder_is_written_in_place)
+TEST_F(file_safety_in_namespaces, writable_file_bound_into_a_read_only_folder_is_written_in_place)
 {
-    const std::string refused = namespaces_refused();
-    if (!refused.empty()) {
-        GTEST_SKIP() << refused;
-    }
-    scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     write_file(folder.file("bound.8xp"), earlier_output);
     const script_run run = run_script(folder.path(), R"sh(
@@ -1031,13 +1042,8 @@ TEST_F(file_safety_under_strace, attributes_that_cannot_be_listed_write_in_place
     EXPECT_EQ(read_file(folder.file("out.8xp")), hello_program());
 }
 
-TEST(file_safety, root_without_fsetid_drops_the_set_user_id_bit_it_writes_in_place)
+TEST_F(file_safety_as_root, root_without_fsetid_drops_the_set_user_id_bit_it_writes_in_place)
 {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "only root may write another user's set-user-ID file";
-    }
-    scratch_folder folder;
-    write_file(folder.file("in.obj"), hello_object);
     // Another user's 4755 file with a second name, written in place by root:
     // with CAP_FSETID the bit stays, without it the write takes it.
     const script_run run = run_script(folder.path(), R"sh(
