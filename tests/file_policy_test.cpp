@@ -53,7 +53,7 @@ TEST_P(file_policy, decides_as_the_rules_say)
     }
     EXPECT_EQ(failure.cause, c.expected.cause);
     EXPECT_EQ(failure.system_error, c.expected.system_error);
-    EXPECT_TRUE(files.removed_on_signal().empty()) << "a signal would still remove a file";
+    EXPECT_FALSE(files.signals_held()) << "the signals that end the tool are still held";
     c.check(files, old_number);
     if (c.mode_after != 0) {
         EXPECT_EQ(files.file(c.output).mode, c.mode_after);
@@ -102,6 +102,7 @@ const policy_case cases[] = {
      [](const memory_file_system& files, unsigned long long) {
          EXPECT_EQ(files.file("out.8xp").bytes, new_program);
          EXPECT_EQ(files.file("out.8xp").mode, 0666u);
+         EXPECT_TRUE(files.signals_were_held()) << "while the new file stood beside the output";
          holds_only(files, 1);
      }},
     {{"own_output_replaced_with_its_mode"},

@@ -735,8 +735,8 @@ TEST_F(file_safety_under_strace, failing_call_on_the_way_keeps_the_old_output)
     // second, ... call on: the run either writes the new file, or fails and
     // leaves the old one as it was, with nothing beside it.
     const script_run run = run_script(folder.path(), "export " + without_leak_check + R"sh(
-        calls="openat fcntl newfstatat faccessat2 readlinkat flistxattr fgetxattr fsetxattr
-            fremovexattr fchown fchmod fallocate flock ftruncate pwrite64 close rename renameat renameat2"
+        calls="openat fcntl newfstatat faccessat2 readlinkat llistxattr flistxattr fgetxattr fsetxattr
+            fremovexattr fchown fchmod fallocate flock ftruncate pwrite64 close rename renameat renameat2 unlinkat"
         cd run; tried=0
         for call in $calls; do
             cp old.8xp out.8xp
@@ -1056,11 +1056,12 @@ TEST_F(file_safety_as_root, root_without_fsetid_drops_the_set_user_id_bit_it_wri
     EXPECT_EQ(run.output, "status 0\n4755 1234\nstatus 0\n755 1234\n");
 }
 
-TEST_F(file_safety_under_strace, signal_removes_the_temporary_file)
+TEST_F(file_safety_under_strace, signal_while_the_new_file_is_written_leaves_nothing_beside_it)
 {
     // Ctrl-C, a kill or a closed terminal while the new file is written: the
-    // tool removes it and ends by the signal, and the old output stays. Job
-    // control, so that the tool in the background does not ignore SIGINT.
+    // tool ends by the signal once that file is in place, whole, and nothing
+    // is left beside it. Job control, so that the tool in the background does
+    // not ignore SIGINT.
     for (const auto& [signal_name, status] :
          {std::pair<std::string, int>{"INT", 130}, {"TERM", 143}, {"HUP", 129}}) {
         scratch_folder folder;
@@ -1072,7 +1073,7 @@ TEST_F(file_safety_under_strace, signal_removes_the_temporary_file)
                                           wait_until_stopped + "\n kill -" + signal_name +
                                           R"( "$tool"; kill -CONT "$tool"; wait $!; echo "status $?" )");
         EXPECT_EQ(run.output, "status " + std::to_string(status) + "\n") << signal_name;
-        EXPECT_EQ(read_file(folder.file("out.8xp")), earlier_output);
+        EXPECT_EQ(read_file(folder.file("out.8xp")), hello_program()) << signal_name;
         EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"in.obj", "out.8xp"})) << signal_name;
     }
 }

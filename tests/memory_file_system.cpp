@@ -277,7 +277,8 @@ void memory_file_system::remove_if_still(const file_place& place, const char* na
     }
 }
 
-void memory_file_system::remove_on_signal(const file_place& place, const char* name)
+void memory_file_system::hold_ending_signals(bool held)
 {
-    removed_on_signal_ = name != nullptr ? name_in(place, name) : std::string();
+    signals_held_ = held;
+    signals_were_held_ = signals_were_held_ || held;
 }

@@ -60,8 +60,10 @@ public:
     // Whether a file written in place was held against other runs while
     // it was written.
     bool held_while_written() const { return held_while_written_; }
-    // The name a signal would remove, empty for none.
-    const std::string& removed_on_signal() const { return removed_on_signal_; }
+    // Whether the signals that end the tool are held, as while a new file
+    // stands beside the output; and whether they ever were.
+    bool signals_held() const { return signals_held_; }
+    bool signals_were_held() const { return signals_were_held_; }
 
     runner_ids runner() override { return runner_ids_of_run; }
     void get_ready_to_write() override {}
@@ -84,7 +86,7 @@ public:
     int set_mode(native_file file, unsigned int mode) override;
     file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) override;
     void remove_if_still(const file_place& place, const char* name, const file_identity& identity) override;
-    void remove_on_signal(const file_place& place, const char* name) override;
+    void hold_ending_signals(bool held) override;
     unsigned long long temporary_name_seed() override { return 7; }
 
 private:
@@ -99,7 +101,8 @@ private:
     native_file next_open_ = 3;
     native_file held_ = no_native_file;
     bool held_while_written_ = false;
-    std::string removed_on_signal_;
+    bool signals_held_ = false;
+    bool signals_were_held_ = false;
 };
 
 #endif

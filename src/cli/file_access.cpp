@@ -137,6 +137,11 @@ private:
 
 }  // namespace
 
+bool name_is_enough(const file_facts& old, bool named_as_program)
+{
+    return old.link_count <= 1 && named_as_program;
+}
+
 file_failure refusal_of(const file_facts& old, const output_evidence& evidence)
 {
     if (old.kind == file_kind::missing) {
@@ -159,8 +164,8 @@ file_failure refusal_of(const file_facts& old, const output_evidence& evidence)
     // is a file named NAME.8xp, an earlier program file under another name,
     // an empty file, and anything that is no ordinary file. A file with other
     // hard links may be known by another name: only its bytes tell.
-    const bool name_counts = old.link_count <= 1 && evidence.named_as_program;
-    if (old.kind == file_kind::regular && old.size > 0 && !name_counts && !evidence.starts_as_program) {
+    if (old.kind == file_kind::regular && old.size > 0 && !name_is_enough(old, evidence.named_as_program) &&
+        !evidence.starts_as_program) {
         return {file_problem::not_a_calculator_file, 0};
     }
     // A read-only output stays refused, even where its folder would take a
@@ -267,6 +272,7 @@ file_failure open_object_file(const char* path, object_file& file)
         close_object_file(file);
         return system_failure(EISDIR);
     }
+    file.regular = kind == file_kind::regular;
     return {};
 }
 
@@ -301,7 +307,9 @@ file_failure program_file::open(const char* path, const file_identity& input,
         evidence.is_the_input =
             same_identity(old_.identity, input) || holds_input(files_, place_, old_, input_contents);
         evidence.named_as_program = named_as_program(path, place_);
-        evidence.starts_as_program = starts_as_program_file(files_, place_, old_);
+        // The bytes are read only where the name does not settle it.
+        evidence.starts_as_program =
+            !name_is_enough(old_, evidence.named_as_program) && starts_as_program_file(files_, place_, old_);
         failure = refusal_of(old_, evidence);
     }
     if (!failure.failed()) {
@@ -354,12 +362,12 @@ file_failure program_file::open_replacement(const file_facts* old)
         if (failure.failed()) {
             return failure;
         }
-        files_.remove_on_signal(place_, temporary_);
+        files_.hold_ending_signals(true);
         if (old != nullptr && must_make_again(mode, *old, written_)) {
             files_.close(file_);
             file_ = no_native_file;
             files_.remove_if_still(place_, temporary_, written_.identity);
-            files_.remove_on_signal(place_, nullptr);
+            files_.hold_ending_signals(false);
             mode = 0600;
             continue;
         }
@@ -467,7 +475,7 @@ file_failure program_file::write_replacement()
     const file_facts* replaced = old_.kind == file_kind::missing ? nullptr : &old_;
     const file_failure failure = files_.put_in_place(place_, temporary_, replaced);
     if (!failure.failed()) {
-        files_.remove_on_signal(place_, nullptr);
+        files_.hold_ending_signals(false);
         route_ = route::closed;
     }
     return failure;
@@ -526,7 +534,7 @@ void program_file::discard_replacement()
         file_ = no_native_file;
     }
     files_.remove_if_still(place_, temporary_, written_.identity);
-    files_.remove_on_signal(place_, nullptr);
+    files_.hold_ending_signals(false);
     route_ = route::closed;
 }
 

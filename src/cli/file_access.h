@@ -16,6 +16,7 @@
 struct object_file {
     native_file file = no_native_file;
     file_identity identity{};
+    bool regular = false;  // an ordinary file, not a pipe or a device
 
     object_file() = default;
     object_file(const object_file&) = delete;
@@ -40,6 +41,9 @@ struct output_evidence {
     bool starts_as_program = false;  // it begins as every program file does
 };
 
+// Whether the name of the file that would be replaced is enough to replace
+// it, whatever it holds: a .8xp name that is its only one.
+bool name_is_enough(const file_facts& old, bool named_as_program);
 // Why an existing output is not written at all; none when it may be.
 file_failure refusal_of(const file_facts& old, const output_evidence& evidence);
 // How an existing output that is not refused is written, before a new file

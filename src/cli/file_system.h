@@ -161,9 +161,11 @@ public:
     // identity.
     virtual void remove_if_still(const file_place& place, const char* name,
                                  const file_identity& identity) = 0;
-    // Removes name beside the output, should the tool be ended by a signal
-    // while it is there; null for no name.
-    virtual void remove_on_signal(const file_place& place, const char* name) = 0;
+    // While a new file stands beside the output, the signals that end the
+    // tool from outside (an interrupt, a termination, a hang-up) are held:
+    // it ends by one only once that file is in its place or removed, so
+    // that none is left behind.
+    virtual void hold_ending_signals(bool held) = 0;
 
     // Where a run starts in the temporary names: different in every run.
     virtual unsigned long long temporary_name_seed() = 0;

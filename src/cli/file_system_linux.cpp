@@ -263,21 +263,9 @@ bool copy_attributes_between(int old_file, int descriptor, attribute_judge may_s
     return true;
 }
 
-// What a signal that ends the tool removes: the temporary file, by its name
-// in the folder held open.
-volatile std::sig_atomic_t removal_armed = 0;
-int removal_folder = AT_FDCWD;
-char removal_name[file_path_capacity];
-constexpr int removal_signals[] = {SIGINT, SIGTERM, SIGHUP};
-
-extern "C" void remove_and_die(int signal_number)
-{
-    if (removal_armed != 0) {
-        unlinkat(removal_folder, removal_name, 0);
-    }
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
+// The signals that end the tool from outside, held while a new file stands
+// beside the output.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 }  // namespace
 
@@ -310,6 +298,9 @@ long long read_some(native_file file, unsigned char* bytes, std::size_t count)
 namespace {
 
 class linux_file_system final : public file_system {
+    bool signals_held = false;
+    sigset_t mask_before{};  // the signals held before the tool held its own
+
 public:
     runner_ids runner() override { return {getauxval(AT_EUID), getauxval(AT_EGID)}; }
 
@@ -360,6 +351,10 @@ public:
 
     attribute_state attributes_of(const file_place& place) override
     {
+        // A file named without a folder is named as the call takes it.
+        if (place.folder == no_native_file) {
+            return attributes_from(llistxattr(place.name, nullptr, 0));
+        }
         const int old_file = open_for_attributes(place);
         if (old_file < 0) {
             return attribute_state::unknown;
@@ -532,29 +527,29 @@ public:
             if (errno == EEXIST) {
                 return {file_problem::changed_while_written, 0};
             }
-        } else if (renameat2(folder, name, folder, place.name, RENAME_EXCHANGE) == 0) {
-            // What came out must be the file that was checked; anything else
-            // goes back where it was.
+        } else {
+            // The file at the name must still be the one checked, the moment
+            // before it is replaced. (An exchange and a look at what came out
+            // would leave the old file under the temporary name wherever the
+            // removal after it failed.)
             struct stat status {};
-            const bool looked = fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
-            const int error = errno;
-            file_facts came_out = *old;
-            describe(status, came_out);
-            if (looked && still_as_found(*old, came_out)) {
+            if (fstatat(folder, place.name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT) {
+                    return {file_problem::changed_while_written, 0};
+                }
+                // A file system that cannot even look would not let the new
+                // file be looked at for its removal either: it goes by name,
+                // the name made for it alone.
+                const int error = errno;
                 unlinkat(folder, name, 0);
-                return {};
+                return system_failure(error);
             }
-            const bool back = renameat2(folder, name, folder, place.name, RENAME_EXCHANGE) == 0;
-            if (looked) {
+            file_facts there = *old;
+            describe(status, there);
+            if (!still_as_found(*old, there)) {
                 return {file_problem::changed_while_written, 0};
             }
-            // What came out could not be looked at: the exchange is undone,
-            // and the new file, back at its own name, goes, since the name
-            // could not be looked at either.
-            if (back) {
-                unlinkat(folder, name, 0);
-            }
-            return system_failure(error);
+            return renameat(folder, name, folder, place.name) == 0 ? file_failure{} : system_failure(errno);
         }
         // A file system without renameat2's flags: a plain rename.
         if (errno != EINVAL && errno != ENOSYS) {
@@ -572,35 +567,25 @@ public:
         }
     }
 
-    void remove_on_signal(const file_place& place, const char* name) override
+    void hold_ending_signals(bool held) override
     {
-        // The signals are held while the name changes, so that a handler
-        // never sees half of it.
-        sigset_t held{};
-        sigset_t before{};
-        sigemptyset(&held);
-        for (const int signal_number : removal_signals) {
-            sigaddset(&held, signal_number);
+        // Held, one that comes waits; let go, it ends the tool as it would
+        // have, with the file already in place or gone. Two calls, where
+        // handlers of its own would take one for each signal.
+        if (held == signals_held) {
+            return;
         }
-        sigprocmask(SIG_BLOCK, &held, &before);
-        removal_armed = 0;
-        if (name != nullptr && std::strlen(name) < sizeof removal_name) {
-            std::memcpy(removal_name, name, std::strlen(name) + 1);
-            removal_folder = folder_of(place);
-            removal_armed = 1;
-            for (const int signal_number : removal_signals) {
-                struct sigaction action {};
-                sigaction(signal_number, nullptr, &action);
-                // A signal ignored when the tool started stays ignored.
-                if (action.sa_handler != SIG_IGN) {
-                    action.sa_handler = remove_and_die;
-                    sigemptyset(&action.sa_mask);
-                    action.sa_flags = 0;
-                    sigaction(signal_number, &action, nullptr);
-                }
-            }
+        sigset_t ending{};
+        sigemptyset(&ending);
+        for (const int signal_number : ending_signals) {
+            sigaddset(&ending, signal_number);
         }
-        sigprocmask(SIG_SETMASK, &before, nullptr);
+        if (held) {
+            sigprocmask(SIG_BLOCK, &ending, &mask_before);
+        } else {
+            sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+        }
+        signals_held = held;
     }
 
     unsigned long long temporary_name_seed() override

@@ -448,7 +448,7 @@ public:
     }
     // A console's Ctrl-C ends the tool without a handler of its own: the
     // temporary file may stay, as after a kill.
-    void remove_on_signal(const file_place&, const char*) override {}
+    void hold_ending_signals(bool) override {}
     unsigned long long temporary_name_seed() override { return calls::temporary_name_seed(); }
 };
 

@@ -49,7 +49,7 @@ void convert(conversion_run& run, const char* input_path, const char* output_pat
     // The output is opened only once the whole input has been read, so that
     // an input that cannot be used never costs the user an existing output.
     // The input stays open until then: the output must not be the input.
-    file_source source(input.file);
+    file_source source(input.file, input.regular);
     if (run.read(source) != run_status::written) {
         return;
     }
