@@ -2,8 +2,10 @@
 // mode, owner, group and attributes, decided by file_access.cpp over a file
 // system in memory: every rule without a namespace, a mount or strace.
 #include "cli/file_access.h"
+#include "convert/program_writer.h"
 #include "labelled_case.h"
 #include "memory_file_system.h"
+#include "memory_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,21 @@
 
 namespace {
 
-const std::string old_program = "**TI83F* the old program, longer than the new one";
-const std::string new_program = "**TI83F* the new program";
+const std::string old_program = "**TI83F* the old program, longer than the new one" + std::string(100, '.');
+// What the runs write: a program of three bytes, NEW, as the writer makes
+// it. (Written into the program file by the writer, in the tool's own code:
+// the program file's stream has no type information for a check from here.)
+const program_body new_body = {{0xC9, 0xC9, 0xC9}, 3};
+const program_name new_name = {{'N', 'E', 'W'}};
+
+std::string program_bytes()
+{
+    memory_sink sink;
+    write_program_file(sink, new_body, new_name);
+    return sink.bytes;
+}
+
+const std::string new_program = program_bytes();
 const std::string object_text = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
 const std::string input_text = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
 
@@ -47,8 +62,7 @@ TEST_P(file_policy, decides_as_the_rules_say)
     program_file output(files);
     file_failure failure = output.open(c.output, {1, 1}, input);
     if (!failure.failed()) {
-        output.stream().put_bytes(reinterpret_cast<const unsigned char*>(new_program.data()),
-                                  new_program.size());
+        ASSERT_TRUE(write_program_file(output.stream(), new_body, new_name));
         failure = output.finish();
     }
     EXPECT_EQ(failure.cause, c.expected.cause);
