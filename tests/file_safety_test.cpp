@@ -867,7 +867,7 @@ TEST_F(file_safety_in_namespaces, writes_in_place_where_the_file_system_has_no_f
     EXPECT_EQ(read_file(folder.file("after.8xp")), read_file(folder.file("expected.8xp")));
 }
 
-TEST(file_safety, file_size_limit_keeps_a_file_written_in_place_and_its_names)
+TEST(file_safety, in_place_write_past_the_file_size_limit_keeps_every_name)
 {
     scratch_folder folder;
     ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
