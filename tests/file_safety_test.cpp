@@ -902,10 +902,15 @@ TEST_F(file_safety_in_namespaces, takes_on_attributes_without_proc)
         before=$(stat -c %i d/out.8xp)
         unshare -rm bash -c '
             mount -t tmpfs tmpfs /proc || exit 99
-            "$TOOL" in.obj d/out.8xp HELLO > /dev/null 2> errors; echo "status $?"'
+            "$TOOL" --version > /dev/null 2>&1 || exit 98
+            "$TOOL" in.obj d/out.8xp HELLO > /dev/null 2> errors; echo "status $?"' || exit $?
         [ "$(stat -c %i d/out.8xp)" != "$before" ] && echo "replaced"
         getfattr --only-values -n user.note d/out.8xp; echo
     )sh");
+    if (run.exit_status == 98) {
+        GTEST_SKIP()
+            << "this build of the tool does not start without /proc (a sanitizer's runtime reads it)";
+    }
     EXPECT_EQ(run.output, "status 0\nreplaced\nkept\n") << read_file(folder.file("errors"));
 }
 

@@ -178,9 +178,6 @@ file_failure refusal_of(const file_facts& old, const output_evidence& evidence)
 
 output_route route_for(const file_facts& old, const file_place& place)
 {
-    if (refusal_of(old, {}).cause == file_problem::is_a_block_device) {
-        return output_route::refused;
-    }
     switch (old.kind) {
     case file_kind::missing:
         return output_route::replaced;
@@ -328,6 +325,7 @@ file_failure program_file::choose_route()
     }
     switch (route_for(old_, place_)) {
     case output_route::refused:
+        // refusal_of has turned away all that comes here but a block device.
         return {file_problem::is_a_block_device, 0};
     case output_route::device:
         return open_where_it_is(route::device);
