@@ -46,7 +46,8 @@ struct policy_case : labelled_case {
     const char* output;
     file_failure expected;  // what open() or else finish() gives
     std::function<void(const memory_file_system&, unsigned long long old_number)> check;
-    unsigned int mode_after = 0;  // the output's mode after the run, where the case is about it
+    unsigned int mode_after = 0;         // the output's mode after the run, where the case is about it
+    unsigned long long group_after = 0;  // and its group
 };
 
 class file_policy : public testing::TestWithParam<policy_case> {};
@@ -71,6 +72,9 @@ TEST_P(file_policy, decides_as_the_rules_say)
     c.check(files, old_number);
     if (c.mode_after != 0) {
         EXPECT_EQ(files.file(c.output).mode, c.mode_after);
+    }
+    if (c.group_after != 0) {
+        EXPECT_EQ(files.file(c.output).group, c.group_after);
     }
 }
 
@@ -138,9 +142,9 @@ const policy_case cases[] = {
      {},
      [](const memory_file_system& files, unsigned long long old_number) {
          EXPECT_NE(files.number_of("out.8xp"), old_number);
-         EXPECT_EQ(files.file("out.8xp").group, 1000u);
-         EXPECT_EQ(files.file("out.8xp").mode, 0640u);
-     }},
+     },
+     0640,
+     1000},
     // 1: a file system that reserves no room still writes in place.
     {{"hard_link_written_in_place_without_a_reservation"},
      [](memory_file_system& files) {
@@ -229,11 +233,11 @@ const policy_case cases[] = {
      {},
      [](const memory_file_system& files, unsigned long long old_number) {
          EXPECT_EQ(files.number_of("out.8xp"), old_number);
-         EXPECT_EQ(files.file("out.8xp").group, 4545u);
-         EXPECT_EQ(files.file("out.8xp").mode, 0640u);
          EXPECT_EQ(files.file("out.8xp").bytes, new_program);
          holds_only(files, 1);
-     }},
+     },
+     0640,
+     4545},
     // 5: the file that would be replaced is judged, not the name given.
     {{"symbolic_link_named_8xp_to_an_object_file_is_refused"},
      [](memory_file_system& files) { object_text_linked_as(files, "x.8xp", true); },
