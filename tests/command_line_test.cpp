@@ -40,15 +40,6 @@ TEST(command_line, converts_the_hello_program_byte_for_byte)
     keep_written_file(folder.file("HELLO.8XP"), "hello_program", std::string("HELLO\0\0\0", 8), hello_body);
 }
 
-TEST(command_line, replaces_an_existing_output_file)
-{
-    scratch_folder folder;
-    write_file(folder.file("in.obj"), hello_object);
-    write_file(folder.file("out.8xp"), std::string(5000, 'x'));
-    EXPECT_EQ(run_tool(folder.path(), {"in.obj", "out.8xp", "HELLO"}).exit_status, 0);
-    EXPECT_EQ(read_file(folder.file("out.8xp")), fixture("hello.8xp"));
-}
-
 // A name given after the output: the name the file holds (its first 8
 // characters, zero bytes after them), and the warning about what the
 // calculator cannot take, or empty for none. The name is written as given

@@ -78,15 +78,22 @@ TEST(file_faults, output_that_cannot_be_created)
 
 TEST(file_faults, read_only_output_is_not_opened)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may write to read-only files";
+    // Root may write to read-only files: as root, the tool runs as nobody,
+    // in a folder nobody may enter. Wine keeps its prefix in root's home, so
+    // the Windows build runs as the tests do.
+    if (geteuid() == 0 && !launcher().empty()) {
+        GTEST_SKIP() << "root may write to read-only files, and wine runs only as its prefix's owner";
     }
     scratch_folder folder;
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
     write_file(folder.file("in.obj"), hello_object);
     write_file(folder.file("locked.8xp"), earlier_output);
     ASSERT_EQ(chmod(folder.file("locked.8xp").c_str(), 0444), 0);
+    tool_options as_nobody;
+    as_nobody.as_nobody = true;
     expect_fault(folder,
-                 {"in.obj", "locked.8xp", 3, output_not_opened, "vez3k: locked.8xp: Permission denied"});
+                 {"in.obj", "locked.8xp", 3, output_not_opened, "vez3k: locked.8xp: Permission denied"},
+                 as_nobody);
     EXPECT_EQ(read_file(folder.file("locked.8xp")), earlier_output);
 }
 

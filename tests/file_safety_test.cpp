@@ -22,7 +22,9 @@
 
 namespace {
 
-const std::string earlier_output = "an earlier program file, kept until the new one is complete";
+// It starts as every program file does: a file with other hard links is
+// replaced only when its bytes show it is one.
+const std::string earlier_output = "**TI83F* an earlier program file, kept until the new one is complete";
 const std::string refused_output = banner + output_not_opened;
 // The largest program: more than the room left on the small disks below, and
 // more than the size limits let through.
@@ -53,13 +55,16 @@ mode_t mode_of(const std::string& path)
 
 TEST(file_safety, replaces_an_output_whole_and_leaves_nothing_beside_it)
 {
-    scratch_folder folder;
-    write_file(folder.file("in.obj"), hello_object);
-    write_file(folder.file("out.8xp"), earlier_output);
-    const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp", "HELLO"});
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(read_file(folder.file("out.8xp")), hello_program());
-    EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"in.obj", "out.8xp"}));
+    // Shorter and longer than the new program file: nothing of it is left.
+    for (const std::string& earlier : {earlier_output, std::string(5000, 'x')}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        write_file(folder.file("out.8xp"), earlier);
+        const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp", "HELLO"});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(read_file(folder.file("out.8xp")), hello_program());
+        EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"in.obj", "out.8xp"}));
+    }
 }
 
 TEST(file_safety, file_size_limit_fails_the_write_and_keeps_the_old_output)
@@ -91,11 +96,17 @@ TEST(file_safety, refuses_an_output_that_holds_the_input_bytes)
 {
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
-    write_file(folder.file("copy.obj"), hello_object);
-    const tool_run run = run_tool(folder.path(), {"in.obj", "copy.obj", "HELLO"});
-    EXPECT_EQ(run.exit_status, 3);
-    EXPECT_EQ(run.output, as_printed(refused_output));
-    EXPECT_EQ(read_file(folder.file("copy.obj")), hello_object);
+    // Under a name of its own, and under a name that says it is a program
+    // file: the bytes are the input's either way.
+    for (const std::string copy : {"copy.obj", "copy.8xp"}) {
+        write_file(folder.file(copy), hello_object);
+        const tool_run run = run_tool(folder.path(), {"in.obj", copy, "HELLO"});
+        EXPECT_EQ(run.exit_status, 3) << copy;
+        EXPECT_EQ(run.output, as_printed(refused_output));
+        EXPECT_EQ(run.errors.substr(0, 7 + copy.size() + 19),
+                  as_printed("vez3k: " + copy + ": is the input file"));
+        EXPECT_EQ(read_file(folder.file(copy)), hello_object);
+    }
 
     // An empty output loses nothing, even beside an empty input.
     write_file(folder.file("empty.obj"), "");
@@ -110,11 +121,11 @@ TEST(file_safety, refuses_an_output_that_holds_the_input_bytes)
 TEST(file_safety, refuses_an_output_that_is_no_program_file)
 {
     const std::string other_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
-    const std::string reason =
-        ": is not a calculator file: not replaced; remove it first or name the output NAME.8xp\n";
+    const std::string& reason = not_a_program_file_reason;
     for (const auto& [output, contents] : {std::pair<std::string, std::string>{"b.obj", other_object},
                                            {"notes", "not a program"},
                                            {"cut", "**TI83F"},
+                                           {"note", "**TI83** is no program file's signature"},
                                            {"prog.8xp.old", "kept"}}) {
         scratch_folder folder;
         write_file(folder.file("a.obj"), hello_object);
@@ -373,24 +384,26 @@ TEST(file_safety, overlay_upper_file_is_known_for_the_input)
 const std::string without_leak_check = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0";
 const std::string under_strace = without_leak_check + " strace -f -qq ";
 
-// strace holds the run back, for that many microseconds, once the file it
-// writes is open: once the temporary file's own attributes are listed, before
-// any byte is in it, and again before it takes the old file's name; once the
-// room for a file written in place is reserved. (Not at the first write: a
-// sanitizer build writes to pipes of its own before.) An earlier build is
-// held where it did these things: once the temporary file had taken the old
-// file's mode, or once the output written in place was cut to zero length.
-std::string slowed_tool(const char* microseconds)
+// strace stops the tool (SIGSTOP) at its first call of one of calls: at
+// pwrite64, once the file it writes is open and before any byte is in it
+// (not at write, which a sanitizer build calls for pipes of its own). The
+// script then waits until it has stopped, with $tool naming it, and lets it
+// go on with kill -CONT "$tool". Other calls to trace, for injections of the
+// script's own, follow the stop.
+std::string stopped_tool(const std::string& calls = "pwrite64", const std::string& also_traced = "")
 {
-    const std::string held = "flistxattr,fallocate,fchmod,ftruncate";
-    const std::string renames = "rename,renameat,renameat2";
-    return under_strace + "-o /dev/null -e trace=" + held + "," + renames + " -e inject=" + held +
-           ":delay_exit=" + microseconds + " -e inject=" + renames + ":delay_enter=" + microseconds;
+    return under_strace + "-o /dev/null -e trace=" + calls + also_traced + " -e inject=" + calls +
+           ":signal=SIGSTOP:when=1 ";
 }
 
-// Waits until the tool has made its temporary file.
-const std::string wait_for_the_write = R"(
-    for _ in $(seq 200); do ls -A | grep -q vez3k-partial && break; sleep 0.05; done )";
+// Waits until the tool that strace ($!) started has stopped.
+const std::string wait_until_stopped = R"sh(
+    tool=
+    until [ -n "$tool" ] && [ "$(sed 's/.*) //' /proc/$tool/stat | cut -c1)" = t ]; do
+        kill -0 $! 2> /dev/null || break
+        tool=$(pgrep -P $! | head -1)
+        sleep 0.01
+    done )sh";
 
 // The runs that strace holds back or makes fail: skipped where it cannot
 // trace a program.
@@ -413,8 +426,8 @@ TEST_F(file_safety_under_strace, kill_during_the_write_keeps_the_old_output)
     // Job control puts the tool and strace in a group of their own, killed
     // together.
     const script_run run =
-        run_script(folder.path(), "set -m; " + slowed_tool("20000000") +
-                                      R"( "$TOOL" in.obj out.8xp HELLO &)" + wait_for_the_write + R"(
+        run_script(folder.path(), "set -m; " + stopped_tool() + R"( "$TOOL" in.obj out.8xp HELLO &)" +
+                                      wait_until_stopped + R"(
         kill -KILL -- -$!; wait $!; echo "killed $?" )");
     EXPECT_EQ(run.output, "killed 137\n");
     EXPECT_EQ(read_file(folder.file("out.8xp")), earlier_output);
@@ -428,19 +441,18 @@ TEST_F(file_safety_under_strace, kill_during_the_write_keeps_the_old_output)
 
 TEST_F(file_safety_under_strace, failed_write_removes_no_file_put_in_its_place)
 {
-    // The file written is moved away while its write is held back, and
-    // another file put at its name; then the write fails: at the size limit
-    // for the temporary file (bash's ulimit counts KiB: the largest program
-    // does not fit), and where the output written in place is cut to length.
+    // The file written is moved away while the tool is stopped, and another
+    // file put at its name; then the write fails: at the size limit for the
+    // temporary file (bash's ulimit counts KiB: the largest program does not
+    // fit), and where the output written in place is cut to length.
     const struct {
         const char* label;
         const char* failure;       // what makes the write fail
-        const char* written_when;  // true once the file to write is open
         const char* name_written;  // a command printing the name of the file written
     } cases[] = {
-        {"temporary file", "ulimit -f 1; ", "ls -A | grep -q vez3k-partial", "ls -A | grep vez3k-partial"},
+        {"temporary file", "ulimit -f 1; ", "ls -A | grep vez3k-partial"},
         {"hard-linked output, written in place", "failing_cut='-e inject=ftruncate:error=EIO'; ",
-         "ls -l /proc/$(pgrep -P $!)/fd 2> /dev/null | grep -q out.8xp", "echo out.8xp"},
+         "echo out.8xp"},
     };
     for (const auto& c : cases) {
         scratch_folder folder;
@@ -451,13 +463,12 @@ TEST_F(file_safety_under_strace, failed_write_removes_no_file_put_in_its_place)
             ASSERT_EQ(unlink(folder.file("shared.8xp").c_str()), 0);
         }
         const script_run run = run_script(folder.path(),
-                                          std::string(c.failure) + slowed_tool("3000000") +
-                                              R"( $failing_cut "$TOOL" in.obj out.8xp HELLO > printed &
-            for _ in $(seq 200); do )" + c.written_when +
-                                              R"( && break; sleep 0.05; done
+                                          std::string(c.failure) + stopped_tool("pwrite64", ",ftruncate") +
+                                              R"( $failing_cut "$TOOL" in.obj out.8xp HELLO > printed &)" +
+                                              wait_until_stopped + R"(
             written=$()" + c.name_written + R"()
             mv "$written" moved && echo "someone else's" > "$written"
-            wait $!; echo "status $?"; cat "$written" )");
+            kill -CONT "$tool"; wait $!; echo "status $?"; cat "$written" )");
         EXPECT_EQ(run.output, "status 6\nsomeone else's\n") << c.label;
     }
 }
@@ -656,24 +667,61 @@ TEST(file_safety, set_id_bits_stay_with_their_owner_and_group)
     EXPECT_EQ(run.output, "status 0\n6755 " + owner + "\nout.8xp\n");
 }
 
-TEST(file_safety, set_id_bits_go_when_the_owner_or_group_cannot_be_kept)
-{
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "only root may make a file of another user's for a third to replace";
+// The runs that only root can set up (files of other users and groups, a
+// loop device, capabilities taken away), in a folder every user may enter,
+// with in.obj in it.
+class file_safety_as_root : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "only root may make files of other users and groups, attach a loop device or "
+                            "take a capability away";
+        }
+        ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+        write_file(folder.file("in.obj"), hello_object);
     }
+
     scratch_folder folder;
-    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
-    write_file(folder.file("in.obj"), hello_object);
-    // Another user's 6777 file, in a folder everyone may write: nobody
-    // replaces it, and cannot give the new file its owner or group. The bits
-    // were given for those, so they go.
-    const script_run run = run_script(folder.path(), R"sh(
-        mkdir open && chmod 0777 open && echo earlier > open/out.8xp && chown 1234:5678 open/out.8xp &&
-            chmod 6777 open/out.8xp || exit 99
-        )sh" + as_nobody_if_root() + R"sh("$TOOL" in.obj open/out.8xp HELLO > /dev/null; echo "status $?"
-        stat -c "%a %u:%g" open/out.8xp
-    )sh");
-    EXPECT_EQ(run.output, "status 0\n777 65534:65534\n");
+};
+
+// A new file whose group could not be the old one's would widen one group's
+// rights and drop another's: the old file is written in place instead.
+TEST_F(file_safety_as_root, group_that_cannot_be_given_keeps_the_file_in_place)
+{
+    const struct {
+        const char* label;
+        const char* made;  // the folder open and its out.8xp, made as root
+        const char* run_as;
+        const char* expected;  // status, then the file's mode and owner:group
+    } cases[] = {
+        // Another user's 6777 file in a folder everyone may write: a write by
+        // nobody, who is not privileged, takes the set-ID bits.
+        {"another's set-ID file",
+         "chmod 0777 open && chown 1234:5678 open/out.8xp && chmod 6777 open/out.8xp",
+         "setpriv --reuid=65534 --regid=65534 --clear-groups", "status 0\n777 1234:5678\n"},
+        // A user in groups 4343 and 4444 replaces its own file of group 4545
+        // in a folder of group 4444 that gives new files its group: a new
+        // file would be readable by group 4444 and no longer by 4545.
+        {"set-group-ID folder",
+         "chown 4343:4444 open && chmod 2775 open && chown 4343:4545 open/out.8xp && chmod 0640 open/out.8xp",
+         "setpriv --reuid=4343 --regid=4343 --groups=4343,4444", "status 0\n640 4343:4545\n"},
+    };
+    for (const auto& c : cases) {
+        scratch_folder folder;
+        ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+        write_file(folder.file("in.obj"), hello_object);
+        const script_run run = run_script(folder.path(), std::string(R"sh(
+            mkdir open && echo earlier > open/out.8xp && )sh") +
+                                                             c.made +
+                                                             R"sh( || exit 99
+            )sh" + c.run_as + R"sh( "$TOOL" in.obj open/out.8xp HELLO > /dev/null; echo "status $?"
+            stat -c "%a %u:%g" open/out.8xp; ls -A open > listing
+        )sh");
+        EXPECT_EQ(run.output, c.expected) << c.label;
+        EXPECT_EQ(read_file(folder.file("open/out.8xp")), hello_program()) << c.label;
+        EXPECT_EQ(read_file(folder.file("listing")), "out.8xp\n") << c.label;
+    }
 }
 
 TEST_F(file_safety_under_strace, failing_call_on_the_way_keeps_the_old_output)
@@ -687,8 +735,8 @@ TEST_F(file_safety_under_strace, failing_call_on_the_way_keeps_the_old_output)
     // second, ... call on: the run either writes the new file, or fails and
     // leaves the old one as it was, with nothing beside it.
     const script_run run = run_script(folder.path(), "export " + without_leak_check + R"sh(
-        calls="openat fcntl newfstatat faccessat2 readlinkat llistxattr lgetxattr flistxattr fsetxattr
-            fremovexattr fchown fchmod fallocate ftruncate write close rename renameat renameat2"
+        calls="openat fcntl newfstatat faccessat2 readlinkat llistxattr flistxattr fgetxattr fsetxattr
+            fremovexattr fchown fchmod fallocate flock ftruncate pwrite64 close rename renameat renameat2 unlinkat"
         cd run; tried=0
         for call in $calls; do
             cp old.8xp out.8xp
@@ -763,6 +811,276 @@ TEST(file_safety, failed_write_to_standard_output_is_said_on_standard_error)
     EXPECT_EQ(read_file(folder.file("full.8xp")), hello_program());
     EXPECT_EQ(read_file(folder.file("closed.8xp")), hello_program());
     EXPECT_FALSE(file_exists(folder.file("missing.8xp")));
+}
+
+// The faults below were each found by an attack on the tool: a file system
+// without fallocate, the file size limit on a file written in place, no
+// /proc, a set-group-ID folder, links named .8xp, a file that comes while
+// the run writes, runs at once, a block device and names that read as others.
+
+// The runs in a user and mount namespace of their own, on a file system
+// mounted there: skipped where namespaces are not allowed.
+class file_safety_in_namespaces : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string refused = namespaces_refused();
+        if (!refused.empty()) {
+            GTEST_SKIP() << refused;
+        }
+    }
+
+    scratch_folder folder;
+};
+
+// An object text of that many bytes of code: more than the file size limits
+// below let through, less than the largest program.
+std::string object_of(std::size_t bytes, char digit = '0')
+{
+    return ":00000000" + std::string(2 * bytes, digit) + "FF\r\n";
+}
+
+// Makes big.8xp, a program file of 1,000 bytes of code, beside in.obj, a
+// program of 500.
+void write_two_programs(const scratch_folder& folder)
+{
+    write_file(folder.file("big.obj"), object_of(1000));
+    write_file(folder.file("in.obj"), object_of(500, '1'));
+    ASSERT_EQ(run_tool(folder.path(), {"big.obj", "big.8xp", "BIG"}).exit_status, 0);
+}
+
+TEST_F(file_safety_in_namespaces, writes_in_place_where_the_file_system_has_no_fallocate)
+{
+    write_two_programs(folder);
+    // ramfs reserves no room: glibc's posix_fallocate then reads the file,
+    // which is open for writing only.
+    const script_run run = run_script(folder.path(), R"sh(
+        mkdir -p disk && unshare -rm bash -c '
+            mount -t ramfs ramfs disk || exit 99
+            fallocate -l 1 disk/probe 2> /dev/null && echo "ramfs has fallocate"
+            cp big.8xp disk/out.8xp && ln disk/out.8xp disk/hl.8xp
+            "$TOOL" in.obj disk/out.8xp P > /dev/null 2>&1; echo "status $?"
+            cp disk/hl.8xp after.8xp; stat -c %h disk/out.8xp'
+        "$TOOL" in.obj expected.8xp P > /dev/null 2>&1
+    )sh");
+    EXPECT_EQ(run.output, "status 0\n2\n");
+    EXPECT_EQ(read_file(folder.file("after.8xp")), read_file(folder.file("expected.8xp")));
+}
+
+TEST(file_safety, in_place_write_past_the_file_size_limit_keeps_every_name)
+{
+    scratch_folder folder;
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    write_two_programs(folder);
+    // A hard-linked output, and one in a folder that takes no new file, each
+    // written in place under a limit of 278 bytes: the new program does not
+    // fit, and the old one stays, under every name.
+    const script_run run = run_script(
+        folder.path(), R"sh(
+        cp big.8xp out.8xp && ln out.8xp hl.8xp
+        prlimit --fsize=278 "$TOOL" in.obj out.8xp P > /dev/null 2>&1; echo "linked $?"
+        cmp -s big.8xp out.8xp && cmp -s big.8xp hl.8xp && echo "both kept"
+        mkdir locked && cp big.8xp locked/out.8xp && chmod 0666 locked/out.8xp && chmod 0555 locked
+        )sh" + as_nobody_if_root() +
+                           R"sh(prlimit --fsize=278 "$TOOL" in.obj locked/out.8xp P > /dev/null 2>&1
+        echo "locked $?"; cmp -s big.8xp locked/out.8xp && echo "kept"; ls -A locked
+    )sh");
+    EXPECT_EQ(run.output, "linked 6\nboth kept\nlocked 6\nkept\nout.8xp\n");
+}
+
+TEST_F(file_safety_in_namespaces, takes_on_attributes_without_proc)
+{
+    if (!takes_acls(folder.path())) {
+        GTEST_SKIP() << "the scratch folder's file system takes no user attributes";
+    }
+    write_file(folder.file("in.obj"), hello_object);
+    // With /proc covered, the output in a folder is still replaced (another
+    // file, not the old one written in place) and keeps its attribute.
+    const script_run run = run_script(folder.path(), R"sh(
+        mkdir d && cp in.obj d/in.obj && "$TOOL" in.obj d/out.8xp HELLO > /dev/null 2>&1 &&
+            setfattr -n user.note -v kept d/out.8xp || exit 99
+        before=$(stat -c %i d/out.8xp)
+        unshare -rm bash -c '
+            mount -t tmpfs tmpfs /proc || exit 99
+            "$TOOL" --version > /dev/null 2>&1 || exit 98
+            "$TOOL" in.obj d/out.8xp HELLO > /dev/null 2> errors; echo "status $?"' || exit $?
+        [ "$(stat -c %i d/out.8xp)" != "$before" ] && echo "replaced"
+        getfattr --only-values -n user.note d/out.8xp; echo
+    )sh");
+    if (run.exit_status == 98) {
+        GTEST_SKIP()
+            << "this build of the tool does not start without /proc (a sanitizer's runtime reads it)";
+    }
+    EXPECT_EQ(run.output, "status 0\nreplaced\nkept\n") << read_file(folder.file("errors"));
+}
+
+TEST(file_safety, link_named_8xp_to_a_file_that_is_no_program_is_refused)
+{
+    const std::string other_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("other.obj"), other_object);
+    write_file(folder.file("second.obj"), other_object);
+    ASSERT_EQ(symlink("other.obj", folder.file("x.8xp").c_str()), 0);
+    ASSERT_EQ(link(folder.file("second.obj").c_str(), folder.file("y.8xp").c_str()), 0);
+    for (const std::string output : {"x.8xp", "y.8xp"}) {
+        const tool_run run = run_tool(folder.path(), {"in.obj", output, "HELLO"});
+        EXPECT_EQ(run.exit_status, 3) << output;
+        EXPECT_EQ(run.errors, "vez3k: " + output + not_a_program_file_reason);
+    }
+    EXPECT_EQ(read_file(folder.file("other.obj")), other_object);
+    EXPECT_EQ(read_file(folder.file("second.obj")), other_object);
+}
+
+TEST_F(file_safety_under_strace, file_that_comes_to_the_name_meanwhile_is_kept)
+{
+    // While the new file is written beside it, another program writes a file
+    // at the output's name, where there was none, or puts another file in
+    // the old one's place. The rename would replace what was never checked.
+    for (const char* old : {"", "echo '**TI83F* earlier' > out.8xp"}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        const script_run run =
+            run_script(folder.path(), std::string(old) + "\n" + stopped_tool() +
+                                          R"( "$TOOL" in.obj out.8xp HELLO > printed 2> errors &)" +
+                                          wait_until_stopped + R"(
+            rm -f out.8xp; echo "someone's notes" > out.8xp
+            kill -CONT "$tool"; wait $!; echo "status $?"; cat out.8xp; ls -A | grep -c vez3k-partial )");
+        EXPECT_EQ(run.output, "status 3\nsomeone's notes\n0\n") << old;
+        EXPECT_EQ(read_file(folder.file("printed")), refused_output);
+        EXPECT_EQ(read_file(folder.file("errors")), "vez3k: out.8xp" + changed_while_written_reason);
+    }
+}
+
+TEST(file_safety, runs_at_once_on_a_hard_linked_output_never_mix)
+{
+    scratch_folder folder;
+    // 20 programs of other lengths, each known whole; then rounds of all 20
+    // at once on one output with a second name, written in place. What is
+    // left after each round must be one of them.
+    std::string script = "cp in1.obj /dev/null\n";
+    for (int i = 1; i <= 20; ++i) {
+        const std::string n = std::to_string(i);
+        write_file(folder.file("in" + n + ".obj"), object_of(400 + 450 * static_cast<std::size_t>(i), 'A'));
+        script += "\"$TOOL\" in" + n + ".obj whole" + n + ".8xp P > /dev/null 2>&1\n";
+    }
+    script += R"sh(
+        "$TOOL" in1.obj out.8xp P > /dev/null 2>&1 && ln out.8xp hl.8xp
+        mixed=0
+        for round in $(seq 60); do
+            for i in $(seq 20); do "$TOOL" in$i.obj out.8xp P > /dev/null 2>&1 & done; wait
+            found=
+            for i in $(seq 20); do cmp -s out.8xp whole$i.8xp && found=1 && break; done
+            [ -n "$found" ] || mixed=$((mixed + 1))
+        done
+        echo "mixed $mixed"; stat -c %h out.8xp
+    )sh";
+    const script_run run = run_script(folder.path(), script);
+    EXPECT_EQ(run.output, "mixed 0\n2\n");
+}
+
+TEST_F(file_safety_as_root, block_device_is_refused)
+{
+    // A loop device over a file of zeros: the disk a typo away.
+    const script_run run = run_script(folder.path(), R"sh(
+        head -c 65536 /dev/zero > disk.img && cp disk.img zeros.img
+        device=$(losetup -f --show disk.img 2> /dev/null) || exit 98
+        "$TOOL" in.obj "$device" HELLO > printed 2> errors; echo "status $?"
+        losetup -d "$device"
+        cmp -s disk.img zeros.img && echo "unchanged"
+        sed "s#$device#DEVICE#" errors
+    )sh");
+    if (run.exit_status == 98) {
+        GTEST_SKIP() << "no loop device to attach here";
+    }
+    EXPECT_EQ(run.output, "status 3\nunchanged\nvez3k: DEVICE" + block_device_reason);
+    EXPECT_EQ(read_file(folder.file("printed")), refused_output);
+}
+
+TEST(file_safety, characters_that_pass_for_others_are_escaped)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    // A zero-width space before the last letter: it reads as b.8xp.
+    const std::string hidden = "b.8x\xE2\x80\x8Bp";
+    write_file(folder.file(hidden), "notes");
+    const tool_run run = run_tool(folder.path(), {"in.obj", hidden, "HELLO"});
+    EXPECT_EQ(run.exit_status, 3);
+    EXPECT_EQ(run.errors, "vez3k: b.8x\\xE2\\x80\\x8Bp" + not_a_program_file_reason);
+    // An override that turns the text around, and a line separator.
+    const tool_run turned = run_tool(folder.path(), {"in.obj",
+                                                     "a\xE2\x80\xAE"
+                                                     "exe.8xp\xE2\x80\xA8/out.8xp",
+                                                     "HELLO"});
+    EXPECT_EQ(turned.exit_status, 3);
+    EXPECT_EQ(turned.errors,
+              "vez3k: a\\xE2\\x80\\xAEexe.8xp\\xE2\\x80\\xA8/out.8xp: No such file or directory\n");
+}
+
+TEST_F(file_safety_in_namespaces, writable_file_bound_into_a_read_only_folder_is_written_in_place)
+{
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("bound.8xp"), earlier_output);
+    const script_run run = run_script(folder.path(), R"sh(
+        mkdir ro && : > ro/out.8xp && unshare -rm bash -c '
+            mount --bind ro ro && mount -o remount,bind,ro ro && mount --bind bound.8xp ro/out.8xp || exit 99
+            "$TOOL" in.obj ro/out.8xp HELLO > /dev/null 2>&1; echo "status $?"'
+    )sh");
+    EXPECT_EQ(run.output, "status 0\n");
+    EXPECT_EQ(read_file(folder.file("bound.8xp")), hello_program());
+}
+
+TEST_F(file_safety_under_strace, attributes_that_cannot_be_listed_write_in_place)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("out.8xp"), earlier_output);
+    // The old file's attributes cannot be listed: a new file could not be
+    // given them, so the old one is written in place, and keeps its number.
+    const script_run run = run_script(folder.path(), R"sh(
+        before=$(stat -c %i out.8xp)
+        )sh" + under_strace + R"sh(-o /dev/null -e trace=flistxattr,llistxattr \
+            -e inject=flistxattr,llistxattr:error=EIO:when=1 "$TOOL" in.obj out.8xp HELLO > /dev/null 2>&1
+        echo "status $?"; [ "$(stat -c %i out.8xp)" = "$before" ] && echo "in place"
+    )sh");
+    EXPECT_EQ(run.output, "status 0\nin place\n");
+    EXPECT_EQ(read_file(folder.file("out.8xp")), hello_program());
+}
+
+TEST_F(file_safety_as_root, root_without_fsetid_drops_the_set_user_id_bit_it_writes_in_place)
+{
+    // Another user's 4755 file with a second name, written in place by root:
+    // with CAP_FSETID the bit stays, without it the write takes it.
+    const script_run run = run_script(folder.path(), R"sh(
+        for caps in "" "setpriv --bounding-set=-fsetid --inh-caps=-fsetid"; do
+            rm -f out.8xp hl.8xp; echo "**TI83F* earlier" > out.8xp && ln out.8xp hl.8xp &&
+                chown 1234:1234 out.8xp && chmod 4755 out.8xp || exit 99
+            $caps "$TOOL" in.obj out.8xp HELLO > /dev/null 2>&1; echo "status $?"; stat -c "%a %u" out.8xp
+        done
+    )sh");
+    EXPECT_EQ(run.output, "status 0\n4755 1234\nstatus 0\n755 1234\n");
+}
+
+TEST_F(file_safety_under_strace, signal_while_the_new_file_is_written_leaves_nothing_beside_it)
+{
+    // Ctrl-C, a kill or a closed terminal while the new file is written: the
+    // tool ends by the signal once that file is in place, whole, and nothing
+    // is left beside it. Job control, so that the tool in the background does
+    // not ignore SIGINT.
+    for (const auto& [signal_name, status] :
+         {std::pair<std::string, int>{"INT", 130}, {"TERM", 143}, {"HUP", 129}}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        write_file(folder.file("out.8xp"), earlier_output);
+        const script_run run =
+            run_script(folder.path(), "set -m; " + stopped_tool() +
+                                          R"( "$TOOL" in.obj out.8xp HELLO > /dev/null 2>&1 &)" +
+                                          wait_until_stopped + "\n kill -" + signal_name +
+                                          R"( "$tool"; kill -CONT "$tool"; wait $!; echo "status $?" )");
+        EXPECT_EQ(run.output, "status " + std::to_string(status) + "\n") << signal_name;
+        EXPECT_EQ(read_file(folder.file("out.8xp")), hello_program()) << signal_name;
+        EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"in.obj", "out.8xp"})) << signal_name;
+    }
 }
 
 }  // namespace

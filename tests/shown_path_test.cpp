@@ -57,6 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "a\xC2\x9B"
                   "2J",
                   "a\\xC2\\x9B2J"},
+        // Characters that show nothing or turn the text around them: a path
+        // holding one would read as another.
+        path_case{"zero_width_and_direction_marks",
+                  "b.8x\xE2\x80\x8Bp \xE2\x80\x8F \xE2\x80\xAE \xE2\x81\xA9",
+                  "b.8x\\xE2\\x80\\x8Bp \\xE2\\x80\\x8F \\xE2\\x80\\xAE \\xE2\\x81\\xA9"},
+        path_case{"line_and_paragraph_separators",
+                  "a\xE2\x80\xA8"
+                  "b\xE2\x80\xA9"
+                  "c",
+                  "a\\xE2\\x80\\xA8b\\xE2\\x80\\xA9c"},
+        path_case{"neighbours_of_those_as_given",
+                  "\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+                  "\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
         path_case{"bytes_that_are_no_utf8", "\xE9t\xE9 \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xE2\x82",
                   "\\xE9t\\xE9 \\xC0\\xAF \\xED\\xA0\\x80 \\xF4\\x90\\x80\\x80 \\xE2\\x82"},
         path_case{"longest_shown_whole", std::string(1024, 'a'), std::string(1024, 'a')},

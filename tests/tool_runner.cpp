@@ -4,6 +4,7 @@
 #include "start_program.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <csignal>
@@ -84,6 +85,12 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
             setrlimit(RLIMIT_FSIZE, &limit);
             if (!launcher().empty()) {
                 signal(SIGXFSZ, SIG_IGN);
+            }
+        }
+        if (options.as_nobody && geteuid() == 0) {
+            constexpr gid_t nobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+                return false;
             }
         }
         return true;

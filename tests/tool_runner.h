@@ -20,6 +20,9 @@ struct tool_options {
     // with later runs, in place of input; -1 for none.
     int input_descriptor = -1;
     long file_size_limit = -1;  // bytes the tool may write to any file, -1 for no limit
+    // As root, the tool runs as nobody (65534, no other groups), for whom
+    // the modes of files hold; as anyone else, as they are.
+    bool as_nobody = false;
 };
 
 // The tool that the tests run: the one named by VEZ3K_TEST_TOOL in the

@@ -74,6 +74,13 @@ inline const std::string input_not_read = "Error reading inputfile\n";
 inline const std::string output_not_written = "Error writing outputfile\n";
 inline const std::string warnings_as_errors = "Error warnings treated as errors\n";
 
+// Why an output was left alone, after "vez3k: PATH" on standard error.
+inline const std::string not_a_program_file_reason =
+    ": is not a calculator file: not replaced; remove it first or name the output NAME.8xp\n";
+inline const std::string changed_while_written_reason =
+    ": was changed by another program while the program file was being written: not replaced\n";
+inline const std::string block_device_reason = ": is a block device: not written\n";
+
 // What opens a warning on standard error that is about no line of the text.
 inline const std::string warning_prefix = "vez3k: warning: ";
 // What every warning about the program name ends with.

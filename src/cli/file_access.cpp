@@ -51,17 +51,13 @@ bool next_temporary_name(const file_place& place, unsigned long long& seed, char
     return true;
 }
 
-bool same_file(const file_identity& a, const file_identity& b)
-{
-    return a.device != unknown_device && a.device == b.device && a.number == b.number;
-}
-
 // An overlay shows one file with other device numbers through its merged
 // view and through its upper folder: there only the bytes tell that it is
 // the input. An empty file loses nothing, and is never taken for the input.
-bool holds_input(const file_place& place, const file_facts& facts, const content_digest& input)
+bool holds_input(file_system& files, const file_place& place, const file_facts& facts,
+                 const content_digest& input)
 {
-    if (input.size == 0 || facts.size != input.size) {
+    if (facts.kind != file_kind::regular || input.size == 0 || facts.size != input.size) {
         return false;
     }
     class digest_reader final : public contents_reader {
@@ -73,7 +69,7 @@ bool holds_input(const file_place& place, const file_facts& facts, const content
         }
         content_digest contents{};
     } reader;
-    switch (read_contents(place, facts.identity, reader)) {
+    switch (files.read_contents(place, facts.identity, reader)) {
     case contents_read::whole:
         return same_digest(reader.contents, input);
     case contents_read::not_opened:
@@ -86,9 +82,14 @@ bool holds_input(const file_place& place, const file_facts& facts, const content
 }
 
 // Whether a file begins as every calculator file does: most likely the
-// tool's own earlier output under a name that does not show it.
-bool starts_as_program_file(const file_place& place, const file_facts& facts)
+// tool's own earlier output under a name that does not show it. A file that
+// cannot be read cannot be told from one that is no program: it is not
+// replaced either.
+bool starts_as_program_file(file_system& files, const file_place& place, const file_facts& facts)
 {
+    if (facts.kind != file_kind::regular || facts.size < program_file_signature_length) {
+        return false;
+    }
     class head_reader final : public contents_reader {
     public:
         bool take(const unsigned char* bytes, std::size_t count) override
@@ -102,54 +103,156 @@ bool starts_as_program_file(const file_place& place, const file_facts& facts)
         unsigned char head[program_file_signature_length]{};
         std::size_t length = 0;
     } reader;
-    // A file that cannot be read cannot be told from one that is no
-    // program: it is not replaced either.
-    return read_contents(place, facts.identity, reader) == contents_read::whole &&
+    return files.read_contents(place, facts.identity, reader) == contents_read::whole &&
            reader.length == program_file_signature_length &&
            std::memcmp(reader.head, program_file_signature, program_file_signature_length) == 0;
 }
 
-// An object file, a source or anything else the user keeps, named as the
-// output by a slip such as vez3k *.obj, is not replaced. What may be is a
-// file named NAME.8xp, an earlier program file under another name, an empty
-// file, and anything that is no ordinary file.
-bool keeps_something_else(const char* path, const file_place& place, const file_facts& facts)
+// The name of the file that would be replaced: where a symbolic link was
+// followed, the name of the file it leads to, not the link's.
+bool named_as_program(const char* path, const file_place& place)
 {
-    return facts.kind == file_kind::regular && facts.size > 0 && !has_program_file_ending(path) &&
-           !starts_as_program_file(place, facts);
+    if (place.only_by_following) {
+        return has_program_file_ending(path);
+    }
+    return has_program_file_ending(place.name + place.last_component);
 }
 
-open_failure refusal(const char* path, const file_place& place, const file_facts& facts,
-                     const object_file& input, const content_digest& input_contents)
+// Takes in the first bytes of a file, up to the room given.
+class head_keeper final : public contents_reader {
+public:
+    head_keeper(unsigned char* room, std::size_t capacity) : room_(room), capacity_(capacity) {}
+    bool take(const unsigned char* bytes, std::size_t count) override
+    {
+        const std::size_t taken = count < capacity_ - size ? count : capacity_ - size;
+        std::memcpy(room_ + size, bytes, taken);
+        size += taken;
+        return size < capacity_;
+    }
+    std::size_t size = 0;
+
+private:
+    unsigned char* room_;
+    std::size_t capacity_;
+};
+
+}  // namespace
+
+bool name_is_enough(const file_facts& old, bool named_as_program)
 {
-    if (facts.kind == file_kind::missing) {
+    return old.link_count <= 1 && named_as_program;
+}
+
+file_failure refusal_of(const file_facts& old, const output_evidence& evidence)
+{
+    if (old.kind == file_kind::missing) {
         return {};
     }
-    if (same_file(facts.identity, input.identity) ||
-        (facts.kind == file_kind::regular && holds_input(place, facts, input_contents))) {
-        return {open_cause::is_the_input, 0};
+    if (evidence.is_the_input) {
+        return {file_problem::is_the_input, 0};
     }
-    if (facts.own_stream != open_cause::none) {
-        return {facts.own_stream, 0};
+    if (old.own_stream != file_problem::none) {
+        return {old.own_stream, 0};
     }
-    if (facts.kind == file_kind::directory) {
+    if (old.kind == file_kind::directory) {
         return system_failure(EISDIR);
     }
-    if (keeps_something_else(path, place, facts)) {
-        return {open_cause::not_a_calculator_file, 0};
+    if (old.kind == file_kind::block_device) {
+        return {file_problem::is_a_block_device, 0};
+    }
+    // An object file, a source or anything else the user keeps, named as
+    // the output by a slip such as vez3k *.obj, is not replaced. What may be
+    // is a file named NAME.8xp, an earlier program file under another name,
+    // an empty file, and anything that is no ordinary file. A file with other
+    // hard links may be known by another name: only its bytes tell.
+    if (old.kind == file_kind::regular && old.size > 0 && !name_is_enough(old, evidence.named_as_program) &&
+        !evidence.starts_as_program) {
+        return {file_problem::not_a_calculator_file, 0};
+    }
+    // A read-only output stays refused, even where its folder would take a
+    // new file in its place.
+    if (old.kind == file_kind::regular && old.not_writable != 0) {
+        return system_failure(old.not_writable);
     }
     return {};
 }
 
-// The one failure to make a new file beside the output after which the
-// output is written in place: a folder that takes no new file.
-bool folder_takes_no_new_file(const open_failure& failure)
+output_route route_for(const file_facts& old, const file_place& place)
 {
-    const int error = failure.system_error;
-    return failure.cause == open_cause::system_error && (error == EACCES || error == EPERM || error == EROFS);
+    switch (old.kind) {
+    case file_kind::missing:
+        return output_route::replaced;
+    case file_kind::other:
+        // Devices, pipes and sockets are written as they are, and never removed.
+        return output_route::device;
+    case file_kind::directory:
+    case file_kind::block_device:
+        return output_route::refused;
+    case file_kind::regular:
+        break;
+    }
+    // Other hard links keep sharing the file only when it is written in
+    // place; a file that only following the path leads to has no folder to
+    // put a new file in; attributes that cannot even be read could not be
+    // copied either.
+    if (old.link_count > 1 || place.only_by_following || old.attributes == attribute_state::unknown) {
+        return output_route::in_place;
+    }
+    return output_route::replaced;
 }
 
-}  // namespace
+bool folder_takes_no_new_file(const file_failure& failure)
+{
+    const int error = failure.system_error;
+    return failure.cause == file_problem::system_error &&
+           (error == EACCES || error == EPERM || error == EROFS);
+}
+
+unsigned int first_mode(const file_facts* old, const runner_ids& runner)
+{
+    // A new output gets what the umask leaves of 0666. A replacement may
+    // show the old file's permission bits from the start when it has the old
+    // one's owner and group, and the old one had no ACL to narrow them: it
+    // then grants nobody anything the old one did not. Otherwise it is for
+    // its owner's eyes only until it has taken on the old file's rights.
+    if (old == nullptr) {
+        return 0666;
+    }
+    const bool same_ids = old->owner == runner.user && old->group == runner.group;
+    return old->attributes == attribute_state::none && same_ids ? old->mode & 0777 : 0600;
+}
+
+bool must_make_again(unsigned int mode, const file_facts& old, const file_facts& created)
+{
+    // With a group or an ACL of the folder's, a new file must not show the
+    // old mode even while it is empty, since whoever opens it now may read
+    // what is written later.
+    const bool given_more_by_folder =
+        created.group != old.group || created.attributes != attribute_state::none;
+    return mode != 0600 && given_more_by_folder;
+}
+
+unsigned int mode_to_take_on(const file_facts& old, bool owner_kept)
+{
+    // Set-ID bits were given for one owner and group: the group is always
+    // kept (or the file is written in place), the owner not always.
+    return owner_kept ? old.mode : old.mode & ~04000u;
+}
+
+bool may_stay_behind(const char* attribute)
+{
+    // File capabilities go with every change of a file's contents, and only
+    // a privileged process may give them: like the set-ID bits, they are
+    // kept where the process may keep them.
+    return std::strcmp(attribute, "security.capability") == 0;
+}
+
+bool gives_back_set_id_bits(const file_facts& old, const runner_ids& runner)
+{
+    // A write takes the set-ID bits from a file unless the writer is
+    // privileged; its owner may give them back.
+    return (old.mode & 06000u) != 0 && old.owner == runner.user;
+}
 
 object_file::~object_file()
 {
@@ -159,7 +262,7 @@ object_file::~object_file()
 namespace {
 
 // A folder is no object file, whichever way it was given.
-open_failure refuse_a_folder(const open_failure& failure, file_kind kind, object_file& file)
+file_failure refuse_a_folder(const file_failure& failure, file_kind kind, object_file& file)
 {
     if (failure.failed()) {
         return failure;
@@ -168,23 +271,24 @@ open_failure refuse_a_folder(const open_failure& failure, file_kind kind, object
         close_object_file(file);
         return system_failure(EISDIR);
     }
+    file.regular = kind == file_kind::regular;
     return {};
 }
 
 }  // namespace
 
-open_failure open_object_file(const char* path, object_file& file)
+file_failure open_object_file(const char* path, object_file& file)
 {
     file_kind kind = file_kind::missing;
-    const open_failure failure = open_for_reading(path, file.file, kind, file.identity);
+    const file_failure failure = open_for_reading(path, file.file, kind, file.identity);
     return refuse_a_folder(failure, kind, file);
 }
 
-open_failure open_standard_input_as_object_file(object_file& file)
+file_failure open_standard_input_as_object_file(object_file& file)
 {
     hold_standard_input();
     file_kind kind = file_kind::missing;
-    const open_failure failure = open_standard_input(file.file, kind, file.identity);
+    const file_failure failure = open_standard_input(file.file, kind, file.identity);
     return refuse_a_folder(failure, kind, file);
 }
 
@@ -209,173 +313,261 @@ bool program_file::held_bytes::put_bytes(const unsigned char* bytes, std::size_t
     return true;
 }
 
-open_failure program_file::open(const char* path, const object_file& input,
+file_failure program_file::open(const char* path, const file_identity& input,
                                 const content_digest& input_contents)
 {
-    get_ready_to_write();
-    open_failure failure = find_output(path, place_, old_);
+    files_.get_ready_to_write();
+    file_failure failure = files_.find_output(path, place_, old_);
     if (!failure.failed()) {
-        failure = refusal(path, place_, old_, input, input_contents);
+        output_evidence evidence;
+        evidence.is_the_input =
+            same_identity(old_.identity, input) || holds_input(files_, place_, old_, input_contents);
+        evidence.named_as_program = named_as_program(path, place_);
+        // The bytes are read only where the name does not settle it.
+        evidence.starts_as_program =
+            !name_is_enough(old_, evidence.named_as_program) && starts_as_program_file(files_, place_, old_);
+        failure = refusal_of(old_, evidence);
     }
     if (!failure.failed()) {
-        failure = choose_the_way();
+        failure = choose_route();
     }
     if (failure.failed()) {
-        release_place(place_);
+        files_.release_place(place_);
     }
     return failure;
 }
 
-open_failure program_file::choose_the_way()
+file_failure program_file::choose_route()
 {
-    switch (old_.kind) {
-    case file_kind::missing:
-        return open_replacement(nullptr);
-    case file_kind::other:
-        // Devices, pipes and sockets are written as they are, and never removed.
-        return open_where_it_is(way::device);
-    case file_kind::directory:
-    case file_kind::regular:
+    if (old_.kind == file_kind::regular && old_.link_count <= 1 && !place_.only_by_following) {
+        old_.attributes = files_.attributes_of(place_);
+    }
+    switch (route_for(old_, place_)) {
+    case output_route::refused:
+        // refusal_of has turned away all that comes here but a block device.
+        return {file_problem::is_a_block_device, 0};
+    case output_route::device:
+        return open_where_it_is(route::device);
+    case output_route::in_place:
+        return open_where_it_is(route::in_place);
+    case output_route::replaced:
         break;
     }
-    // A read-only output stays refused, even where its folder would take a
-    // new file in its place.
-    if (old_.not_writable != 0) {
-        return system_failure(old_.not_writable);
-    }
-    // Other hard links keep sharing the file only when it is written in
-    // place; a file that only following the path leads to has no folder to
-    // put a new file in.
-    if (old_.link_count > 1 || place_.only_by_following) {
-        return open_where_it_is(way::in_place);
-    }
-    // Attributes that cannot even be read could not be copied either.
-    old_.attributes = attributes_of(place_);
-    if (old_.attributes == attribute_state::unknown) {
-        return open_where_it_is(way::in_place);
-    }
-    const open_failure failure = open_replacement(&old_);
-    if (folder_takes_no_new_file(failure)) {
-        return open_where_it_is(way::in_place);
+    const file_facts* old = old_.kind == file_kind::missing ? nullptr : &old_;
+    const file_failure failure = open_replacement(old);
+    if (old != nullptr && folder_takes_no_new_file(failure)) {
+        return open_where_it_is(route::in_place);
     }
     // No room, no inode, a name too long, names exhausted, no memory: the
     // old output stays as it was, and nothing is left beside it.
     return failure;
 }
 
-open_failure program_file::open_replacement(const file_facts* old)
+file_failure program_file::open_replacement(const file_facts* old)
 {
-    unsigned long long seed = temporary_name_seed();
+    const runner_ids runner = files_.runner();
+    unsigned int mode = first_mode(old, runner);
+    unsigned long long seed = files_.temporary_name_seed();
     for (int attempt = 0; attempt < temporary_name_attempts; ++attempt) {
         if (!next_temporary_name(place_, seed, temporary_)) {
             return system_failure(ENAMETOOLONG);
         }
-        const open_failure failure = create_beside(place_, temporary_, old, file_, written_);
-        if (!failure.failed()) {
-            way_ = way::replacing;
-            return {};
+        const file_failure failure = files_.create_beside(place_, temporary_, mode, file_, written_);
+        if (failure.cause == file_problem::system_error && failure.system_error == EEXIST) {
+            continue;
         }
-        if (failure.cause != open_cause::system_error || failure.system_error != EEXIST) {
+        if (failure.failed()) {
             return failure;
         }
+        files_.hold_ending_signals(true);
+        if (old != nullptr && must_make_again(mode, *old, written_)) {
+            files_.close(file_);
+            file_ = no_native_file;
+            files_.remove_if_still(place_, temporary_, written_.identity);
+            files_.hold_ending_signals(false);
+            mode = 0600;
+            continue;
+        }
+        route_ = route::replacing;
+        return {};
     }
     // Every name tried was taken.
     return system_failure(EEXIST);
 }
 
-open_failure program_file::open_where_it_is(way chosen)
+file_failure program_file::open_where_it_is(route chosen)
 {
-    const open_failure failure = open_in_place(place_, old_, file_);
+    file_facts now{};
+    const file_failure failure = files_.open_in_place(place_, old_, file_, now);
+    if (failure.failed()) {
+        return failure;
+    }
+    route_ = chosen;
+    written_into_ = false;
+    old_bytes_size_ = 0;
+    if (chosen == route::in_place) {
+        // Held now: what another run wrote meanwhile is the old file.
+        now.attributes = old_.attributes;
+        old_ = now;
+        head_keeper keeper(old_bytes_, sizeof old_bytes_);
+        const std::size_t wanted =
+            old_.size < sizeof old_bytes_ ? static_cast<std::size_t>(old_.size) : sizeof old_bytes_;
+        if (wanted > 0 && (files_.read_contents(place_, old_.identity, keeper) != contents_read::whole ||
+                           keeper.size < wanted)) {
+            files_.close(file_);
+            file_ = no_native_file;
+            route_ = route::closed;
+            return {file_problem::not_readable_to_keep, 0};
+        }
+        old_bytes_size_ = keeper.size;
+    }
+    written_ = old_;
+    return {};
+}
+
+file_failure program_file::finish()
+{
+    file_failure failure = contents_.intact() ? file_failure{} : system_failure(EFBIG);
     if (!failure.failed()) {
-        way_ = chosen;
-        written_ = old_;
-        written_into_ = false;
+        failure = route_ == route::replacing ? write_replacement() : write_where_it_is();
     }
-    return failure;
-}
-
-int program_file::finish()
-{
-    int error = contents_.intact() ? 0 : EFBIG;
-    if (error == 0) {
-        error = way_ == way::replacing ? write_replacement() : write_where_it_is();
-    }
-    if (error != 0) {
+    if (failure.failed()) {
         discard();
-        return error;
+        return failure;
     }
-    way_ = way::closed;
-    release_place(place_);
-    return 0;
+    route_ = route::closed;
+    files_.release_place(place_);
+    return {};
 }
 
-int program_file::write_replacement()
+program_file::taken_on program_file::take_on_old()
 {
-    int error = write_whole(file_, contents_.bytes(), contents_.size());
-    if (error == 0 && old_.kind == file_kind::regular && !take_on(place_, old_, written_, file_)) {
+    bool owner_kept = written_.owner == old_.owner;
+    bool group_kept = written_.group == old_.group;
+    if (!owner_kept || !group_kept) {
+        if (files_.set_owner(file_, &old_.owner, old_.group) == 0) {
+            owner_kept = group_kept = true;
+        } else if (!group_kept && files_.set_owner(file_, nullptr, old_.group) == 0) {
+            group_kept = true;
+        }
+    }
+    // A new file of another group would widen one group's rights and drop
+    // another's.
+    if (!group_kept) {
+        return taken_on::not_all;
+    }
+    const bool with_attributes =
+        old_.attributes != attribute_state::none || written_.attributes != attribute_state::none;
+    if (with_attributes && !files_.copy_attributes(place_, file_, may_stay_behind)) {
+        return taken_on::not_all;
+    }
+    // Last, after the last write, which would take the set-ID bits again.
+    const unsigned int mode = mode_to_take_on(old_, owner_kept);
+    if ((with_attributes || mode != written_.mode) && files_.set_mode(file_, mode) != 0) {
+        return taken_on::not_all;
+    }
+    return taken_on::all;
+}
+
+file_failure program_file::write_replacement()
+{
+    int error = files_.write_at(file_, 0, contents_.bytes(), contents_.size());
+    if (error == 0 && old_.kind == file_kind::regular && take_on_old() == taken_on::not_all) {
         // The new file cannot take on all that the old one had: the old one
         // is written in place instead, as careful editors do, so that no
         // right is widened or dropped.
         discard_replacement();
-        const open_failure failure = open_where_it_is(way::in_place);
-        if (failure.failed()) {
-            return failure.cause == open_cause::system_error ? failure.system_error : EACCES;
-        }
-        return write_where_it_is();
+        const file_failure failure = open_where_it_is(route::in_place);
+        return failure.failed() ? failure : write_where_it_is();
     }
-    const int closed = close_file(file_);
+    const int closed = files_.close(file_);
     file_ = no_native_file;
     if (error == 0) {
         error = closed;
     }
-    return error == 0 ? put_in_place(place_, temporary_) : error;
+    if (error != 0) {
+        return system_failure(error);
+    }
+    // Only what was checked is replaced: nothing, where there was nothing.
+    const file_facts* replaced = old_.kind == file_kind::missing ? nullptr : &old_;
+    const file_failure failure = files_.put_in_place(place_, temporary_, replaced);
+    if (!failure.failed()) {
+        files_.hold_ending_signals(false);
+        route_ = route::closed;
+    }
+    return failure;
 }
 
-int program_file::write_where_it_is()
+file_failure program_file::write_where_it_is()
 {
-    const bool ordinary = way_ == way::in_place;
     const std::size_t size = contents_.size();
-    // The room is reserved first: a disk too full for the new file changes
-    // nothing, and the other names of a hard-linked file keep the old one.
-    int error = ordinary ? reserve_length(file_, old_.size, size) : 0;
-    if (error == 0) {
-        written_into_ = true;
-        error = write_whole(file_, contents_.bytes(), size);
+    int error = 0;
+    if (route_ == route::device) {
+        error = files_.write_at(file_, 0, contents_.bytes(), size);
+    } else {
+        // The room is reserved first: a disk too full for the new file
+        // changes nothing. Where the file system reserves none, the old bytes
+        // kept are what a failed write is undone with.
+        error = files_.reserve_length(file_, old_.size, size);
+        if (error == EOPNOTSUPP) {
+            error = 0;
+        }
+        if (error == 0) {
+            written_into_ = true;
+            error = files_.write_at(file_, 0, contents_.bytes(), size);
+        }
+        if (error == 0) {
+            error = files_.cut_to_length(file_, size);
+        }
+        if (error != 0) {
+            put_back_old_bytes();
+        } else if (gives_back_set_id_bits(old_, files_.runner())) {
+            files_.set_mode(file_, old_.mode);
+        }
     }
-    if (error == 0 && ordinary) {
-        error = cut_to_length(file_, size);
-    }
-    if (error == 0 && ordinary) {
-        restore_after_write(file_, old_);
-    }
-    const int closed = close_file(file_);
+    const int closed = files_.close(file_);
     file_ = no_native_file;
-    return error == 0 ? closed : error;
+    route_ = route::closed;
+    if (error == 0) {
+        error = closed;
+    }
+    return error == 0 ? file_failure{} : system_failure(error);
+}
+
+void program_file::put_back_old_bytes()
+{
+    if (!written_into_) {
+        return;
+    }
+    files_.write_at(file_, 0, old_bytes_, old_bytes_size_);
+    files_.cut_to_length(file_, old_.size);
+    written_into_ = false;
 }
 
 void program_file::discard_replacement()
 {
     if (file_ != no_native_file) {
-        close_file(file_);
+        files_.close(file_);
         file_ = no_native_file;
     }
-    remove_if_still(place_, temporary_, written_.identity);
-    way_ = way::closed;
+    files_.remove_if_still(place_, temporary_, written_.identity);
+    files_.hold_ending_signals(false);
+    route_ = route::closed;
 }
 
 void program_file::discard()
 {
-    if (way_ == way::replacing) {
+    if (route_ == route::replacing) {
         discard_replacement();
     }
     if (file_ != no_native_file) {
-        close_file(file_);
+        // What a broken-off write left in a file written in place is undone.
+        if (route_ == route::in_place) {
+            put_back_old_bytes();
+        }
+        files_.close(file_);
         file_ = no_native_file;
     }
-    // What a broken-off write left in an ordinary file goes with it.
-    if (way_ == way::in_place && written_into_) {
-        remove_if_still(place_, nullptr, written_.identity);
-    }
-    way_ = way::closed;
-    release_place(place_);
+    route_ = route::closed;
+    files_.release_place(place_);
 }

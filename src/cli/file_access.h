@@ -16,6 +16,7 @@
 struct object_file {
     native_file file = no_native_file;
     file_identity identity{};
+    bool regular = false;  // an ordinary file, not a pipe or a device
 
     object_file() = default;
     object_file(const object_file&) = delete;
@@ -24,22 +25,63 @@ struct object_file {
 };
 
 // Fails for a path that cannot be opened for reading, and for a directory.
-open_failure open_object_file(const char* path, object_file& file);
+file_failure open_object_file(const char* path, object_file& file);
 // Standard input as the object file. Closing it leaves standard input as it
 // is; a closed standard input fails every read, as it would have.
-open_failure open_standard_input_as_object_file(object_file& file);
+file_failure open_standard_input_as_object_file(object_file& file);
 void close_object_file(object_file& file);
+
+// What the tool decides about an output, as plain functions of what it
+// found, so that each rule reads, and is tested, apart from the file system.
+
+// What is done with an output that exists.
+enum class output_route : unsigned char { refused, replaced, in_place, device };
+
+// What the refusal rests on beyond the file's own facts.
+struct output_evidence {
+    bool is_the_input = false;       // the object file, or a file holding just its bytes
+    bool named_as_program = false;   // the name of the file replaced ends in .8xp
+    bool starts_as_program = false;  // it begins as every program file does
+};
+
+// Whether the name of the file that would be replaced is enough to replace
+// it, whatever it holds: a .8xp name that is its only one.
+bool name_is_enough(const file_facts& old, bool named_as_program);
+// Why an existing output is not written at all; none when it may be.
+file_failure refusal_of(const file_facts& old, const output_evidence& evidence);
+// How an existing output that is not refused is written, before a new file
+// is tried beside it.
+output_route route_for(const file_facts& old, const file_place& place);
+// Whether a failure to make a new file beside the output is one after which
+// the output is written in place: a folder that takes no new file.
+bool folder_takes_no_new_file(const file_failure& failure);
+// The mode a new file beside the output starts with: old is the file it
+// replaces, null for none.
+unsigned int first_mode(const file_facts* old, const runner_ids& runner);
+// Whether a new file made with mode must be made again for its owner only:
+// the folder gave it a group or attributes of its own.
+bool must_make_again(unsigned int mode, const file_facts& old, const file_facts& created);
+// The mode a replacement takes on last: the old mode, without the
+// set-user-ID bit when the owner could not be kept.
+unsigned int mode_to_take_on(const file_facts& old, bool owner_kept);
+// Whether an old attribute may stay behind when the new file cannot be given
+// it: file capabilities, which only a privileged process may give.
+bool may_stay_behind(const char* attribute);
+// Whether a file written in place gets its set-ID bits back after the write
+// took them: only from its owner.
+bool gives_back_set_id_bits(const file_facts& old, const runner_ids& runner);
 
 // The program file, held in memory while it is written and handed to the
 // file system in one piece by finish(). An ordinary file is written as a new
-// file beside the old one, which takes on the old one's owner, mode and
-// extended attributes and then its place: whatever fails, the old one is
-// kept. Devices and pipes, files with other hard links, and files in a folder
-// that takes no new file are written in place. Discarded when it goes out of
-// scope unfinished.
+// file beside the old one, which takes on the old one's owner, group, mode
+// and extended attributes and then its place: whatever fails, the old one is
+// kept. Devices and pipes, files with other hard links, files in a folder
+// that takes no new file and files whose group a new one could not have are
+// written in place, their old bytes kept to be put back. Discarded when it
+// goes out of scope unfinished.
 class program_file {
 public:
-    program_file() = default;
+    explicit program_file(file_system& files = platform_file_system()) : files_(files) {}
     program_file(const program_file&) = delete;
     program_file& operator=(const program_file&) = delete;
     ~program_file() { discard(); }
@@ -47,17 +89,17 @@ public:
     // Fails, and changes nothing, when the output cannot be written, when it
     // is the object file itself or holds just the bytes read from it (the
     // input under a name that does not show it), when it is the tool's own
-    // standard output or standard error, and when it is a symbolic link to
-    // nothing.
-    open_failure open(const char* path, const object_file& input, const content_digest& input_contents);
+    // standard output or standard error, a block device, or a symbolic link
+    // to nothing.
+    file_failure open(const char* path, const file_identity& input, const content_digest& input_contents);
     // What the writer writes into.
     byte_sink& stream() { return contents_; }
-    // Writes the file out and puts it in place: 0, or an errno value. The old
-    // output is then as it was, unless the write into it in place broke off.
-    int finish();
+    // Writes the file out and puts it in place. Whatever fails, the old
+    // output is then as it was.
+    file_failure finish();
     // Gives up an unfinished file and removes what was written of it. A
     // device or a pipe is never removed, nor a name that no longer names the
-    // file written.
+    // file written, nor the output itself.
     void discard();
 
 private:
@@ -75,23 +117,34 @@ private:
         bool intact_ = true;
     };
 
-    enum class way : unsigned char { closed, replacing, in_place, device };
+    // How the output is being written: not at all, as a replacement made
+    // beside it, into the file itself, or into a device or a pipe.
+    enum class route : unsigned char { closed, replacing, in_place, device };
+    // What a replacement could take on of the old file.
+    enum class taken_on : unsigned char { all, not_all };
 
-    open_failure choose_the_way();
-    open_failure open_replacement(const file_facts* old);
-    open_failure open_where_it_is(way chosen);
-    int write_replacement();
-    int write_where_it_is();
+    file_failure choose_route();
+    file_failure open_replacement(const file_facts* old);
+    file_failure open_where_it_is(route chosen);
+    taken_on take_on_old();
+    file_failure write_replacement();
+    file_failure write_where_it_is();
+    void put_back_old_bytes();
     void discard_replacement();
 
+    file_system& files_;
     held_bytes contents_;
-    way way_ = way::closed;
+    route route_ = route::closed;
     native_file file_ = no_native_file;
     bool written_into_ = false;             // bytes have reached the file written in place
     file_place place_;                      // where the output is
     file_facts old_;                        // what it was
     file_facts written_;                    // the file written: the replacement, or the output
     char temporary_[file_path_capacity]{};  // the replacement's name beside the output
+    // The first bytes of a file written in place, as many as the new file
+    // can cover: what is put back should the write fail.
+    unsigned char old_bytes_[largest_program_file_size];
+    std::size_t old_bytes_size_ = 0;
 };
 
 #endif

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-file_source::file_source(native_file file) : file_(file) {}
+file_source::file_source(native_file file, bool ordinary_file) : file_(file), ordinary_file_(ordinary_file) {}
 
 byte_block file_source::next_block()
 {
@@ -16,6 +16,9 @@ byte_block file_source::next_block()
         return {buffer_, 0, ending_, read_error_};
     }
     const auto size = static_cast<std::size_t>(count);
+    if (ordinary_file_ && size < sizeof buffer_) {
+        ending_ = end_of_input;
+    }
     add_to_digest(digest_, buffer_, size);
     return {buffer_, size, 0};
 }

@@ -13,13 +13,16 @@ constexpr std::size_t file_stream_buffer_size = 131072;
 
 class file_source final : public byte_source {
 public:
-    explicit file_source(native_file file);
+    // An ordinary file has ended where a read gives less than was asked:
+    // it is not read once more to be told so.
+    file_source(native_file file, bool ordinary_file);
     byte_block next_block() override;
     // Every byte read from the file so far.
     const content_digest& digest() const { return digest_; }
 
 private:
     native_file file_;
+    bool ordinary_file_;
     content_digest digest_{};
     int ending_ = 0;  // end_of_input or read_failed once met: what every later call returns
     int read_error_ = 0;

@@ -20,17 +20,19 @@ struct file_identity {
 // on Windows): no other file is the same.
 constexpr unsigned long long unknown_device = ~0ull;
 
+// Whether two identities name one file: the one compare of identities, on
+// every platform. A file without an identity is the same as no other.
+inline bool same_identity(const file_identity& a, const file_identity& b)
+{
+    return a.device != unknown_device && a.device == b.device && a.number == b.number;
+}
+
 // Room for a path, and for a temporary file's name beside the output.
 constexpr std::size_t file_path_capacity = 4096;
 
 // A file the layer has open: a descriptor, or a handle.
 using native_file = std::intptr_t;
 constexpr native_file no_native_file = -1;
-
-// Why a file could not be opened: the system's own error number, or a
-// reason of the tool's. The conversion words it in the run's report.
-using open_cause = file_problem;
-using open_failure = file_failure;
 
 // Where the output is: a folder held open where the platform can, and a name
 // in it. Without a folder, name is the path as the system is to take it.
@@ -43,7 +45,7 @@ struct file_place {
     bool only_by_following = false;
 };
 
-enum class file_kind : unsigned char { missing, regular, directory, other };
+enum class file_kind : unsigned char { missing, regular, directory, block_device, other };
 
 // Whether a file carries extended attributes (ACLs among them) that a new
 // file would have to take on.
@@ -55,33 +57,40 @@ struct file_facts {
     file_identity identity{};
     unsigned long long size = 0;
     unsigned long long link_count = 0;
-    open_cause own_stream = open_cause::none;  // is_standard_output or is_standard_error
-    int not_writable = 0;                      // why it may not be written, 0 when it may
-    unsigned int mode = 0;                     // permission bits, set-ID bits included
+    file_problem own_stream = file_problem::none;  // is_standard_output or is_standard_error
+    int not_writable = 0;                          // why it may not be written, 0 when it may
+    unsigned int mode = 0;                         // permission bits, set-ID bits included
     unsigned long long owner = 0;
     unsigned long long group = 0;
     attribute_state attributes = attribute_state::none;
+    // When its bytes last changed, in nanoseconds: a file put at the name
+    // since may have been given the old one's number.
+    unsigned long long modified = 0;
+};
+
+// Whether a file is still the one those facts describe: the same file, its
+// length and its bytes unchanged.
+inline bool still_as_found(const file_facts& found, const file_facts& now)
+{
+    return same_identity(found.identity, now.identity) && found.size == now.size &&
+           found.modified == now.modified;
+}
+
+// Who the tool runs as: the owner and group a new file gets.
+struct runner_ids {
+    unsigned long long user = 0;
+    unsigned long long group = 0;
 };
 
 // The object file: the open file, what it is, and which file.
-open_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity);
+file_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity);
 // The same for standard input: a file of its own on it, which may be closed
 // while standard input stays open.
-open_failure open_standard_input(native_file& file, file_kind& kind, file_identity& identity);
+file_failure open_standard_input(native_file& file, file_kind& kind, file_identity& identity);
 // Up to count bytes, as many as there are: how many, 0 at the end, or -1
 // when reading failed, with errno saying why.
 long long read_some(native_file file, unsigned char* bytes, std::size_t count);
-
-// Makes ready for writing the output: a file grown past the limit set on the
-// process is then a write that fails, reported like any other.
-void get_ready_to_write();
-
-// Finds where path leads, following symbolic links to the file they name, so
-// that a link as the output stays a link, and what is there now (all but its
-// attributes). A link to nothing is refused.
-open_failure find_output(const char* path, file_place& place, file_facts& facts);
-void release_place(file_place& place);
-attribute_state attributes_of(const file_place& place);
+int close_file(native_file file);
 
 // What read_contents hands a file's bytes to, a block at a time, in order.
 class contents_reader {
@@ -95,41 +104,80 @@ protected:
 
 // How much of a file could be read: whole also when the reader stopped it.
 enum class contents_read : unsigned char { whole, not_opened, cut_short };
-contents_read read_contents(const file_place& place, const file_identity& expected, contents_reader& reader);
 
-// Creates name beside the output, exclusively, so that no other file is
-// ever written or removed under it: EEXIST when the name is taken. For a
-// replacement, old is the file it replaces, and nobody but its owner may
-// read the new file until it has taken on what old had. created tells what
-// the new file is.
-open_failure create_beside(const file_place& place, const char* name, const file_facts* old,
-                           native_file& file, file_facts& created);
-// Opens the output itself for writing, changing nothing yet; it must still
-// be the file that old describes.
-open_failure open_in_place(const file_place& place, const file_facts& old, native_file& file);
+// Whether an attribute the new file could not be given may stay behind.
+using attribute_judge = bool (*)(const char* name);
 
-// Each returns 0, or an errno value. A reservation that fails leaves the
-// file at its old length.
-int reserve_length(native_file file, unsigned long long old_length, unsigned long long length);
-int write_whole(native_file file, const unsigned char* bytes, std::size_t count);
-int cut_to_length(native_file file, unsigned long long length);
-int close_file(native_file file);
+// The calls the output is looked at and written with, one platform's or a
+// test's stand-in. They decide nothing: file_access.cpp does.
+class file_system {
+public:
+    virtual runner_ids runner() = 0;
+    // Makes ready for writing the output: a file grown past the limit set on
+    // the process is then a write that fails, reported like any other.
+    virtual void get_ready_to_write() = 0;
 
-// What a new file takes on from the one it replaces, once it is written:
-// owner and group where they can be kept, extended attributes, and last the
-// mode, set-ID bits only with the owner and group they were given for. False
-// when the new file cannot have all the old one had.
-bool take_on(const file_place& place, const file_facts& old, const file_facts& created, native_file file);
-// After a file was written in place: the set-ID bits that the write took.
-void restore_after_write(native_file file, const file_facts& old);
+    // Finds where path leads, following symbolic links to the file they
+    // name, so that a link as the output stays a link, and what is there now
+    // (all but its attributes). A link to nothing is refused.
+    virtual file_failure find_output(const char* path, file_place& place, file_facts& facts) = 0;
+    virtual void release_place(file_place& place) = 0;
+    virtual attribute_state attributes_of(const file_place& place) = 0;
+    virtual contents_read read_contents(const file_place& place, const file_identity& expected,
+                                        contents_reader& reader) = 0;
 
-// Puts the file name, beside the output, in the output's place.
-int put_in_place(const file_place& place, const char* name);
-// Removes name beside the output (the output itself, for nullptr) while it
-// still is the file of that identity.
-void remove_if_still(const file_place& place, const char* name, const file_identity& identity);
+    // Creates name beside the output, exclusively, with this mode, so that no
+    // other file is ever written or removed under it: EEXIST when the name is
+    // taken. created tells what the new file is, its attributes included.
+    virtual file_failure create_beside(const file_place& place, const char* name, unsigned int mode,
+                                       native_file& file, file_facts& created) = 0;
+    // Opens the output itself for writing, changing nothing yet, and holds it
+    // against every other run that would write it in place until it is
+    // closed; it must still be the file that old describes. now is what it is
+    // once held.
+    virtual file_failure open_in_place(const file_place& place, const file_facts& old, native_file& file,
+                                       file_facts& now) = 0;
 
-// Where a run starts in the temporary names: different in every run.
-unsigned long long temporary_name_seed();
+    // Each returns 0, or an errno value. A reservation that fails leaves the
+    // file at its old length; EOPNOTSUPP where the file system reserves no
+    // room; EFBIG beyond the file size limit set on the process.
+    virtual int reserve_length(native_file file, unsigned long long old_length,
+                               unsigned long long length) = 0;
+    virtual int write_at(native_file file, unsigned long long offset, const unsigned char* bytes,
+                         std::size_t count) = 0;
+    virtual int cut_to_length(native_file file, unsigned long long length) = 0;
+    virtual int close(native_file file) = 0;
+    // Gives the file this group, and this owner unless owner is null.
+    virtual int set_owner(native_file file, const unsigned long long* owner, unsigned long long group) = 0;
+    // Makes the file's extended attributes those of the output's: false when
+    // one could not be copied that judge does not let go.
+    virtual bool copy_attributes(const file_place& place, native_file file,
+                                 attribute_judge may_stay_behind) = 0;
+    virtual int set_mode(native_file file, unsigned int mode) = 0;
+
+    // Puts the file name, beside the output, in the output's place: where
+    // old is null only if nothing has come there meanwhile, and otherwise
+    // only over the file still as old describes it. changed_while_written
+    // when that no longer holds; the output is then as it was.
+    virtual file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) = 0;
+    // Removes name beside the output while it still is the file of that
+    // identity.
+    virtual void remove_if_still(const file_place& place, const char* name,
+                                 const file_identity& identity) = 0;
+    // While a new file stands beside the output, the signals that end the
+    // tool from outside (an interrupt, a termination, a hang-up) are held:
+    // it ends by one only once that file is in its place or removed, so
+    // that none is left behind.
+    virtual void hold_ending_signals(bool held) = 0;
+
+    // Where a run starts in the temporary names: different in every run.
+    virtual unsigned long long temporary_name_seed() = 0;
+
+protected:
+    ~file_system() = default;
+};
+
+// The file system of the platform the tool is built for.
+file_system& platform_file_system();
 
 #endif

@@ -86,8 +86,7 @@ bool identify(HANDLE handle, file_facts& facts)
 bool is_file(HANDLE handle, const file_identity& identity)
 {
     file_facts facts{};
-    return identify(handle, facts) && identity.device != unknown_device &&
-           facts.identity.device == identity.device && facts.identity.number == identity.number;
+    return identify(handle, facts) && same_identity(facts.identity, identity);
 }
 
 // The tool's own standard output or standard error: its messages would land
@@ -105,16 +104,16 @@ bool same_file_id(HANDLE a, HANDLE b)
            std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
 }
 
-open_cause own_stream(HANDLE output)
+file_problem own_stream(HANDLE output)
 {
     if (GetFileType(output) != FILE_TYPE_DISK) {
-        return open_cause::none;
+        return file_problem::none;
     }
     const struct {
         DWORD stream;
-        open_cause cause;
-    } streams[] = {{STD_OUTPUT_HANDLE, open_cause::is_standard_output},
-                   {STD_ERROR_HANDLE, open_cause::is_standard_error}};
+        file_problem cause;
+    } streams[] = {{STD_OUTPUT_HANDLE, file_problem::is_standard_output},
+                   {STD_ERROR_HANDLE, file_problem::is_standard_error}};
     for (const auto& s : streams) {
         const HANDLE handle = GetStdHandle(s.stream);
         if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
@@ -122,7 +121,7 @@ open_cause own_stream(HANDLE output)
             return s.cause;
         }
     }
-    return open_cause::none;
+    return file_problem::none;
 }
 
 // The folder part of a path with its last separator.
@@ -139,7 +138,7 @@ std::size_t folder_length(const char* path)
 
 // What cannot be opened for writing: a folder, or a file that may not be
 // written (read-only, or its rights).
-open_failure look_without_writing(const char* path, file_facts& facts)
+file_failure look_without_writing(const char* path, file_facts& facts)
 {
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -155,11 +154,11 @@ open_failure look_without_writing(const char* path, file_facts& facts)
     facts.own_stream = own_stream(handle);
     CloseHandle(handle);
     facts.not_writable = EACCES;
-    return known ? open_failure{} : system_failure(EACCES);
+    return known ? file_failure{} : system_failure(EACCES);
 }
 
 // A handle just opened for reading, as the object file: what it is.
-open_failure take_for_reading(HANDLE handle, native_file& file, file_kind& kind, file_identity& identity)
+file_failure take_for_reading(HANDLE handle, native_file& file, file_kind& kind, file_identity& identity)
 {
     file_facts facts{};
     if (!identify(handle, facts)) {
@@ -175,7 +174,7 @@ open_failure take_for_reading(HANDLE handle, native_file& file, file_kind& kind,
 
 }  // namespace
 
-open_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity)
+file_failure open_for_reading(const char* path, native_file& file, file_kind& kind, file_identity& identity)
 {
     // Without FILE_FLAG_BACKUP_SEMANTICS, CreateFile refuses a directory.
     const HANDLE handle = CreateFileA(path, GENERIC_READ, shared_access, nullptr, OPEN_EXISTING,
@@ -190,7 +189,7 @@ open_failure open_for_reading(const char* path, native_file& file, file_kind& ki
     return take_for_reading(handle, file, kind, identity);
 }
 
-open_failure open_standard_input(native_file& file, file_kind& kind, file_identity& identity)
+file_failure open_standard_input(native_file& file, file_kind& kind, file_identity& identity)
 {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == INVALID_HANDLE_VALUE || input == nullptr) {
@@ -233,9 +232,10 @@ long long read_some(native_file file, unsigned char* bytes, std::size_t count)
     return -1;
 }
 
-void get_ready_to_write() {}
+namespace {
+namespace calls {
 
-open_failure find_output(const char* path, file_place& place, file_facts& facts)
+file_failure find_output(const char* path, file_place& place, file_facts& facts)
 {
     place = file_place{};
     facts = file_facts{};
@@ -261,14 +261,7 @@ open_failure find_output(const char* path, file_place& place, file_facts& facts)
     const int error = known ? 0 : last_error();
     facts.own_stream = own_stream(handle);
     CloseHandle(handle);
-    return known ? open_failure{} : system_failure(error);
-}
-
-void release_place(file_place&) {}
-
-attribute_state attributes_of(const file_place&)
-{
-    return attribute_state::none;
+    return known ? file_failure{} : system_failure(error);
 }
 
 contents_read read_contents(const file_place& place, const file_identity& expected, contents_reader& reader)
@@ -292,8 +285,7 @@ contents_read read_contents(const file_place& place, const file_identity& expect
     return read ? contents_read::whole : contents_read::cut_short;
 }
 
-open_failure create_beside(const file_place&, const char* name, const file_facts*, native_file& file,
-                           file_facts& created)
+file_failure create_beside(const file_place&, const char* name, native_file& file, file_facts& created)
 {
     // Not shared for deleting: no one else can move it away while it is written.
     const HANDLE handle = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
@@ -312,22 +304,25 @@ open_failure create_beside(const file_place&, const char* name, const file_facts
     return {};
 }
 
-open_failure open_in_place(const file_place& place, const file_facts& old, native_file& file)
+file_failure open_in_place(const file_place& place, const file_facts& old, native_file& file, file_facts& now)
 {
-    const HANDLE handle = CreateFileA(place.name, GENERIC_WRITE, shared_access, nullptr, OPEN_EXISTING,
+    // An ordinary file is not shared for writing while it is written in
+    // place: another run cannot open it meanwhile, and the two never mix.
+    const DWORD sharing = old.kind == file_kind::regular ? FILE_SHARE_READ : shared_access;
+    const HANDLE handle = CreateFileA(place.name, GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return system_failure(last_error());
     }
     if (old.identity.device != unknown_device && !is_file(handle, old.identity)) {
         CloseHandle(handle);
-        return {open_cause::changed_while_opened, 0};
+        return {file_problem::changed_while_opened, 0};
     }
+    now = old;
+    identify(handle, now);
     file = reinterpret_cast<native_file>(handle);
     return {};
 }
-
-namespace {
 
 int set_length(HANDLE handle, unsigned long long length)
 {
@@ -335,8 +330,6 @@ int set_length(HANDLE handle, unsigned long long length)
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
     return SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end) ? 0 : last_error();
 }
-
-}  // namespace
 
 int reserve_length(native_file file, unsigned long long old_length, unsigned long long length)
 {
@@ -372,36 +365,36 @@ int cut_to_length(native_file file, unsigned long long length)
     return set_length(handle_of(file), length);
 }
 
-int close_file(native_file file)
+file_failure put_in_place(const file_place& place, const char* name, const file_facts* old)
 {
-    return CloseHandle(handle_of(file)) ? 0 : last_error();
-}
-
-bool take_on(const file_place&, const file_facts&, const file_facts&, native_file)
-{
-    return true;
-}
-
-void restore_after_write(native_file, const file_facts&) {}
-
-int put_in_place(const file_place& place, const char* name)
-{
+    // Where nothing was, nothing is replaced: a file that came meanwhile
+    // stays.
+    if (old == nullptr) {
+        if (MoveFileExA(name, place.name, 0)) {
+            return {};
+        }
+        const DWORD error = GetLastError();
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                   ? file_failure{file_problem::changed_while_written, 0}
+                   : system_failure(error_number(error));
+    }
     // ReplaceFile keeps the old file's attributes and access rights; an
     // output that is not there (any more) is simply moved into place.
     if (ReplaceFileA(place.name, name, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        return 0;
+        return {};
     }
     if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return last_error();
+        return system_failure(last_error());
     }
-    return MoveFileExA(name, place.name, MOVEFILE_REPLACE_EXISTING) ? 0 : last_error();
+    return MoveFileExA(name, place.name, MOVEFILE_REPLACE_EXISTING) ? file_failure{}
+                                                                    : system_failure(last_error());
 }
 
-void remove_if_still(const file_place& place, const char* name, const file_identity& identity)
+void remove_if_still(const file_place&, const char* name, const file_identity& identity)
 {
     // Removed through a handle that is known to be the file written, never
     // by a name that another file may have taken meanwhile.
-    const HANDLE handle = CreateFileA(name != nullptr ? name : place.name, DELETE | FILE_READ_ATTRIBUTES,
+    const HANDLE handle = CreateFileA(name, DELETE | FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -418,4 +411,88 @@ void remove_if_still(const file_place& place, const char* name, const file_ident
 unsigned long long temporary_name_seed()
 {
     return GetCurrentProcessId() * 0x9E3779B97F4A7C15ull ^ GetTickCount64();
+}
+
+}  // namespace calls
+}  // namespace
+
+namespace {
+
+// Windows keeps a replaced file's owner, attributes and access rights itself
+// (ReplaceFile), and has no set-ID bits: those calls have nothing to do.
+class windows_file_system final : public file_system {
+public:
+    runner_ids runner() override { return {}; }
+    void get_ready_to_write() override {}
+    file_failure find_output(const char* path, file_place& place, file_facts& facts) override
+    {
+        return calls::find_output(path, place, facts);
+    }
+    void release_place(file_place&) override {}
+    attribute_state attributes_of(const file_place&) override { return attribute_state::none; }
+    contents_read read_contents(const file_place& place, const file_identity& expected,
+                                contents_reader& reader) override
+    {
+        return calls::read_contents(place, expected, reader);
+    }
+    file_failure create_beside(const file_place& place, const char* name, unsigned int, native_file& file,
+                               file_facts& created) override
+    {
+        return calls::create_beside(place, name, file, created);
+    }
+    file_failure open_in_place(const file_place& place, const file_facts& old, native_file& file,
+                               file_facts& now) override
+    {
+        return calls::open_in_place(place, old, file, now);
+    }
+    int reserve_length(native_file file, unsigned long long old_length, unsigned long long length) override
+    {
+        return calls::reserve_length(file, old_length, length);
+    }
+    int write_at(native_file file, unsigned long long offset, const unsigned char* bytes,
+                 std::size_t count) override
+    {
+        // A pipe or a console has no position: written in order.
+        if (GetFileType(handle_of(file)) == FILE_TYPE_DISK) {
+            LARGE_INTEGER position{};
+            position.QuadPart = static_cast<LONGLONG>(offset);
+            if (!SetFilePointerEx(handle_of(file), position, nullptr, FILE_BEGIN)) {
+                return last_error();
+            }
+        }
+        return calls::write_whole(file, bytes, count);
+    }
+    int cut_to_length(native_file file, unsigned long long length) override
+    {
+        return calls::cut_to_length(file, length);
+    }
+    int close(native_file file) override { return close_file(file); }
+    int set_owner(native_file, const unsigned long long*, unsigned long long) override { return 0; }
+    bool copy_attributes(const file_place&, native_file, attribute_judge) override { return true; }
+    int set_mode(native_file, unsigned int) override { return 0; }
+    file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) override
+    {
+        return calls::put_in_place(place, name, old);
+    }
+    void remove_if_still(const file_place& place, const char* name, const file_identity& identity) override
+    {
+        calls::remove_if_still(place, name, identity);
+    }
+    // A console's Ctrl-C ends the tool without a handler of its own: the
+    // temporary file may stay, as after a kill.
+    void hold_ending_signals(bool) override {}
+    unsigned long long temporary_name_seed() override { return calls::temporary_name_seed(); }
+};
+
+}  // namespace
+
+file_system& platform_file_system()
+{
+    static windows_file_system files;
+    return files;
+}
+
+int close_file(native_file file)
+{
+    return CloseHandle(handle_of(file)) ? 0 : last_error();
 }

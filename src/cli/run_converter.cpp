@@ -25,14 +25,17 @@ void write_out(conversion_run& run, program_file& output)
 {
     // A program file too large for its buffer is one the system would not
     // take either: finish() fails it with EFBIG, and discards what it has.
+    // An output that another program changed meanwhile is left to it, as
+    // one refused.
     run.write(output.stream());
-    const int error = output.finish();
-    if (error != 0) {
-        run.end(run_status::output_not_written, system_failure(error));
+    const file_failure failure = output.finish();
+    if (failure.failed()) {
+        const bool left_alone = failure.cause == file_problem::changed_while_written;
+        run.end(left_alone ? run_status::output_not_opened : run_status::output_not_written, failure);
     }
 }
 
-open_failure open_input(const char* input_path, object_file& input)
+file_failure open_input(const char* input_path, object_file& input)
 {
     return names_a_standard_stream(input_path) ? open_standard_input_as_object_file(input)
                                                : open_object_file(input_path, input);
@@ -43,7 +46,7 @@ open_failure open_input(const char* input_path, object_file& input)
 void convert(conversion_run& run, const char* input_path, const char* output_path)
 {
     object_file input;
-    const open_failure not_opened = open_input(input_path, input);
+    const file_failure not_opened = open_input(input_path, input);
     if (not_opened.failed()) {
         run.end(run_status::input_not_opened, not_opened);
         return;
@@ -52,17 +55,17 @@ void convert(conversion_run& run, const char* input_path, const char* output_pat
     // The output is opened only once the whole input has been read, so that
     // an input that cannot be used never costs the user an existing output.
     // The input stays open until then: the output must not be the input.
-    file_source source(input.file);
+    file_source source(input.file, input.regular);
     if (run.read(source) != run_status::written) {
         return;
     }
     // The program file never goes where the tool's own messages go.
     if (names_a_standard_stream(output_path)) {
-        run.end(run_status::output_not_opened, {open_cause::is_standard_output, 0});
+        run.end(run_status::output_not_opened, {file_problem::is_standard_output, 0});
         return;
     }
     program_file output;
-    const open_failure refused = output.open(output_path, input, source.digest());
+    const file_failure refused = output.open(output_path, input.identity, source.digest());
     close_object_file(input);
     if (refused.failed()) {
         run.end(run_status::output_not_opened, refused);

@@ -1,8 +1,9 @@
 #include "standard_output.h"
 
+#include "convert/file_failure.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -32,6 +33,7 @@ void finish_standard_output()
     if (flush_standard_output()) {
         return;
     }
+    // Worded as every other reason a file could not be written.
     std::fprintf(stderr, "vez3k: write error on standard output: %s\n",
-                 std::strerror(failure != 0 ? failure : EIO));
+                 describe_file_failure(system_failure(failure != 0 ? failure : EIO)));
 }

@@ -35,6 +35,8 @@ const system_reason system_reasons[] = {
     {ENXIO, "No such device or address"},
     {ENODEV, "No such device"},
     {EPIPE, "Broken pipe"},
+    {EBADF, "Bad file descriptor"},
+    {EOPNOTSUPP, "Operation not supported"},
 };
 
 const char* describe_system_error(int error)
@@ -66,6 +68,12 @@ const char* describe_file_failure(const file_failure& failure)
         return "was changed by another program while it was being opened";
     case file_problem::not_a_calculator_file:
         return "is not a calculator file: not replaced; remove it first or name the output NAME.8xp";
+    case file_problem::is_a_block_device:
+        return "is a block device: not written";
+    case file_problem::changed_while_written:
+        return "was changed by another program while the program file was being written: not replaced";
+    case file_problem::not_readable_to_keep:
+        return "cannot be read, so its old content could not be put back: not written in place";
     case file_problem::none:
         break;
     }

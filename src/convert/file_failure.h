@@ -15,6 +15,14 @@ enum class file_problem : unsigned char {
     // An existing output that holds something else than a program file,
     // under a name that does not say it is one.
     not_a_calculator_file,
+    // A disk or a partition: a slip of a letter away from a user's data.
+    is_a_block_device,
+    // Something else came to the output's name while the new file was
+    // written, or the file there was changed for another.
+    changed_while_written,
+    // A file written in place whose old bytes cannot be read, to be put back
+    // should the write fail.
+    not_readable_to_keep,
 };
 
 struct file_failure {

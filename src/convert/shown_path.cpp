@@ -17,6 +17,16 @@ struct shown_piece {
     char text[escaped_byte_length + 1];
 };
 
+// The characters that show nothing or turn the text around them (zero-width
+// spaces and joiners, direction marks, embeddings, overrides and isolates)
+// and the line and paragraph separators: a path holding one would read as
+// another, so they are escaped as control bytes are.
+bool passes_for_another(unsigned long code)
+{
+    return (code >= 0x200B && code <= 0x200F) || (code >= 0x202A && code <= 0x202E) || code == 0x2028 ||
+           code == 0x2029 || (code >= 0x2066 && code <= 0x2069);
+}
+
 // The length of the UTF-8 character that bytes start with, or 0 when they
 // start with none: a lead byte and the continuation bytes it calls for, in
 // the shortest form, neither a surrogate nor past U+10FFFF, and no C1
@@ -49,7 +59,8 @@ std::size_t utf8_character_length(const unsigned char* bytes, std::size_t left)
     }
     constexpr unsigned long shortest[] = {0, 0, 0xA0, 0x800, 0x10000};
     const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    return code >= shortest[length] && code <= 0x10FFFF && !surrogate ? length : 0;
+    return code >= shortest[length] && code <= 0x10FFFF && !surrogate && !passes_for_another(code) ? length
+                                                                                                   : 0;
 }
 
 // Printable ASCII as it is, the backslash and the quote too, since paths

@@ -1,0 +1,284 @@
+#include "memory_file_system.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The one device of the folder: file numbers tell its files apart.
+constexpr unsigned long long memory_device = 42;
+
+std::string name_in(const file_place& place, const char* name)
+{
+    return name != nullptr ? std::string(name) : std::string(place.name);
+}
+
+}  // namespace
+
+void memory_file_system::add(const std::string& name, const memory_file& file)
+{
+    const unsigned long long number = next_number_++;
+    files_[number] = file;
+    names_[name] = number;
+}
+
+void memory_file_system::add_link(const std::string& name, const std::string& existing)
+{
+    names_[name] = names_.at(existing);
+}
+
+void memory_file_system::add_symbolic_link(const std::string& name, const std::string& target)
+{
+    links_[name] = target;
+}
+
+void memory_file_system::remove(const std::string& name)
+{
+    names_.erase(name);
+}
+
+const memory_file& memory_file_system::file(const std::string& name) const
+{
+    return files_.at(names_.at(name));
+}
+
+unsigned long long memory_file_system::number_of(const std::string& name) const
+{
+    return names_.at(name);
+}
+
+file_identity memory_file_system::identity_of(const std::string& name) const
+{
+    return {memory_device, number_of(name)};
+}
+
+file_facts memory_file_system::facts_of(unsigned long long number) const
+{
+    const memory_file& file = files_.at(number);
+    file_facts facts;
+    facts.kind = file.kind;
+    facts.identity = {memory_device, number};
+    facts.size = file.bytes.size();
+    facts.link_count = 0;
+    for (const auto& entry : names_) {
+        facts.link_count += entry.second == number ? 1 : 0;
+    }
+    facts.mode = file.mode;
+    facts.owner = file.owner;
+    facts.group = file.group;
+    return facts;
+}
+
+memory_file& memory_file_system::open_file(native_file file)
+{
+    return files_.at(open_.at(file));
+}
+
+file_failure memory_file_system::find_output(const char* path, file_place& place, file_facts& facts)
+{
+    place = file_place{};
+    facts = file_facts{};
+    std::string name = path;
+    const auto link = links_.find(name);
+    if (link != links_.end()) {
+        if (names_.count(link->second) == 0) {
+            return {file_problem::dangling_link, 0};
+        }
+        name = link->second;
+    }
+    std::strncpy(place.name, name.c_str(), sizeof place.name - 1);
+    const auto found = names_.find(name);
+    if (found == names_.end()) {
+        return {};
+    }
+    facts = facts_of(found->second);
+    return {};
+}
+
+attribute_state memory_file_system::attributes_of(const file_place& place)
+{
+    if (attributes_unreadable) {
+        return attribute_state::unknown;
+    }
+    return file(place.name).attributes ? attribute_state::some : attribute_state::none;
+}
+
+contents_read memory_file_system::read_contents(const file_place& place, const file_identity& expected,
+                                                contents_reader& reader)
+{
+    const auto found = names_.find(place.name);
+    if (found == names_.end()) {
+        return contents_read::not_opened;
+    }
+    if (!same_identity(identity_of(place.name), expected)) {
+        return contents_read::cut_short;
+    }
+    const std::string& bytes = files_.at(found->second).bytes;
+    reader.take(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return contents_read::whole;
+}
+
+file_failure memory_file_system::create_beside(const file_place&, const char* name, unsigned int mode,
+                                               native_file& file, file_facts& created)
+{
+    if (folder_refuses != 0) {
+        return system_failure(folder_refuses);
+    }
+    if (names_.count(name) != 0) {
+        return system_failure(EEXIST);
+    }
+    memory_file made;
+    made.mode = mode;
+    made.owner = runner_ids_of_run.user;
+    made.group = folder_group;
+    made.attributes = folder_gives_attributes;
+    add(name, made);
+    file = next_open_++;
+    open_[file] = names_.at(name);
+    created = facts_of(names_.at(name));
+    created.attributes = made.attributes ? attribute_state::some : attribute_state::none;
+    return {};
+}
+
+file_failure memory_file_system::open_in_place(const file_place& place, const file_facts& old,
+                                               native_file& file, file_facts& now)
+{
+    const auto found = names_.find(place.name);
+    if (found == names_.end() || !same_identity({memory_device, found->second}, old.identity)) {
+        return {file_problem::changed_while_opened, 0};
+    }
+    file = next_open_++;
+    open_[file] = found->second;
+    if (old.kind == file_kind::regular) {
+        held_ = file;
+    }
+    now = facts_of(found->second);
+    return {};
+}
+
+int memory_file_system::reserve_length(native_file file, unsigned long long old_length,
+                                       unsigned long long length)
+{
+    if (length > size_limit) {
+        return EFBIG;
+    }
+    if (!reserves_room) {
+        return EOPNOTSUPP;
+    }
+    if (length > old_length && length - old_length > room) {
+        return ENOSPC;
+    }
+    if (length > old_length) {
+        room -= length - old_length;
+    }
+    memory_file& written = open_file(file);
+    if (written.bytes.size() < length) {
+        written.bytes.resize(length, '\0');
+    }
+    return 0;
+}
+
+int memory_file_system::write_at(native_file file, unsigned long long offset, const unsigned char* bytes,
+                                 std::size_t count)
+{
+    memory_file& written = open_file(file);
+    held_while_written_ = held_ == file;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned long long at = offset + i;
+        if (at >= size_limit) {
+            return EFBIG;
+        }
+        if (at >= written.bytes.size()) {
+            if (room == 0) {
+                return ENOSPC;
+            }
+            --room;
+            written.bytes.resize(at + 1, '\0');
+        }
+        written.bytes[at] = static_cast<char>(bytes[i]);
+    }
+    // A write by whoever does not own the file takes its set-ID bits.
+    if (written.owner != runner_ids_of_run.user) {
+        written.mode &= ~06000u;
+    }
+    return 0;
+}
+
+int memory_file_system::cut_to_length(native_file file, unsigned long long length)
+{
+    open_file(file).bytes.resize(length, '\0');
+    return 0;
+}
+
+int memory_file_system::close(native_file file)
+{
+    if (held_ == file) {
+        held_ = no_native_file;
+    }
+    open_.erase(file);
+    return 0;
+}
+
+int memory_file_system::set_owner(native_file file, const unsigned long long* owner, unsigned long long group)
+{
+    memory_file& changed = open_file(file);
+    const bool owner_given = owner != nullptr && *owner != changed.owner;
+    if ((owner_given && !may_give_owner) ||
+        (group != changed.group && group != runner_ids_of_run.group && !may_give_any_group)) {
+        return EPERM;
+    }
+    if (owner != nullptr) {
+        changed.owner = *owner;
+    }
+    changed.group = group;
+    return 0;
+}
+
+bool memory_file_system::copy_attributes(const file_place& place, native_file copied, attribute_judge)
+{
+    if (attributes_not_copied) {
+        return false;
+    }
+    open_file(copied).attributes = file(place.name).attributes;
+    return true;
+}
+
+int memory_file_system::set_mode(native_file file, unsigned int mode)
+{
+    open_file(file).mode = mode;
+    return 0;
+}
+
+file_failure memory_file_system::put_in_place(const file_place& place, const char* name,
+                                              const file_facts* old)
+{
+    if (before_putting_in_place) {
+        before_putting_in_place();
+    }
+    const auto there = names_.find(place.name);
+    const bool as_checked = old == nullptr
+                                ? there == names_.end()
+                                : there != names_.end() && still_as_found(*old, facts_of(there->second));
+    if (!as_checked) {
+        return {file_problem::changed_while_written, 0};
+    }
+    names_[place.name] = names_.at(name);
+    names_.erase(name);
+    return {};
+}
+
+void memory_file_system::remove_if_still(const file_place& place, const char* name,
+                                         const file_identity& identity)
+{
+    const std::string removed = name_in(place, name);
+    const auto found = names_.find(removed);
+    if (found != names_.end() && same_identity({memory_device, found->second}, identity)) {
+        names_.erase(found);
+    }
+}
+
+void memory_file_system::hold_ending_signals(bool held)
+{
+    signals_held_ = held;
+    signals_were_held_ = signals_were_held_ || held;
+}
