@@ -107,18 +107,18 @@ TEST(file_faults, input_too_large_keeps_an_earlier_output)
 {
     scratch_folder folder;
     // One data character more than the body holds, and a 1 MB object file.
-    write_file(folder.file("over.obj"), ":00000000" + std::string(23998, '0') + "\r\n");
+    write_file(folder.file("over.obj"), ":00000000" + std::string(24000, '0') + "\r\n");
     std::string megabyte;
     while (megabyte.size() < 1024 * 1024) {
         megabyte += ":20000000" + std::string(64, 'A') + "FF\r\n";
     }
     write_file(folder.file("huge.obj"), megabyte);
     write_file(folder.file("old.8xp"), earlier_output);
-    // The most digits held at once: a record's checksum digits count until
-    // its line ends.
+    // The most digits kept at a line end: a record's checksum digits are
+    // taken back.
     const std::string more_than = ": holds more than the 23,997 digits a program can: ";
     for (const auto& [input, reason] : {std::pair<std::string, std::string>{"over.obj", more_than + "23998"},
-                                        {"huge.obj", more_than + "871554"}}) {
+                                        {"huge.obj", more_than + "871552"}}) {
         expect_fault(folder, {input, "old.8xp", 4, input_too_large, "vez3k: " + input + reason});
         EXPECT_EQ(read_file(folder.file("old.8xp")), earlier_output);
         expect_fault(folder, {input, "new.8xp", 4, input_too_large, "vez3k: " + input + reason});

@@ -77,6 +77,8 @@ TEST_P(object_text_check_cases, warns_once_per_cause_with_the_line)
 INSTANTIATE_TEST_SUITE_P(quiet, object_text_check_cases, testing::ValuesIn(quiet_objects), named_by_label{});
 INSTANTIATE_TEST_SUITE_P(malformed, object_text_check_cases, testing::ValuesIn(malformed_objects),
                          named_by_label{});
+INSTANTIATE_TEST_SUITE_P(no_program, object_text_check_cases, testing::ValuesIn(no_program_objects),
+                         named_by_label{});
 
 TEST(object_text_check, shows_ten_warnings_about_lines_then_how_many_more)
 {
@@ -91,8 +93,8 @@ TEST(object_text_check, shows_ten_warnings_about_lines_then_how_many_more)
         const std::string expected_start = std::to_string(i + 1) + ": ";
         EXPECT_EQ(warnings[i].substr(0, expected_start.size()), expected_start);
     }
-    // 13 checksums and the last line without its line end: 4 left out.
-    EXPECT_EQ(warnings[10], "4 more warnings about lines of the object text left out");
+    // 13 checksums: 3 left out.
+    EXPECT_EQ(warnings[10], "3 more warnings about lines of the object text left out");
 }
 
 TEST(object_text_check, judges_nothing_of_the_end_when_the_reader_stopped_early)

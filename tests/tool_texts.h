@@ -26,6 +26,7 @@ inline const std::string input_too_large = "Error inputfile too large\n";
 inline const std::string input_not_read = "Error reading inputfile\n";
 inline const std::string output_not_written = "Error writing outputfile\n";
 inline const std::string warnings_as_errors = "Error warnings treated as errors\n";
+inline const std::string input_holds_no_program = "Error inputfile holds no program\n";
 
 // What opens a warning on standard error that is about no line of the text.
 inline const std::string warning_prefix = "vez3k: warning: ";

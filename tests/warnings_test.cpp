@@ -54,6 +54,43 @@ INSTANTIATE_TEST_SUITE_P(quiet, object_text_warnings, testing::ValuesIn(quiet_ob
 INSTANTIATE_TEST_SUITE_P(malformed, object_text_warnings, testing::ValuesIn(malformed_objects),
                          named_by_label{});
 
+// An input that holds no program writes none: status 8, its reason on
+// standard error, and an output that was there stays as it was.
+class no_program_inputs : public testing::TestWithParam<malformed_object> {};
+
+TEST_P(no_program_inputs, end_with_status_8_and_keep_the_output)
+{
+    const malformed_object& c = GetParam();
+    std::string reason;
+    std::vector<std::string> others;
+    for (const std::string& warning : c.warnings) {
+        const bool whole_text = warning.find_first_of("0123456789") != 0;
+        if (whole_text || warning.find("is not text") != std::string::npos) {
+            reason = whole_text ? warning : "line " + warning;
+        } else {
+            others.push_back(warning);
+        }
+    }
+    const std::string old_output = std::string("\x00\x01kept\r\n", 8);
+    for (const bool strict : {false, true}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), c.text);
+        write_file(folder.file("out.8xp"), old_output);
+        std::vector<std::string> arguments = {"in.obj", "out.8xp", "HELLO"};
+        if (strict) {
+            arguments.insert(arguments.begin(), "--strict");
+        }
+        const tool_run run = run_tool(folder.path(), arguments);
+        EXPECT_EQ(run.exit_status, 8);
+        EXPECT_EQ(run.output, as_printed(banner + input_holds_no_program));
+        EXPECT_EQ(run.errors, as_printed("vez3k: in.obj: " + reason + "\n") + printed_warnings(others));
+        EXPECT_EQ(read_file(folder.file("out.8xp")), old_output);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(no_program, no_program_inputs, testing::ValuesIn(no_program_objects),
+                         named_by_label{});
+
 TEST(warnings, none_for_the_hello_program)
 {
     scratch_folder folder;
@@ -183,7 +220,7 @@ TEST(warnings, of_a_failed_run_only_those_about_the_text_it_read)
     EXPECT_EQ(too_large.exit_status, 4);
     EXPECT_EQ(too_large.output, as_printed(banner + input_too_large));
     EXPECT_EQ(too_large.errors,
-              as_printed("vez3k: in.obj: holds more than the 23,997 digits a program can: 30006\n") +
+              as_printed("vez3k: in.obj: holds more than the 23,997 digits a program can: 30004\n") +
                   printed_warnings({"1: record checksum is A3, expected A2"}));
     EXPECT_EQ(read_file(folder.file("out.bin")), "kept");
 }

@@ -42,6 +42,8 @@ command_line read_command_line(int argument_count, char** arguments)
             line.options.strict = true;
         } else if (is(argument, "--binary")) {
             line.options.binary = true;
+        } else if (is(argument, "--compiled")) {
+            line.options.compiled = true;
         } else {
             line.action = command_action::refuse_option;
             line.unknown_option = argument;

@@ -25,8 +25,8 @@ enum class report_kind : unsigned char { failure, warning, note };
 constexpr std::size_t report_line_room = shown_path_most + 32 + sizeof(warning_text::text);
 // The failure message and its cause, the name's two warnings and the
 // output's, the input's (the object text's, or the one about machine code),
-// then the note on the program's size.
-constexpr std::size_t report_line_most = 5 + object_text_warning_most + 1;
+// then the notes on the header left out and on the program's size.
+constexpr std::size_t report_line_most = 5 + object_text_warning_most + 2;
 
 struct report_line {
     report_stream stream;
@@ -37,6 +37,16 @@ struct report_line {
 struct run_report {
     report_line lines[report_line_most];
     std::size_t count;
+};
+
+// Why an input holds no program: what the check found about the text as a
+// whole, an empty machine code file, or a record that --compiled cannot
+// decode.
+struct no_program_reason {
+    enum class kind : unsigned char { none, object_text, empty_binary, undecodable, undecodable_after_end };
+    kind what;
+    object_text_finding finding;  // for object_text and undecodable
+    unsigned long long line;      // for undecodable_after_end
 };
 
 // What a run's lines are made from.
@@ -51,6 +61,9 @@ struct run_facts {
     const object_text_check* object_text;  // null unless object text was read
     const binary_input_facts* binary;      // null unless machine code was read
     const program_body* body;              // null while the input has not been read
+    no_program_reason no_program;          // for input_holds_no_program
+    unsigned header_left_out;              // the second byte of the header left out, or 0
+    bool compiled;                         // the body is machine code, not digits
 };
 
 // The failure message on standard output and its cause on standard error,

@@ -84,9 +84,15 @@ TEST_P(produced_objects, convert_as_they_come)
 
     const tool_run run = run_tool(folder.path(), {"program.obj", "program.8xp", "ASM"});
     ASSERT_EQ(run.exit_status, 0);
-    // Nothing to warn about; only the note that the large table lies past
-    // the bytes a program can run as code.
-    EXPECT_EQ(run.errors, code_size_lines(machine_code.size()));
+    // Nothing to warn about but code placed past 64 KB, where the
+    // calculator does not run it; and the note that the large table lies
+    // past the bytes a program can run as code.
+    const std::string placed =
+        std::string(c.load_address) == "0x9D95"
+            ? ""
+            : "program.obj:2: warning: the first data record loads at FFF0h: the calculator runs the program "
+              "from 9D95h, so its absolute addresses point elsewhere; assemble it with .org 9D95h\n";
+    EXPECT_EQ(run.errors, placed + code_size_lines(machine_code.size()));
     const expected_program expected{name_field_for("ASM"), token_prefix + upper_hex(machine_code)};
     const std::vector<std::string> faults = check_program_file(folder.file("program.8xp"), expected);
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
