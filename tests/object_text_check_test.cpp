@@ -121,4 +121,18 @@ TEST(object_text_check, stops_with_the_reader_when_the_text_is_too_large)
     EXPECT_LT(check.bytes_checked(), text.size());
 }
 
+TEST(object_text_check, keeps_what_is_not_text_in_an_input_longer_than_an_object_text_can_be)
+{
+    // Carriage returns never fill the body: only the length ends the reading.
+    const std::string text = std::string(1, '\0') + std::string(object_text_limit, '\r');
+    memory_source input(text, std::string::npos, 65536);
+    object_text_check check;
+    program_body body;
+    input_excess excess{};
+    ASSERT_EQ(read_and_check_object_text(input, body, check, &excess), read_outcome::too_large);
+    EXPECT_TRUE(excess.too_long);
+    EXPECT_EQ(warnings_of(check),
+              std::vector<std::string>{"1: byte 0x00 in column 1 " + malformed::not_object_text});
+}
+
 }  // namespace

@@ -91,6 +91,32 @@ TEST_P(no_program_inputs, end_with_status_8_and_keep_the_output)
 INSTANTIATE_TEST_SUITE_P(no_program, no_program_inputs, testing::ValuesIn(no_program_objects),
                          named_by_label{});
 
+// Under --compiled, a record whose digits spell no bytes leaves nothing sound
+// to write.
+TEST(no_program_inputs, compiled_record_that_cannot_be_decoded)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object + ":03000300C9CGC99F\r\n");
+    write_file(folder.file("out.8xp"), "kept");
+    const tool_run run = run_tool(folder.path(), {"--compiled", "in.obj", "out.8xp", "HELLO"});
+    EXPECT_EQ(run.exit_status, 8);
+    EXPECT_EQ(run.output, as_printed(banner + input_holds_no_program));
+    EXPECT_EQ(run.errors,
+              as_printed("vez3k: in.obj: line 3: --compiled cannot decode the line after the end record\n") +
+                  printed_warnings({"3: line after the end record: vez3k still reads it, and it changes the "
+                                    "program; the end record (:00000001FF) must be the last line"}));
+    EXPECT_EQ(read_file(folder.file("out.8xp")), "kept");
+
+    write_file(folder.file("in.obj"), ":03000300C9CGC99F\r\n" + hello_object);
+    const tool_run before_end = run_tool(folder.path(), {"--compiled", "in.obj", "out.8xp", "HELLO"});
+    EXPECT_EQ(before_end.exit_status, 8);
+    const std::string reason = "'G' in column 13 is not a hexadecimal digit (0-9, A-F or a-f)";
+    EXPECT_EQ(before_end.errors,
+              as_printed("vez3k: in.obj: line 1: --compiled cannot decode the record: " + reason + "\n") +
+                  printed_warnings({"1: " + reason}));
+    EXPECT_EQ(read_file(folder.file("out.8xp")), "kept");
+}
+
 TEST(warnings, none_for_the_hello_program)
 {
     scratch_folder folder;
