@@ -16,9 +16,12 @@ constexpr unsigned compiled_program_prefix_length = sizeof compiled_program_pref
 // they do not.
 unsigned leave_out_compiled_header(program_body& body);
 
-// Turns a body of the token prefix and digits into the compiled program: the
-// compiled token and the bytes the digits spell. False, with the body left
-// as it was, when a digit is none or one is left over.
-bool decode_to_compiled(program_body& body);
+// Whether the body's characters after the token prefix are pairs of
+// hexadecimal digits.
+bool holds_digit_pairs(const program_body& body);
+
+// Turns a body of the token prefix and pairs of digits (holds_digit_pairs)
+// into the compiled program: the compiled token and the bytes they spell.
+void decode_to_compiled(program_body& body);
 
 #endif

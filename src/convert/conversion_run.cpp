@@ -48,8 +48,10 @@ run_status conversion_run::read(byte_source& input)
     read_error_source source(input);
     std::uint32_t first_data_address = reader_position::no_address;
     const read_outcome outcome =
-        options_.binary ? read_binary(source, body_, binary_, &excess_)
-                        : read_and_check_object_text(source, body_, check_, &excess_, &first_data_address);
+        options_.binary
+            ? read_binary(source, body_, binary_, &excess_)
+            : read_and_check_object_text(source, body_, check_, &excess_, &first_data_address,
+                                         options_.compiled ? digit_case::as_given : digit_case::upper);
     read_ = true;
     switch (outcome) {
     case read_outcome::complete:
@@ -99,11 +101,17 @@ void conversion_run::take_program(std::uint32_t first_data_address)
     if (options_.binary || first_data_address == header_address || first_data_address == 0) {
         header_left_out_ = leave_out_compiled_header(body_);
     }
-    if (options_.compiled && !decode_to_compiled(body_)) {
-        // Every record before the end record decodes: a line after it does not.
+    if (!options_.compiled) {
+        return;
+    }
+    // Every record before the end record decodes, as the check found: the
+    // body holds their digits alone, unless lines after it reached it.
+    if (!options_.binary && check_.first_line_after_end() != 0 && !holds_digit_pairs(body_)) {
         no_program_ = {kind::undecodable_after_end, {}, check_.first_line_after_end()};
         status_ = run_status::input_holds_no_program;
+        return;
     }
+    decode_to_compiled(body_);
 }
 
 bool conversion_run::write(byte_sink& out) const

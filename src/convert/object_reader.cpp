@@ -24,21 +24,6 @@ long field_value(const unsigned char* digits, int count)
     return value;
 }
 
-// A well-formed address or start record: its type, its byte count and its
-// address field, which only a colon can open.
-bool gives_an_address(const unsigned char* prefix)
-{
-    if (prefix[0] != ':' || prefix[type_offset] != '0') {
-        return false;
-    }
-    const long type = field_value(prefix + type_offset, 2);
-    const long count = field_value(prefix + byte_count_offset, 2);
-    const long address = field_value(prefix + address_offset, 4);
-    return type >= 0 && count >= 0 && address >= 0 &&
-           is_address_record(static_cast<unsigned>(type), static_cast<unsigned>(count),
-                             static_cast<unsigned>(address));
-}
-
 // The next carriage return or line feed from a place in a block: each is
 // looked for once, and found again until the reader has passed it.
 class line_end_finder {
@@ -73,7 +58,7 @@ private:
 // The reader's steps over the text, a block at a time.
 class text_reader {
 public:
-    explicit text_reader(program_body& body) : body_(body)
+    text_reader(program_body& body, digit_case digits) : body_(body), upper_case_(digits == digit_case::upper)
     {
         std::memcpy(body.bytes, asm_program_prefix, asm_program_prefix_length);
         body.length = asm_program_prefix_length;
@@ -99,7 +84,7 @@ public:
                 if (full_) {
                     counted_length_ += run;
                 } else if (run > room) {
-                    copy_in_upper_case(body_.bytes + body_.length, bytes + at, room);
+                    copy(body_.bytes + body_.length, bytes + at, room);
                     body_.length = program_body_room;
                     full_ = true;
                     // Past the room, it keeps more than the capacity even
@@ -108,7 +93,7 @@ public:
                     most_length_ = program_body_capacity + 1;
                     return at + room + 1;
                 } else {
-                    copy_in_upper_case(body_.bytes + body_.length, bytes + at, run);
+                    copy(body_.bytes + body_.length, bytes + at, run);
                     body_.length = static_cast<std::uint16_t>(body_.length + run);
                 }
             }
@@ -138,6 +123,15 @@ public:
     std::uint64_t most_digits() const { return most_length_ - asm_program_prefix_length; }
 
 private:
+    void copy(unsigned char* to, const unsigned char* from, std::size_t count) const
+    {
+        if (upper_case_) {
+            copy_in_upper_case(to, from, count);
+        } else {
+            std::memcpy(to, from, count);
+        }
+    }
+
     void end_line(int taken_back)
     {
         // The first line that stored more than its checksum digits holds the
@@ -160,6 +154,7 @@ private:
     }
 
     program_body& body_;
+    bool upper_case_;
     reader_position position_;
     std::uint64_t stored_on_line_ = 0;
     bool first_data_seen_ = false;
@@ -173,7 +168,22 @@ private:
 
 }  // namespace
 
-std::size_t reader_position::drop(const unsigned char* bytes, std::size_t count)
+// A well-formed address or start record: its type, its byte count and its
+// address field, which only a colon can open.
+bool reader_position::is_address_prefix() const
+{
+    if (prefix_[0] != ':' || prefix_[type_offset] != '0') {
+        return false;
+    }
+    const long type = field_value(prefix_ + type_offset, 2);
+    const long count = field_value(prefix_ + byte_count_offset, 2);
+    const long address = field_value(prefix_ + address_offset, 4);
+    return type >= 0 && count >= 0 && address >= 0 &&
+           is_address_record(static_cast<unsigned>(type), static_cast<unsigned>(count),
+                             static_cast<unsigned>(address));
+}
+
+std::size_t reader_position::drop_in_steps(const unsigned char* bytes, std::size_t count)
 {
     std::size_t at = 0;
     if (line_start_) {
@@ -190,7 +200,7 @@ std::size_t reader_position::drop(const unsigned char* bytes, std::size_t count)
     std::memcpy(prefix_ + (record_prefix_length - left), bytes + at, dropped);
     dropping_ -= static_cast<int>(dropped);
     if (dropping_ == 0) {
-        storing_ = !gives_an_address(prefix_);
+        storing_ = !gives_an_address();
     }
     return at + dropped;
 }
@@ -218,6 +228,9 @@ std::size_t reader_position::skip_line_start(const unsigned char* bytes, std::si
             blanks_ = 0;
         } else if (is_blank(byte)) {
             ++blanks_;
+        } else if (blanks_ == 0) {
+            line_start_ = false;
+            return at;
         } else {
             static constexpr unsigned char blank_prefix[record_prefix_length] = {' ', ' ', ' ', ' ', ' ',
                                                                                  ' ', ' ', ' ', ' '};
@@ -236,7 +249,7 @@ void reader_position::start_prefix(const unsigned char* taken, int count)
     dropping_ = record_prefix_length - count;
     std::memcpy(prefix_, taken, static_cast<std::size_t>(count));
     if (dropping_ == 0) {
-        storing_ = !gives_an_address(prefix_);
+        storing_ = !gives_an_address();
     }
 }
 
@@ -254,9 +267,9 @@ std::uint32_t reader_position::load_address() const
 }
 
 read_outcome read_object_text(byte_source& input, program_body& body, read_observer* observer,
-                              input_excess* excess, std::uint32_t* first_data_address)
+                              input_excess* excess, std::uint32_t* first_data_address, digit_case digits)
 {
-    text_reader reader(body);
+    text_reader reader(body, digits);
     input_excess found{false, 0};
     std::uint64_t total = 0;
     for (;;) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // A real object text of a full program is a few hundred KB even with one-byte
 // records: an input longer than this is no object text, and may have no end
@@ -78,7 +79,25 @@ public:
     bool dropping() const { return line_start_ || dropping_ > 0; }
     // Skips and drops what it still drops of these next bytes; returns how
     // many.
-    std::size_t drop(const unsigned char* bytes, std::size_t count);
+    std::size_t drop(const unsigned char* bytes, std::size_t count)
+    {
+        // Most often the line starts with its record's colon, after the line
+        // feed of a CR LF, and the bytes hold its whole prefix.
+        if (line_start_ && blanks_ == 0 && mark_matched_ < 0) {
+            const std::size_t at = bytes[0] == '\n' ? 1 : 0;
+            if (at == count) {
+                return at;
+            }
+            if (bytes[at] == ':' && count - at >= record_prefix_length) {
+                std::memcpy(prefix_, bytes + at, record_prefix_length);
+                line_start_ = false;
+                dropping_ = 0;
+                storing_ = !gives_an_address();
+                return at + record_prefix_length;
+            }
+        }
+        return drop_in_steps(bytes, count);
+    }
     // Whether the bytes after the dropped ones are stored, up to the line end.
     bool storing() const { return storing_; }
     // A carriage return or line feed met while not dropping: returns how many
@@ -90,7 +109,18 @@ public:
     static constexpr std::uint32_t no_address = ~std::uint32_t{0};
 
 private:
+    std::size_t drop_in_steps(const unsigned char* bytes, std::size_t count);
     std::size_t skip_line_start(const unsigned char* bytes, std::size_t count);
+    // Whether the prefix dropped is a well-formed address record's; most
+    // records are data, which their type's last digit tells at once.
+    bool gives_an_address() const
+    {
+        return static_cast<unsigned char>(prefix_[record_prefix_length - 1] - '0' -
+                                          first_address_record_type) <=
+                   last_address_record_type - first_address_record_type &&
+               is_address_prefix();
+    }
+    bool is_address_prefix() const;
     void start_prefix(const unsigned char* taken, int count);
 
     bool line_start_ = true;
@@ -132,7 +162,11 @@ struct input_excess {
 // those read after it only to count are its own. first_data_address (where
 // given) is the load address of the first record whose data reached the
 // body, or reader_position::no_address.
+// With digit_case::as_given, digits a to f stay in lower case, for a body
+// that is decoded next rather than written as it is.
+enum class digit_case : unsigned char { upper, as_given };
 read_outcome read_object_text(byte_source& input, program_body& body, read_observer* observer = nullptr,
-                              input_excess* excess = nullptr, std::uint32_t* first_data_address = nullptr);
+                              input_excess* excess = nullptr, std::uint32_t* first_data_address = nullptr,
+                              digit_case digits = digit_case::upper);
 
 #endif

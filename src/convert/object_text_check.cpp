@@ -205,7 +205,9 @@ void object_text_check::check_fields()
     const bool follows_on = !next_address_known_ || address == expected_address || !checksum_right;
     const bool gives_an_address = is_address_record(type, count, offset);
     if (type == data_record && data_bytes > 0) {
-        check_placement(address, data_bytes);
+        if (!data_placed_) {
+            check_placement(address, data_bytes);
+        }
         place_record(address, data_bytes, checksum_right);
     } else if ((type == extended_segment_address || type == extended_linear_address) && gives_an_address) {
         if (checksum_right) {
@@ -240,9 +242,6 @@ void object_text_check::check_fields()
 // with a compiled program's header there.
 void object_text_check::check_placement(std::uint32_t address, unsigned long long data_bytes)
 {
-    if (data_placed_) {
-        return;
-    }
     data_placed_ = true;
     const record_decoding& record = decoding_;
     const bool header = data_bytes >= 2 && is_compiled_header(record.record_head[4], record.record_head[5]);
