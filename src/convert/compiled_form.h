@@ -6,6 +6,12 @@
 
 #include "program.h"
 
+#include <cstdint>
+
+// Where a program assembled with the header before its code starts: two
+// bytes before the calculator runs it, at 9D95h.
+constexpr std::uint32_t compiled_header_address = 0x9D93;
+
 // The token that opens a compiled program: BB 6D.
 constexpr unsigned char compiled_program_prefix[] = {0xBB, 0x6D};
 constexpr unsigned compiled_program_prefix_length = sizeof compiled_program_prefix;

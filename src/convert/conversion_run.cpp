@@ -97,8 +97,7 @@ void conversion_run::take_program(std::uint32_t first_data_address)
         return;
     }
     // A binary holds no address: what it starts with is where it was assembled.
-    constexpr std::uint32_t header_address = 0x9D93;
-    if (options_.binary || first_data_address == header_address || first_data_address == 0) {
+    if (options_.binary || first_data_address == compiled_header_address || first_data_address == 0) {
         header_left_out_ = leave_out_compiled_header(body_);
     }
     if (!options_.compiled) {

@@ -1,5 +1,6 @@
 #include "object_text_check.h"
 
+#include "compiled_form.h"
 #include "hex_digits.h"
 
 namespace {
@@ -14,11 +15,9 @@ constexpr unsigned char extended_linear_address = 0x04;
 constexpr unsigned segment_shift = 4;
 constexpr unsigned upper_half_shift = 16;
 
-// Where the calculator runs a program from, and where a program assembled
-// with a compiled program's two header bytes before it starts; 0000h is what
-// a binary packed without an address gets.
+// Where the calculator runs a program from; 0000h is what a binary packed
+// without an address gets.
 constexpr std::uint32_t run_address = 0x9D95;
-constexpr std::uint32_t header_address = 0x9D93;
 constexpr std::uint32_t no_given_address = 0x0000;
 
 // The header of a compiled program: the AsmPrgm token's first byte, then its
@@ -245,8 +244,8 @@ void object_text_check::check_placement(std::uint32_t address, unsigned long lon
     data_placed_ = true;
     const record_decoding& record = decoding_;
     const bool header = data_bytes >= 2 && is_compiled_header(record.record_head[4], record.record_head[5]);
-    placed_header_ = header && (address == header_address || address == no_given_address);
-    if (address != run_address && address != no_given_address && !(address == header_address && header)) {
+    if (address != run_address && address != no_given_address &&
+        !(address == compiled_header_address && header)) {
         warn(object_text_fault::placed_elsewhere, address);
     }
 }

@@ -87,9 +87,7 @@ public:
     const object_text_finding& first_undecodable() const { return undecodable_; }
     // The first line after the end record that changes the program, or 0.
     unsigned long long first_line_after_end() const { return after_end_.first_line; }
-    // Whether the first data record starts with a compiled program's header,
-    // as the records place it (at 9D93h or at 0000h).
-    bool placed_header() const { return placed_header_; }
+
     // How many bytes the check was given.
     unsigned long long bytes_checked() const { return byte_count_; }
 
@@ -189,7 +187,6 @@ private:
     std::uint32_t address_base_ = 0;
     bool extended_addresses_ = false;  // an extended address record was met
     bool data_placed_ = false;         // the first data record was met
-    bool placed_header_ = false;
 
     object_text_finding records_[line_warning_limit] = {};
     unsigned long long record_finding_count_ = 0;
