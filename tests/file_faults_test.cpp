@@ -129,12 +129,14 @@ TEST(file_faults, input_too_large_keeps_an_earlier_output)
 TEST(file_faults, input_that_fills_the_body_exactly_is_converted)
 {
     scratch_folder folder;
-    write_file(folder.file("full.obj"), ":00000000" + std::string(23995, '0') + "FF\r\n");
+    // The checksum digits are held past the body's end until the line end
+    // takes them back.
+    write_file(folder.file("full.obj"), ":00000000" + std::string(23997, '0') + "FF\r\n");
     const tool_run run = run_tool(folder.path(), {"full.obj", "full.8xp", "FULL"});
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(read_file(folder.file("full.8xp")).size(), 76u + 3 + 23995);
+    EXPECT_EQ(read_file(folder.file("full.8xp")).size(), 76u + 3 + 23997);
     keep_written_file(folder.file("full.8xp"), "largest_body", std::string("FULL\0\0\0\0", 8),
-                      token_prefix + std::string(23995, '0'));
+                      token_prefix + std::string(23997, '0'));
 }
 
 TEST(file_faults, read_error_keeps_an_earlier_output)
