@@ -112,7 +112,7 @@ void describe_no_program(const no_program_reason& why, char* text, std::size_t r
 void add_cause(run_report& out, const run_facts& facts)
 {
     const char* path = facts.input_path;
-    char reason[sizeof(warning_text::text) + 64] = "";
+    char reason[no_program_reason_room] = "";
     switch (facts.status) {
     case run_status::input_too_large:
         describe_too_large(facts.excess, facts.binary != nullptr, reason, sizeof reason);

@@ -21,8 +21,11 @@ enum class report_stream : unsigned char { standard_output, standard_error };
 enum class report_kind : unsigned char { failure, warning, note };
 
 // The longest line: a warning about a line of the object text, after the
-// input's path at its longest shown and the line's number.
-constexpr std::size_t report_line_room = shown_path_most + 32 + sizeof(warning_text::text);
+// input's path at its longest shown and the line's number; or the reason why
+// the input holds no program, which words such a warning after its line's
+// number and what --compiled cannot do.
+constexpr std::size_t no_program_reason_room = sizeof(warning_text::text) + 64;
+constexpr std::size_t report_line_room = shown_path_most + 32 + no_program_reason_room;
 // The failure message and its cause, the name's two warnings and the
 // output's, the input's (the object text's, or the one about machine code),
 // then the notes on the header left out and on the program's size.
