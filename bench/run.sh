@@ -30,9 +30,9 @@ trap 'rm -rf "$work"' EXIT
 gcc -O2 -o "$work/floor" bench/floor.c
 cd "$work"
 
-# The largest well-formed object file that fits: 11,997 bytes of machine code
-# in records of 32, whose last checksum digits still fit while they are held.
-head -c 11997 /dev/urandom > code.bin
+# The largest well-formed object file that fits: 11,998 bytes of machine code
+# in records of 32.
+head -c 11998 /dev/urandom > code.bin
 srec_cat code.bin -binary -offset 0x9D95 -o largest.obj -intel -address-length=2 -line-termination=crlf
 # 1 MB of well-formed records, one after the other: far more than a program
 # holds, so the tool stops reading early and reports it (status 4), with
@@ -89,6 +89,14 @@ for input in largest megabyte; do
         awk -v t="$tool_instructions" -v f="$floor_instructions" 'BEGIN {
             printf "largest.obj: instructions vez3k %d, floor %d; ratio to the floor %.2f\n", t, f, t / f
         }'
+        # The compiled program: the same reading, and the digits decoded.
+        compiled_instructions=$(instructions "$tool" --compiled "$input.obj" "$input.8xp" BENCH)
+        compiled_calls=$(system_calls "$tool" --compiled "$input.obj" "$input.8xp" BENCH)
+        echo "largest.obj with --compiled: instructions vez3k $compiled_instructions, system calls $compiled_calls"
+        if [ "$compiled_calls" -gt 50 ]; then
+            echo "vez3k --compiled makes more than 50 system calls on $input.obj" >&2
+            failed=1
+        fi
     fi
     # The counts do not depend on the machine's load, the times do: only the
     # counts can fail the run.

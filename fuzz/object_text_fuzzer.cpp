@@ -56,46 +56,110 @@ struct model_result {
     std::vector<unsigned char> body;
 };
 
-// Whether the 9 bytes from here are the prefix of an address or start
-// record: ":", six bytes, then "02" to "05".
-bool address_prefix(const std::uint8_t* data, std::size_t at, std::size_t end)
+int hex_value(std::uint8_t byte)
 {
-    return at + 9 <= end && data[at] == ':' && data[at + 7] == '0' && data[at + 8] >= '2' &&
-           data[at + 8] <= '5';
+    if (byte >= '0' && byte <= '9') {
+        return byte - '0';
+    }
+    if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'f') {
+        return (byte | 0x20) - 'a' + 10;
+    }
+    return -1;
 }
 
-// What the reader must make of these bytes, worked out on a buffer without
-// a limit: skip 9, copy (a to f as A to F), and at each carriage return skip
-// 10 and at each line feed 9, taking back 2 (or what there is); after a
-// prefix of an address or start record copy nothing and take nothing back
-// up to the line end; storing a byte into a full body means too large.
+// The value of these hexadecimal digits, or -1.
+long field(const std::uint8_t* digits, int count)
+{
+    long value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (hex_value(digits[i]) < 0) {
+            return -1;
+        }
+        value = value * 16 + hex_value(digits[i]);
+    }
+    return value;
+}
+
+// Whether these 9 bytes are the prefix of an address or start record: ":",
+// the byte count its type gives (2 for 02 and 04, 4 for 03 and 05), the
+// address 0000, and a type from 02 to 05.
+bool address_prefix(const std::uint8_t* prefix)
+{
+    const long count = field(prefix + 1, 2);
+    const long address = field(prefix + 3, 4);
+    const long type = field(prefix + 7, 2);
+    return prefix[0] == ':' && prefix[7] == '0' && type >= 2 && type <= 5 && address == 0 &&
+           count == (type == 2 || type == 4 ? 2 : 4);
+}
+
+bool line_end(std::uint8_t byte)
+{
+    return byte == '\r' || byte == '\n';
+}
+
+bool blank(std::uint8_t byte)
+{
+    return byte == ' ' || byte == '\t';
+}
+
+// What the reader must make of these bytes, worked out line by line on a
+// buffer without a limit: a byte-order mark at the start is skipped; a line
+// of nothing or of blanks alone, up to its carriage return or line feed, is
+// skipped; any other line drops its first 9 bytes (blanks before the first
+// other byte all go with them), then copies (a to f as A to F) up to its
+// line end, which takes back 2 (or what there is), as the end of the input
+// takes back up to 2 of what the last line copied; after the prefix of an
+// address or start record it copies nothing and takes nothing back. Holding
+// more than the body's room means too large.
 model_result model_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
 {
     model_result result{read_outcome::complete, {token_prefix.begin(), token_prefix.end()}};
     const std::size_t end = fail_at < size ? fail_at : size;
-    bool storing = !address_prefix(data, 0, end);
-    std::size_t at = 9;
-    while (at < end) {
-        const std::uint8_t byte = data[at++];
-        if (byte == '\r' || byte == '\n') {
-            if (storing) {
-                result.body.resize(result.body.size() >= 2 ? result.body.size() - 2 : 0);
-            }
-            // A carriage return's line feed goes with the next prefix.
-            const std::size_t prefix_at = byte == '\r' ? at + 1 : at;
-            storing = !address_prefix(data, prefix_at, end);
-            at = prefix_at + 9;
-        } else if (!storing) {
-            continue;
-        } else if (result.body.size() == body_capacity) {
-            result.outcome = read_outcome::too_large;
-            return result;
-        } else {
-            result.body.push_back(byte >= 'a' && byte <= 'f' ? byte - 'a' + 'A' : byte);
-        }
-    }
     if (fail_at != no_failure) {
         result.outcome = read_outcome::failed;
+    }
+    std::size_t at = end >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+    while (at < end) {
+        std::size_t first = at;
+        while (first < end && blank(data[first])) {
+            ++first;
+        }
+        if (first == end) {
+            break;
+        }
+        if (line_end(data[first])) {
+            at = first + 1;
+            continue;
+        }
+        const std::size_t prefix_end = at + 9 > first ? at + 9 : first;
+        if (prefix_end >= end) {
+            break;
+        }
+        std::uint8_t prefix[9];
+        for (std::size_t i = 0; i < 9; ++i) {
+            prefix[i] = data[at + i];
+        }
+        const bool storing = !address_prefix(prefix);
+        std::size_t copied = 0;
+        at = prefix_end;
+        for (; at < end && !line_end(data[at]); ++at) {
+            if (!storing) {
+                continue;
+            }
+            // The body holds a record's two checksum digits past its capacity, for
+            // as long as its line end has not taken them back.
+            if (result.body.size() == body_capacity + 2) {
+                result.outcome = read_outcome::too_large;
+                return result;
+            }
+            result.body.push_back(data[at] >= 'a' && data[at] <= 'f' ? data[at] - 'a' + 'A' : data[at]);
+            ++copied;
+        }
+        if (storing) {
+            const std::size_t taken_back = at < end ? 2 : (copied < 2 ? copied : 2);
+            result.body.resize(result.body.size() >= taken_back ? result.body.size() - taken_back : 0);
+        }
+        ++at;
     }
     return result;
 }

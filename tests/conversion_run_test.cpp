@@ -144,11 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                  run_status::written,
                  {name_warning, output_warning, checksum_warning}}
             .reading(bad_checksum_object),
-        run_case{"written_from_an_empty_object_file",
-                 run_status::written,
-                 {name_warning, output_warning,
-                  "stderr vez3k: warning: the object file is empty: the program holds only the AsmPrgm "
-                  "token"}},
+        run_case{"no_program_in_an_empty_object_file",
+                 run_status::input_holds_no_program,
+                 {on_standard_output(input_holds_no_program),
+                  "stderr vez3k: in.obj: is empty: it holds no program"}},
         run_case{
             "failed_before_reading", run_status::input_not_opened, {on_standard_output(input_not_opened)}}
             .not_opened(),
@@ -172,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"too_large",
                  run_status::input_too_large,
                  {on_standard_output(input_too_large),
-                  "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 24000"}}
+                  "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 23998"}}
             .reading(":00000000" + std::string(24000, '0') + "\r\n"),
         // Records of no data never fill the body.
         run_case{"longer_than_the_input_limit",
@@ -218,10 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {name_warning, output_warning, "stderr " + warning_prefix + object_text_as_binary_warning}}
             .reading(hello_object)
             .with({false, true}),
-        run_case{"binary_too_large_says_how_many_digits",
+        run_case{"binary_too_large_says_how_many_bytes",
                  run_status::input_too_large,
                  {on_standard_output(input_too_large),
-                  "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 23998"}}
+                  "stderr vez3k: in.obj: holds more than the 11,998 bytes a program can: 11999"}}
             .reading(std::string(11999, '\xC9'))
             .with({false, true})),
     [](const testing::TestParamInfo<run_case>& info) { return info.param.label; });
@@ -327,6 +326,160 @@ TEST(conversion_run, strict_writes_a_run_with_nothing_to_warn_about)
         run_report report;
         run.report(report);
         EXPECT_EQ(lines_of(report), std::vector<std::string>{}) << (binary ? "binary" : "object text");
+    }
+}
+
+// The code as the run writes it: the header of a compiled program left out
+// where it lies before the code, the compiled form under --compiled, and one
+// capacity of 11,998 bytes of code on every route.
+TEST(conversion_run, takes_the_code_in_every_form)
+{
+    const std::string code = "\xC9\x3E\x01";
+    const std::string header = "\xBB\x6D";
+    const std::string header_note =
+        "stderr vez3k: note: the program starts with BB 6D, the header of a compiled program: vez3k left it "
+        "out, so that the code lands at 9D95h as it was assembled";
+    const std::string most(11998, '\x3E');
+    const std::string too_many(11999, '\x3E');
+    // The records of this code without the end record.
+    const auto record_lines = [](const std::string& data) {
+        const std::string text = object_text(data, {32}, "\r\n");
+        return text.substr(0, text.size() - end_record.size() - 2);
+    };
+    const auto at = [](unsigned address, const std::string& data) {
+        return record(address, 0, data, "\r\n") + end_record + "\r\n";
+    };
+    const struct {
+        const char* label;
+        std::string input;
+        run_options options;
+        run_status expected_status;
+        std::string expected_body;  // when written
+        std::vector<std::string> expected_lines;
+    } cases[] = {
+        {"header_at_9d93h",
+         at(0x9D93, header + code),
+         {},
+         run_status::written,
+         token_prefix + "C93E01",
+         {header_note}},
+        {"header_at_0000h",
+         at(0x0000, header + code),
+         {},
+         run_status::written,
+         token_prefix + "C93E01",
+         {header_note}},
+        {"header_of_the_uncompiled_token_at_0000h",
+         at(0x0000, "\xBB\x6C" + code),
+         {},
+         run_status::written,
+         token_prefix + "C93E01",
+         {"stderr vez3k: note: the program starts with BB 6C, the header of a compiled program: vez3k left "
+          "it "
+          "out, so that the code lands at 9D95h as it was assembled"}},
+        {"header_in_machine_code",
+         header + code,
+         {false, true},
+         run_status::written,
+         token_prefix + "C93E01",
+         {header_note}},
+        {"header_at_9d95h_is_code",
+         at(0x9D95, header + code),
+         {},
+         run_status::written,
+         token_prefix + "BB6DC93E01",
+         {}},
+        {"header_at_4000h_is_code_placed_elsewhere",
+         at(0x4000, header + code),
+         {},
+         run_status::written,
+         token_prefix + "BB6DC93E01",
+         {"stderr in.obj:1: warning: the first data record loads at 4000h: the calculator runs the program "
+          "from 9D95h, so its absolute addresses point elsewhere; assemble it with .org 9D95h"}},
+        {"compiled_from_object_text",
+         at(0x9D95, code),
+         {false, false, true},
+         run_status::written,
+         header + code,
+         {}},
+        {"compiled_from_machine_code", code, {false, true, true}, run_status::written, header + code, {}},
+        {"compiled_with_the_header_left_out",
+         at(0x9D93, header + code),
+         {false, false, true},
+         run_status::written,
+         header + code,
+         {header_note}},
+        {"compiled_record_that_cannot_be_decoded",
+         record(0x9D95, 0, code, "\r\n") + ":02000300C9CG00\r\n" + end_record + "\r\n",
+         {false, false, true},
+         run_status::input_holds_no_program,
+         "",
+         {on_standard_output(input_holds_no_program),
+          "stderr vez3k: in.obj: line 2: --compiled cannot decode the record: 'G' in column 13 is not a "
+          "hexadecimal digit (0-9, A-F or a-f)",
+          "stderr in.obj:2: warning: 'G' in column 13 is not a hexadecimal digit (0-9, A-F or a-f)"}},
+        {"most_code_as_object_text",
+         object_text(most, {32}, "\r\n"),
+         {},
+         run_status::written,
+         token_prefix + upper_hex(most),
+         {"stderr " + without_line_end(code_size_lines(most.size()))}},
+        {"most_code_as_machine_code",
+         most,
+         {false, true},
+         run_status::written,
+         token_prefix + upper_hex(most),
+         {"stderr " + without_line_end(code_size_lines(most.size()))}},
+        {"most_code_compiled",
+         object_text(most, {32}, "\r\n"),
+         {false, false, true},
+         run_status::written,
+         header + most,
+         {"stderr " + without_line_end(code_size_lines(most.size()))}},
+        {"one_byte_too_many_as_object_text",
+         object_text(too_many, {32}, "\r\n"),
+         {},
+         run_status::input_too_large,
+         "",
+         {on_standard_output(input_too_large),
+          "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 23998"}},
+        {"one_byte_too_many_as_machine_code",
+         too_many,
+         {false, true},
+         run_status::input_too_large,
+         "",
+         {on_standard_output(input_too_large),
+          "stderr vez3k: in.obj: holds more than the 11,998 bytes a program can: 11999"}},
+        {"one_byte_too_many_compiled",
+         object_text(too_many, {32}, "\r\n"),
+         {false, false, true},
+         run_status::input_too_large,
+         "",
+         {on_standard_output(input_too_large),
+          "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 23998"}},
+        // 8,812 bytes with a lone last digit: a byte's place all the same.
+        {"lone_last_digit_counts_as_a_byte",
+         record_lines(std::string(8811, '\xC9')) + ":00000000C12\r\n" + end_record + "\r\n",
+         {},
+         run_status::written,
+         token_prefix + upper_hex(std::string(8811, '\xC9')) + "C",
+         {"stderr in.obj:277: warning: record has an odd number of digits after ':' (11): every byte takes "
+          "two",
+          "stderr " + without_line_end(code_size_lines(8812))}},
+    };
+    for (const auto& c : cases) {
+        conversion_run run(name_from_argument("A"), "A", "in.obj", "out.8xp", c.options);
+        memory_source input(c.input);
+        EXPECT_EQ(run.read(input), c.expected_status) << c.label;
+        if (c.expected_status == run_status::written) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.body().bytes), run.body().length),
+                      c.expected_body)
+                << c.label;
+        }
+        run_report report;
+        run.report(report);
+        std::vector<std::string> lines = lines_of(report);
+        EXPECT_EQ(lines, c.expected_lines) << c.label;
     }
 }
 

@@ -114,18 +114,18 @@ TEST(file_faults, input_too_large_keeps_an_earlier_output)
 {
     scratch_folder folder;
     // One data character more than the body holds, and a 1 MB object file.
-    write_file(folder.file("over.obj"), ":00000000" + std::string(23998, '0') + "\r\n");
+    write_file(folder.file("over.obj"), ":00000000" + std::string(24000, '0') + "\r\n");
     std::string megabyte;
     while (megabyte.size() < 1024 * 1024) {
         megabyte += ":20000000" + std::string(64, 'A') + "FF\r\n";
     }
     write_file(folder.file("huge.obj"), megabyte);
     write_file(folder.file("old.8xp"), earlier_output);
-    // The most digits held at once: a record's checksum digits count until
-    // its line ends.
+    // The most digits kept at a line end: a record's checksum digits are
+    // taken back.
     const std::string more_than = ": holds more than the 23,997 digits a program can: ";
     for (const auto& [input, reason] : {std::pair<std::string, std::string>{"over.obj", more_than + "23998"},
-                                        {"huge.obj", more_than + "871554"}}) {
+                                        {"huge.obj", more_than + "871552"}}) {
         expect_fault(folder, {input, "old.8xp", 4, input_too_large, "vez3k: " + input + reason});
         EXPECT_EQ(read_file(folder.file("old.8xp")), earlier_output);
         expect_fault(folder, {input, "new.8xp", 4, input_too_large, "vez3k: " + input + reason});
@@ -136,12 +136,14 @@ TEST(file_faults, input_too_large_keeps_an_earlier_output)
 TEST(file_faults, input_that_fills_the_body_exactly_is_converted)
 {
     scratch_folder folder;
-    write_file(folder.file("full.obj"), ":00000000" + std::string(23995, '0') + "FF\r\n");
+    // The checksum digits are held past the body's end until the line end
+    // takes them back.
+    write_file(folder.file("full.obj"), ":00000000" + std::string(23997, '0') + "FF\r\n");
     const tool_run run = run_tool(folder.path(), {"full.obj", "full.8xp", "FULL"});
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(read_file(folder.file("full.8xp")).size(), 76u + 3 + 23995);
+    EXPECT_EQ(read_file(folder.file("full.8xp")).size(), 76u + 3 + 23997);
     keep_written_file(folder.file("full.8xp"), "largest_body", std::string("FULL\0\0\0\0", 8),
-                      token_prefix + std::string(23995, '0'));
+                      token_prefix + std::string(23997, '0'));
 }
 
 TEST(file_faults, read_error_keeps_an_earlier_output)

@@ -108,11 +108,11 @@ TEST(file_safety, refuses_an_output_that_holds_the_input_bytes)
         EXPECT_EQ(read_file(folder.file(copy)), hello_object);
     }
 
-    // An empty output loses nothing, even beside an empty input.
+    // An empty input holds no program: the empty output beside it stays.
     write_file(folder.file("empty.obj"), "");
     write_file(folder.file("empty.8xp"), "");
-    EXPECT_EQ(run_tool(folder.path(), {"empty.obj", "empty.8xp", "A"}).exit_status, 0);
-    EXPECT_EQ(read_file(folder.file("empty.8xp")).size(), 79u);
+    EXPECT_EQ(run_tool(folder.path(), {"empty.obj", "empty.8xp", "A"}).exit_status, 8);
+    EXPECT_EQ(read_file(folder.file("empty.8xp")).size(), 0u);
 }
 
 // vez3k *.obj in a folder of a.obj b.obj c.obj: the output is an object

@@ -27,7 +27,22 @@ inline const std::string hello_record = ":03000000C9C9C9A2";
 inline const std::string next_record = ":03000300C9C9C99F";
 inline const std::string not_object_text =
     "is not text: the input does not look like object text; give the object file that TASM writes "
-    "(hexadecimal records), not a binary";
+    "(hexadecimal records), or --binary for machine code";
+inline const std::string no_records =
+    "no line starts with ':': it is no object text (an assembler's source or listing?); give the object "
+    "file that the assembler writes (hexadecimal records)";
+
+inline std::string placed_elsewhere(const std::string& address)
+{
+    return "the first data record loads at " + address +
+           "h: the calculator runs the program from 9D95h, so its absolute addresses point elsewhere; "
+           "assemble it with .org 9D95h";
+}
+inline std::string not_an_address_record(const std::string& type, int bytes)
+{
+    return "record of type " + type + " is no address record, which holds " + std::to_string(bytes) +
+           " bytes at the address field 0000: its digits are copied into the program as data";
+}
 
 // The hello record, the next one and the end record, each with the line end
 // given for it.
@@ -73,13 +88,38 @@ inline const std::vector<malformed_object> quiet_objects = {
      malformed::hello_record + "\r\n:0400000500009D95C5\r\n:00000001FF\r\n",
      "C9C9C9",
      {}},
-    {"extended_linear_address_past_64_kb",
-     ":02FFFE00C9C96F\r\n:020000040001F9\r\n:01000000C936\r\n:00000001FF\r\n",
-     "C9C9C9",
+    // What the reader mends: a byte-order mark, line ends of a carriage
+    // return alone, an unended last line, empty lines and lines of blanks.
+    {"byte_order_mark",
+     "\xEF\xBB\xBF" + malformed::three_records("\r\n", "\r\n", "\r\n"),
+     "C9C9C9C9C9C9",
      {}},
-    {"extended_segment_address_past_64_kb",
-     ":02FFFE00C9C96F\n:020000021000EC\n:01000000C936\n:00000001FF\n",
-     "C9C9C9",
+    {"carriage_return_line_ends", malformed::three_records("\r", "\r", "\r"), "C9C9C9C9C9C9", {}},
+    {"carriage_return_line_ends_without_the_last",
+     malformed::three_records("\r", "\r", ""),
+     "C9C9C9C9C9C9",
+     {}},
+    {"last_line_without_line_end", malformed::three_records("\r\n", "\r\n", ""), "C9C9C9C9C9C9", {}},
+    {"lower_case_last_line_without_line_end", malformed::hello_record + "\r\n:00000001ff", "C9C9C9", {}},
+    {"empty_lines",
+     "\r\n" + malformed::three_records("\r\n\r\n", "\n\n\r\n", "\r\n\r\n\r\n"),
+     "C9C9C9C9C9C9",
+     {}},
+    {"carriage_returns_before_a_line_feed",
+     malformed::three_records("\r\r\n", "\r\r\r\n", "\r\n"),
+     "C9C9C9C9C9C9",
+     {}},
+    {"empty_line_ended_by_a_carriage_return_before_a_record",
+     malformed::three_records("\n\r", "\r\n\r", "\r\n"),
+     "C9C9C9C9C9C9",
+     {}},
+    {"lines_of_blanks",
+     malformed::three_records("\r\n  \r\n", "\n\t \t\n", "\r\n            \r\n"),
+     "C9C9C9C9C9C9",
+     {}},
+    {"empty_lines_after_the_end_record",
+     malformed::three_records("\r\n", "\r\n", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n"),
+     "C9C9C9C9C9C9",
      {}},
     {"address_record_after_the_end",
      malformed::hello_record + "\r\n:00000001FF\r\n:020000040000FA\r\n",
@@ -91,21 +131,16 @@ inline const std::vector<malformed_object> malformed_objects = {
     {"no_colon",
      malformed::hello_record + "\r\nX03000000C9C9C9A2\r\n:00000001FF\r\n",
      "C9C9C9C9C9C9",
-     {"2: line starts with 'X', not ':': it is no record, yet vez3k copies all but its first 9 and last 2 "
-      "characters as data"}},
-    {"empty_line",
-     malformed::hello_record + "\r\n\r\n:00000001FF\r\n",
-     "C9C9C901",
-     {"2: empty line where a record was expected: vez3k then takes part of the next record's prefix as "
-      "data"}},
+     {"2: line starts with 'X', not ':': it is no record, yet vez3k reads it as one, and "
+      "what it copies of it is out of place"}},
     {"not_a_hexadecimal_digit",
      ":03000000C9CGC9A2\r\n:00000001FF\r\n",
      "C9CGC9",
-     {"1: 'G' in column 13 is not a hexadecimal digit (0-9, A-F)"}},
+     {"1: 'G' in column 13 is not a hexadecimal digit (0-9, A-F or a-f)"}},
     {"trailing_blank",
      malformed::hello_record + " \r\n:00000001FF\r\n",
      "C9C9C9A",
-     {"1: ' ' in column 18 is not a hexadecimal digit (0-9, A-F)"}},
+     {"1: ' ' in column 18 is not a hexadecimal digit (0-9, A-F or a-f)"}},
     {"too_short",
      ":00000000\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
      "C9C9C9",
@@ -158,16 +193,6 @@ inline const std::vector<malformed_object> malformed_objects = {
      ":03000000C9C9C9A3\r\n" + malformed::next_record + "\r\n:00000001FF\r\n",
      "C9C9C9C9C9C9",
      {"1: record checksum is A3, expected A2"}},
-    {"carriage_return_line_ends",
-     malformed::hello_record + "\r:00000001FF\r",
-     "C9C9C",
-     {"1: line ends in a carriage return without a line feed: vez3k drops the 10 characters after it, here "
-      "the next line's prefix and its first digit; convert the line ends to CR LF (mac2unix, then "
-      "unix2dos)"}},
-    {"last_line_without_line_end",
-     malformed::hello_record + "\r\n:00000001FF",
-     "C9C9C9FF",
-     {"2: last line has no line end: its last two characters 'FF' stay in the program; end it with CR LF"}},
     {"no_end_record",
      malformed::hello_record + "\r\n",
      "C9C9C9",
@@ -175,28 +200,8 @@ inline const std::vector<malformed_object> malformed_objects = {
     {"lines_after_the_end_record",
      malformed::hello_record + "\r\n:00000001FF\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
      "C9C9C9C9C9C9",
-     {"3: line after the end record (and 1 more): vez3k copies it into the program as data; the end record "
-      "(:00000001FF) must be the last line"}},
-    {"no_data",
-     ":00000001FF\r\n",
-     "",
-     {"the object text holds no data: the program holds only the AsmPrgm token"}},
-    {"empty_file", "", "", {"the object file is empty: the program holds only the AsmPrgm token"}},
-    {"binary",
-     std::string("\x7F"
-                 "ELF\x02\x01\x01\x00\n\x00\x00\r\n:junk\r\n",
-                 20),
-     "",
-     {"1: byte 0x7F in column 1 " + malformed::not_object_text}},
-    {"source_text",
-     "\tld a,1\r\n\tret\r\n",
-     "\tr",
-     {"1: byte 0x09 in column 1 " + malformed::not_object_text}},
-    {"text_without_records",
-     "hello\r\nworld\r\n",
-     "r",
-     {"no line starts with ':': the input does not look like object text; give the object file that TASM "
-      "writes (hexadecimal records)"}},
+     {"3: line after the end record (and 1 more): vez3k still reads it, and it changes the program; the "
+      "end record (:00000001FF) must be the last line"}},
     // The edges of the checksum and of the last data byte before it.
     {"checksum_one_below",
      ":03000000C9C9C9A1\r\n:00000001FF\r\n",
@@ -213,57 +218,103 @@ inline const std::vector<malformed_object> malformed_objects = {
     {"not_a_hexadecimal_digit_in_the_last_data_byte",
      ":03000000C9C9CGA2\r\n:00000001FF\r\n",
      "C9C9CG",
-     {"1: 'G' in column 15 is not a hexadecimal digit (0-9, A-F)"}},
+     {"1: 'G' in column 15 is not a hexadecimal digit (0-9, A-F or a-f)"}},
     {"not_a_hexadecimal_digit_in_the_checksum",
      ":03000000C9C9C9AG\r\n:00000001FF\r\n",
      "C9C9C9",
-     {"1: 'G' in column 17 is not a hexadecimal digit (0-9, A-F)"}},
+     {"1: 'G' in column 17 is not a hexadecimal digit (0-9, A-F or a-f)"}},
     {"damaged_record_is_no_gap_for_the_next_record",
      malformed::hello_record + "\r\n:03000300C9CGC99F\r\n:03000600C9C9C99C\r\n:00000001FF\r\n",
      "C9C9C9C9CGC9C9C9C9",
-     {"2: 'G' in column 13 is not a hexadecimal digit (0-9, A-F)"}},
-    {"empty_line_among_line_feeds",
-     malformed::hello_record + "\n\n:00000001FF\n",
-     "C9C9C91",
-     {"2: empty line where a record was expected: vez3k then takes part of the next record's prefix as "
-      "data"}},
+     {"2: 'G' in column 13 is not a hexadecimal digit (0-9, A-F or a-f)"}},
     // What the warnings name is what reaches the program.
-    {"end_record_alone_with_a_line_feed",
-     ":00000001FF\n",
-     "",
-     {"the object text holds no data: the program holds only the AsmPrgm token"}},
-    {"end_record_alone_without_line_end",
-     ":00000001FF",
-     "FF",
-     {"1: last line has no line end: its last two characters 'FF' stay in the program; end it with CR LF"}},
     {"comment_before_the_end_record",
      ";comment here\r\n:00000001FF\r\n",
      "hE",
-     {"1: line starts with ';', not ':': it is no record, yet vez3k copies all but its first 9 and last 2 "
-      "characters as data"}},
-    {"one_character_after_the_prefix_without_line_end",
-     ":00000001F",
-     "F",
-     {"1: last line has no line end: its last character 'F' stays in the program; end it with CR LF",
-      "1: no end record (:00000001FF) after the last line: the object text may have been cut short",
-      "1: record of 9 digits after ':' is too short: a record has at least 10, for the byte count, the "
-      "address, the type and the checksum"}},
-    {"last_line_after_a_lone_carriage_return",
-     malformed::hello_record + "\r:00000001FF",
-     "C9C9C9F",
-     {"1: line ends in a carriage return without a line feed: vez3k drops the 10 characters after it, here "
-      "the next line's prefix and its first digit; convert the line ends to CR LF (mac2unix, then "
-      "unix2dos)",
-      "2: last line has no line end: its last character 'F' stays in the program; end it with CR LF"}},
-    {"lower_case_last_line_without_line_end",
-     malformed::hello_record + "\r\n:00000001ff",
-     "C9C9C9FF",
-     {"2: last line has no line end: its last two characters 'FF' stay in the program; end it with CR LF"}},
+     {"1: line starts with ';', not ':': it is no record, yet vez3k reads it as one, and "
+      "what it copies of it is out of place"}},
     {"causes_in_line_order",
      ":03000000C9C9C9A3\n:0300030xC9C9C99F\n:00000001FF",
-     "C9C9C9C9C9C9FF",
-     {"1: record checksum is A3, expected A2", "2: 'x' in column 9 is not a hexadecimal digit (0-9, A-F)",
-      "3: last line has no line end: its last two characters 'FF' stay in the program; end it with CR LF"}},
+     "C9C9C9C9C9C9",
+     {"1: record checksum is A3, expected A2",
+      "2: 'x' in column 9 is not a hexadecimal digit (0-9, A-F or a-f)"}},
+    // The first data record placed where the calculator does not run it.
+    {"placed_at_4000h",
+     ":03400000C9C9C962\r\n:00000001FF\r\n",
+     "C9C9C9",
+     {"1: " + malformed::placed_elsewhere("4000")}},
+    {"placed_at_9d93h_without_the_header",
+     ":039D9300C9C9C972\r\n:00000001FF\r\n",
+     "C9C9C9",
+     {"1: " + malformed::placed_elsewhere("9D93")}},
+    // 16-bit addresses wrap around without address records: no overlap.
+    {"records_that_wrap_past_ffffh",
+     ":02FFFE00C9C96F\r\n:01000000C936\r\n:00000001FF\r\n",
+     "C9C9C9",
+     {"1: " + malformed::placed_elsewhere("FFFE")}},
+    {"extended_linear_address_past_64_kb",
+     ":02FFFE00C9C96F\r\n:020000040001F9\r\n:01000000C936\r\n:00000001FF\r\n",
+     "C9C9C9",
+     {"1: " + malformed::placed_elsewhere("FFFE")}},
+    {"extended_segment_address_past_64_kb",
+     ":02FFFE00C9C96F\n:020000021000EC\n:01000000C936\n:00000001FF\n",
+     "C9C9C9",
+     {"1: " + malformed::placed_elsewhere("FFFE")}},
+    // Records of the address types that are no address records are data.
+    {"start_record_of_one_byte",
+     ":01BA3F05728F\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
+     "72C9C9C9",
+     {"1: " + malformed::not_an_address_record("05", 4)}},
+    {"extended_linear_address_of_4_bytes",
+     ":0400000400000000F8\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
+     "00000000C9C9C9",
+     {"1: " + malformed::not_an_address_record("04", 2)}},
+    {"extended_segment_address_at_an_address",
+     ":020010021000DC\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
+     "1000C9C9C9",
+     {"1: " + malformed::not_an_address_record("02", 2)}},
+};
+
+// Inputs that hold no program (status 8), and why: the reason that the tool
+// gives on standard error, as the check's report words it.
+inline const std::vector<malformed_object> no_program_objects = {
+    {"no_data",
+     ":00000001FF\r\n",
+     "",
+     {"the object text holds no data: no record of it reaches the program"}},
+    {"only_empty_records",
+     ":0000000000\r\n:00000001FF\r\n",
+     "",
+     {"the object text holds no data: no record of it reaches the program"}},
+    {"empty_file", "", "", {"is empty: it holds no program"}},
+    {"byte_order_mark_alone", "\xEF\xBB\xBF", "", {"is empty: it holds no program"}},
+    {"binary",
+     std::string("\x7F"
+                 "ELF\x02\x01\x01\x00\n\x00\x00\r\n:junk\r\n",
+                 20),
+     "",
+     {"1: byte 0x7F in column 1 " + malformed::not_object_text}},
+    {"source_text",
+     "\tld a,1\r\n\tret\r\n",
+     "\tr",
+     {"1: byte 0x09 in column 1 " + malformed::not_object_text}},
+    {"text_without_records", "hello\r\nworld\r\n", "r", {malformed::no_records}},
+    {"listing", "0001   9D95 C9         ret\r\n", "95 C9         r", {malformed::no_records}},
+    {"end_record_alone_with_a_line_feed",
+     ":00000001FF\n",
+     "",
+     {"the object text holds no data: no record of it reaches the program"}},
+    {"end_record_alone_without_line_end",
+     ":00000001FF",
+     "",
+     {"the object text holds no data: no record of it reaches the program"}},
+    {"one_character_after_the_prefix_without_line_end",
+     ":00000001F",
+     "",
+     {"1: no end record (:00000001FF) after the last line: the object text may have been cut short",
+      "1: record of 9 digits after ':' is too short: a record has at least 10, for the byte count, the "
+      "address, the type and the checksum",
+      "the object text holds no data: no record of it reaches the program"}},
 };
 
 #endif

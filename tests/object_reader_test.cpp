@@ -46,14 +46,14 @@ INSTANTIATE_TEST_SUITE_P(
         reader_case{"empty_file", "", token_prefix},
         reader_case{"nine_bytes_or_fewer", ":00000001", token_prefix},
         reader_case{"four_bytes", ":000", token_prefix},
-        reader_case{"last_line_without_line_end_keeps_its_digits", ":03000000C9C9C9A2\r\n:00000001FF",
-                    token_prefix + "C9C9C9FF"},
+        reader_case{"last_line_without_line_end_gives_back_its_checksum", ":03000000C9C9C9A2\r\n:00000001FF",
+                    hello_body},
         reader_case{"eof_character_and_ff_are_data", std::string(":00000000\x1A\xFF\x00Zab\r\n", 17),
                     token_prefix + std::string("\x1A\xFF\x00Z", 4)},
         reader_case{"carriage_return_in_first_prefix_is_discarded", ":0\r000000C9AB\r\n",
                     token_prefix + "C9"},
-        reader_case{"carriage_return_among_discarded_bytes_takes_nothing_back",
-                    ":00000000C9C9AB\r\n\r0000000DDEE\r\n", token_prefix + "C9C9D"},
+        reader_case{"carriage_return_after_a_line_end_ends_an_empty_line",
+                    ":00000000C9C9AB\r\n\r0000000DDEE\r\n", token_prefix + "C9C9"},
         reader_case{"single_character_record_takes_back_one_before_it", ":00000000C9AB\r\n:01000000X\r\n",
                     token_prefix + "C"},
         reader_case{"empty_record_takes_back_previous_checksum_digits",
@@ -66,13 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
 
         // A line feed alone ends a line as a carriage return and its line feed do.
         reader_case{"line_feed_line_ends", ":03000000C9C9C9A2\n:00000001FF\n", hello_body},
-        reader_case{"line_feed_line_ends_without_the_last", ":03000000C9C9C9A2\n:00000001FF",
-                    hello_body + "FF"},
+        reader_case{"line_feed_line_ends_without_the_last", ":03000000C9C9C9A2\n:00000001FF", hello_body},
         reader_case{"line_feeds_among_crlf", ":03000000C9C9C9A2\r\n:03000300C9C9C99F\n:00000001FF\r\n",
                     hello_body + "C9C9C9"},
         reader_case{"line_feed_among_bytes_dropped_after_a_carriage_return",
                     ":01000000C936\r\n:0\n000000C9AB\r\n", token_prefix + "C9C9"},
-        reader_case{"empty_line_between_line_feeds", ":03000000C9C9C9A2\n\n:00000001FF\n", hello_body + "1"},
+        reader_case{"empty_line_between_line_feeds", ":03000000C9C9C9A2\n\n:00000001FF\n", hello_body},
         reader_case{"empty_first_record_before_a_line_feed", ":00000000\n:03000000C9C9C9A2\n",
                     token_prefix.substr(0, 1) + "C9C9C9"},
 
@@ -92,8 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         reader_case{"address_record_cut_short_after_its_prefix", ":03000000C9C9C9A2\r\n:02000004000",
                     hello_body},
         reader_case{"address_record_alone", extended_address, token_prefix},
+        // A line end within a prefix is dropped with it, and spoils its byte count.
         reader_case{"carriage_return_within_an_address_records_prefix",
-                    ":03000000C9C9C9A2\r\n:0\r00000400AB\r\n:00000001FF\r\n", hello_body},
+                    ":03000000C9C9C9A2\r\n:0\r00000400AB\r\n:00000001FF\r\n", hello_body + "00"},
         reader_case{"address_type_digits_out_of_place", ":03000000C9C9C9A2\r\n:01000400C932\r\n",
                     hello_body + "C9"},
         reader_case{"address_type_without_colon", ";02000004FFFF\r\n:00000001FF\r\n", token_prefix + "FF"},
@@ -101,7 +101,29 @@ INSTANTIATE_TEST_SUITE_P(
         // Digits a to f are stored in upper case; nothing else changes.
         reader_case{"lower_case_data_digits", ":03000000c9c9c9a2\r\n:00000001ff\r\n", hello_body},
         reader_case{"lower_case_prefix", ":0300ab00C9C9C9F7\r\n:00000001FF\r\n", hello_body},
-        reader_case{"lower_case_checksum_kept_without_line_end", ":03000000C9C9C9a2", hello_body + "A2"},
+        reader_case{"lower_case_checksum_without_line_end", ":03000000C9C9C9a2", hello_body},
+
+        // What the reader mends: a byte-order mark, a carriage return alone,
+        // an unended last line, empty lines and lines of blanks.
+        reader_case{"byte_order_mark", "\xEF\xBB\xBF" + hello_object, hello_body},
+        reader_case{"part_of_a_byte_order_mark_is_the_prefix", "\xEF\xBB:0000000C9C9AB\r\n",
+                    token_prefix + "0C9C9"},
+        reader_case{"carriage_returns_alone", ":03000000C9C9C9A2\r:03000300C9C9C99F\r:00000001FF\r",
+                    hello_body + "C9C9C9"},
+        reader_case{"carriage_returns_alone_without_the_last", ":03000000C9C9C9A2\r:00000001FF", hello_body},
+        reader_case{"empty_lines_wherever_they_stand",
+                    "\r\n\n" + std::string(":03000000C9C9C9A2\r\n\r\n\r:0000") + "0001FF\r\n\n\r\n\r\n\r\n",
+                    hello_body},
+        reader_case{"empty_line_ended_by_a_carriage_return_before_a_record",
+                    ":03000000C9C9C9A2\n\r:00000001FF\n", hello_body},
+        reader_case{"lines_of_blanks_are_empty",
+                    " \t\r\n:03000000C9C9C9A2\r\n        \r\n:00000001FF\r\n\t\r\n", hello_body},
+        reader_case{"blanks_before_a_record_are_its_prefix", ":03000000C9C9C9A2\r\n  :00000000C9C9AA\r\n",
+                    hello_body + "00C9C9"},
+        reader_case{"more_blanks_than_a_prefix_are_all_dropped",
+                    ":03000000C9C9C9A2\r\n" + std::string(12, ' ') + "C9AB\r\n", hello_body + "C9"},
+        reader_case{"unended_line_of_one_character_gives_back_only_it", ":03000000C9C9C9A2\r\n:00000001F",
+                    hello_body},
         reader_case{"only_a_to_f_change", ":00000000`abcdefgz{GZ00\r\n", token_prefix + "`ABCDEFgz{GZ"}),
     named_by_label{});
 
@@ -110,20 +132,18 @@ std::string object_text_of_length(std::size_t data_characters, const char* endin
     return ":00000000" + std::string(data_characters, '7') + ending;
 }
 
-TEST(object_reader, fills_the_whole_buffer_without_more)
+TEST(object_reader, keeps_as_much_as_the_body_holds_and_its_checksum_digits_for_a_moment)
 {
-    // The checksum digits are held before the carriage return takes them
-    // back, so they must fit too.
+    // The checksum digits are held until the line end takes them back: what
+    // counts is what the body keeps.
     const std::size_t room = program_body_capacity - token_prefix.size();
-    memory_source input(object_text_of_length(room, "\r\n"));
-    program_body body;
-    EXPECT_EQ(read_object_text(input, body), read_outcome::complete);
-    EXPECT_EQ(body.length, program_body_capacity - 2);
-
-    memory_source unterminated(object_text_of_length(room, ""));
-    EXPECT_EQ(read_object_text(unterminated, body), read_outcome::complete);
-    EXPECT_EQ(body.length, program_body_capacity);
-    EXPECT_EQ(body.bytes[program_body_capacity - 1], '7');
+    for (const char* ending : {"\r\n", "\n", "\r", ""}) {
+        memory_source input(object_text_of_length(room + 2, ending));
+        program_body body;
+        EXPECT_EQ(read_object_text(input, body), read_outcome::complete) << "ending size " << strlen(ending);
+        EXPECT_EQ(body.length, program_body_capacity);
+        EXPECT_EQ(body.bytes[program_body_capacity - 1], '7');
+    }
 }
 
 TEST(object_reader, gives_address_records_no_room)
@@ -132,12 +152,12 @@ TEST(object_reader, gives_address_records_no_room)
     // data's checksum digits are held for a moment at the very end.
     const std::size_t room = program_body_capacity - token_prefix.size();
     for (const char* line_end : {"\r\n", "\n"}) {
-        memory_source input(extended_address + line_end + object_text_of_length(room, line_end) +
+        memory_source input(extended_address + line_end + object_text_of_length(room + 2, line_end) +
                             ":02000004" + std::string(room, '7') + line_end + ":00000001FF");
         program_body body;
         EXPECT_EQ(read_object_text(input, body), read_outcome::complete);
         EXPECT_EQ(body.length, program_body_capacity);
-        EXPECT_EQ(body_text(body).substr(program_body_capacity - 3), "7FF");
+        EXPECT_EQ(body_text(body).substr(program_body_capacity - 3), "777");
     }
 }
 
@@ -145,10 +165,10 @@ TEST(object_reader, reports_input_that_does_not_fit)
 {
     const std::size_t room = program_body_capacity - token_prefix.size();
     for (const char* ending : {"", "\r\n"}) {
-        memory_source input(object_text_of_length(room + 1, ending));
+        memory_source input(object_text_of_length(room + 3, ending));
         program_body body;
         EXPECT_EQ(read_object_text(input, body), read_outcome::too_large) << "ending size " << strlen(ending);
-        EXPECT_EQ(body.length, program_body_capacity);
+        EXPECT_LE(body.length, program_body_room);
     }
 }
 
@@ -170,16 +190,16 @@ TEST(object_reader, counts_on_past_the_body_how_far_too_large_the_input_is)
         {"one_long_line",
          ":00000000" + std::string(30000, '7') + "\r\n:00000001FF\r\n",
          std::string::npos,
-         {false, 30000}},
+         {false, 29998}},
         {"two_lines_the_first_taken_back",
          ":00000000" + half + "\r\n:00000000" + half + "\r\n",
          std::string::npos,
-         {false, 29998}},
+         {false, 29996}},
         {"line_feeds_alone",
          ":00000000" + half + "\n:00000000" + half + "\n",
          std::string::npos,
-         {false, 29998}},
-        {"read_error_after_the_body_is_full", ":00000000" + std::string(30000, '7'), 25000, {false, 24991}},
+         {false, 29996}},
+        {"read_error_after_the_body_is_full", ":00000000" + std::string(30000, '7'), 25000, {false, 24989}},
         {"longer_than_an_object_text_can_be", long_text, std::string::npos, {true, 0}},
     };
     for (const auto& c : cases) {

@@ -71,6 +71,8 @@ TEST_P(object_text_check_cases, warns_once_per_cause_with_the_line)
 INSTANTIATE_TEST_SUITE_P(quiet, object_text_check_cases, testing::ValuesIn(quiet_objects), named_by_label{});
 INSTANTIATE_TEST_SUITE_P(malformed, object_text_check_cases, testing::ValuesIn(malformed_objects),
                          named_by_label{});
+INSTANTIATE_TEST_SUITE_P(no_program, object_text_check_cases, testing::ValuesIn(no_program_objects),
+                         named_by_label{});
 
 TEST(object_text_check, shows_ten_warnings_about_lines_then_how_many_more)
 {
@@ -85,8 +87,8 @@ TEST(object_text_check, shows_ten_warnings_about_lines_then_how_many_more)
         const std::string expected_start = std::to_string(i + 1) + ": ";
         EXPECT_EQ(warnings[i].substr(0, expected_start.size()), expected_start);
     }
-    // 13 checksums and the last line without its line end: 4 left out.
-    EXPECT_EQ(warnings[10], "4 more warnings about lines of the object text left out");
+    // 13 checksums: 3 left out.
+    EXPECT_EQ(warnings[10], "3 more warnings about lines of the object text left out");
 }
 
 TEST(object_text_check, judges_nothing_of_the_end_when_the_reader_stopped_early)
@@ -111,6 +113,20 @@ TEST(object_text_check, stops_with_the_reader_when_the_text_is_too_large)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "1: " + bad_checksum_warning);
     EXPECT_LT(check.bytes_checked(), text.size());
+}
+
+TEST(object_text_check, keeps_what_is_not_text_in_an_input_longer_than_an_object_text_can_be)
+{
+    // Carriage returns never fill the body: only the length ends the reading.
+    const std::string text = std::string(1, '\0') + std::string(object_text_limit, '\r');
+    memory_source input(text, std::string::npos, 65536);
+    object_text_check check;
+    program_body body;
+    input_excess excess{};
+    ASSERT_EQ(read_and_check_object_text(input, body, check, &excess), read_outcome::too_large);
+    EXPECT_TRUE(excess.too_long);
+    EXPECT_EQ(warnings_of(check),
+              std::vector<std::string>{"1: byte 0x00 in column 1 " + malformed::not_object_text});
 }
 
 }  // namespace

@@ -366,7 +366,7 @@ TEST(binary_input, holds_11998_bytes_of_code_and_not_one_more)
     EXPECT_EQ(over.exit_status, 4);
     EXPECT_EQ(over.output, as_printed(banner + input_too_large));
     EXPECT_EQ(over.errors,
-              as_printed("vez3k: over.bin: holds more than the 23,997 digits a program can: 23998\n"));
+              as_printed("vez3k: over.bin: holds more than the 11,998 bytes a program can: 11999\n"));
     EXPECT_EQ(read_file(folder.file("out.8xp")), written);
 }
 

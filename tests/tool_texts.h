@@ -73,6 +73,7 @@ inline const std::string input_too_large = "Error inputfile too large\n";
 inline const std::string input_not_read = "Error reading inputfile\n";
 inline const std::string output_not_written = "Error writing outputfile\n";
 inline const std::string warnings_as_errors = "Error warnings treated as errors\n";
+inline const std::string input_holds_no_program = "Error inputfile holds no program\n";
 
 // Why an output was left alone, after "vez3k: PATH" on standard error.
 inline const std::string not_a_program_file_reason =

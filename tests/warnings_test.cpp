@@ -55,6 +55,69 @@ INSTANTIATE_TEST_SUITE_P(quiet, object_text_warnings, testing::ValuesIn(quiet_ob
 INSTANTIATE_TEST_SUITE_P(malformed, object_text_warnings, testing::ValuesIn(malformed_objects),
                          named_by_label{});
 
+// An input that holds no program writes none: status 8, its reason on
+// standard error, and an output that was there stays as it was.
+class no_program_inputs : public testing::TestWithParam<malformed_object> {};
+
+TEST_P(no_program_inputs, end_with_status_8_and_keep_the_output)
+{
+    const malformed_object& c = GetParam();
+    std::string reason;
+    std::vector<std::string> others;
+    for (const std::string& warning : c.warnings) {
+        const bool whole_text = warning.find_first_of("0123456789") != 0;
+        if (whole_text || warning.find("is not text") != std::string::npos) {
+            reason = whole_text ? warning : "line " + warning;
+        } else {
+            others.push_back(warning);
+        }
+    }
+    const std::string old_output = std::string("\x00\x01kept\r\n", 8);
+    for (const bool strict : {false, true}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), c.text);
+        write_file(folder.file("out.8xp"), old_output);
+        std::vector<std::string> arguments = {"in.obj", "out.8xp", "HELLO"};
+        if (strict) {
+            arguments.insert(arguments.begin(), "--strict");
+        }
+        const tool_run run = run_tool(folder.path(), arguments);
+        EXPECT_EQ(run.exit_status, 8);
+        EXPECT_EQ(run.output, as_printed(banner + input_holds_no_program));
+        EXPECT_EQ(run.errors, as_printed("vez3k: in.obj: " + reason + "\n") + printed_warnings(others));
+        EXPECT_EQ(read_file(folder.file("out.8xp")), old_output);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(no_program, no_program_inputs, testing::ValuesIn(no_program_objects),
+                         named_by_label{});
+
+// Under --compiled, a record whose digits spell no bytes leaves nothing sound
+// to write.
+TEST(no_program_inputs, compiled_record_that_cannot_be_decoded)
+{
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object + ":03000300C9CGC99F\r\n");
+    write_file(folder.file("out.8xp"), "kept");
+    const tool_run run = run_tool(folder.path(), {"--compiled", "in.obj", "out.8xp", "HELLO"});
+    EXPECT_EQ(run.exit_status, 8);
+    EXPECT_EQ(run.output, as_printed(banner + input_holds_no_program));
+    EXPECT_EQ(run.errors,
+              as_printed("vez3k: in.obj: line 3: --compiled cannot decode the line after the end record\n") +
+                  printed_warnings({"3: line after the end record: vez3k still reads it, and it changes the "
+                                    "program; the end record (:00000001FF) must be the last line"}));
+    EXPECT_EQ(read_file(folder.file("out.8xp")), "kept");
+
+    write_file(folder.file("in.obj"), ":03000300C9CGC99F\r\n" + hello_object);
+    const tool_run before_end = run_tool(folder.path(), {"--compiled", "in.obj", "out.8xp", "HELLO"});
+    EXPECT_EQ(before_end.exit_status, 8);
+    const std::string reason = "'G' in column 13 is not a hexadecimal digit (0-9, A-F or a-f)";
+    EXPECT_EQ(before_end.errors,
+              as_printed("vez3k: in.obj: line 1: --compiled cannot decode the record: " + reason + "\n") +
+                  printed_warnings({"1: " + reason}));
+    EXPECT_EQ(read_file(folder.file("out.8xp")), "kept");
+}
+
 TEST(warnings, none_for_the_hello_program)
 {
     scratch_folder folder;
@@ -91,7 +154,8 @@ TEST(warnings, ten_about_lines_then_how_many_more)
 // theta does: no warning.
 TEST(warnings, theta_in_a_name_argument_is_the_calculators)
 {
-    REQUIRES_POSIX_TOOL("wine gives a Windows program its arguments in the ANSI code page, which has no theta");
+    REQUIRES_POSIX_TOOL(
+        "wine gives a Windows program its arguments in the ANSI code page, which has no theta");
     for (const auto& [argument, name] :
          {std::pair<std::string, std::string>{"\xCE\xB8X", "[X"},
           std::pair<std::string, std::string>{"ABCDEFG\xCE\xB8", "ABCDEFG["}}) {
@@ -156,7 +220,7 @@ TEST(warnings, of_a_failed_run_only_those_about_the_text_it_read)
     EXPECT_EQ(too_large.exit_status, 4);
     EXPECT_EQ(too_large.output, as_printed(banner + input_too_large));
     EXPECT_EQ(too_large.errors,
-              as_printed("vez3k: in.obj: holds more than the 23,997 digits a program can: 30006\n") +
+              as_printed("vez3k: in.obj: holds more than the 23,997 digits a program can: 30004\n") +
                   printed_warnings({"1: " + bad_checksum_warning}));
     EXPECT_EQ(read_file(folder.file("out.bin")), "kept");
 }

@@ -60,9 +60,11 @@ echo "program files written by vez3k.exe: $(find "$written-windows" -name '*.8xp
 
 # Bytes that a text stream would change (0x1A, CR LF) pass unchanged, in the
 # object file and in redirected keys: the .exe writes what the Linux build does.
+# The record after DOS's end-of-file mark (after the end record, where the
+# mark is no sign of a binary) still reaches the program.
 bytes_check="$VEZ3K_ROOT/build-ci-windows/bytes-check"
 rm -rf "$bytes_check" && mkdir -p "$bytes_check"
-printf ':0000000041\x1A42\x1A43FF\r\n:00000001FF\r\n' >"$bytes_check/in.obj"
+printf ':03000000C9C9C9A2\r\n:00000001FF\r\n\x1A\r\n:03000300C9C9C99F\r\n' >"$bytes_check/in.obj"
 printf 'A\x1AB\r\nC\r' >"$bytes_check/keys"
 # Both builds warn alike about them, on standard error.
 (cd "$bytes_check" &&

@@ -6,12 +6,12 @@ namespace {
 
 // Eight bytes at a time: a byte-wise hash would cost more than all the
 // reading around it.
-void add_word(content_digest& digest, const unsigned char* bytes)
+std::uint64_t add_word(std::uint64_t hash, const unsigned char* bytes)
 {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
-    std::uint64_t hash = (digest.hash ^ word) * 0x9E3779B97F4A7C15u;
-    digest.hash = hash ^ (hash >> 29);
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+    return hash ^ (hash >> 29);
 }
 
 }  // namespace
@@ -30,12 +30,16 @@ void add_to_digest(content_digest& digest, const unsigned char* bytes, std::size
         if (digest.tail_length < word_size) {
             return;
         }
-        add_word(digest, digest.tail);
+        digest.hash = add_word(digest.hash, digest.tail);
         digest.tail_length = 0;
     }
+    // In a local: the bytes could alias the digest, which would otherwise be
+    // stored and read again for every word.
+    std::uint64_t hash = digest.hash;
     for (; count >= word_size; bytes += word_size, count -= word_size) {
-        add_word(digest, bytes);
+        hash = add_word(hash, bytes);
     }
+    digest.hash = hash;
     std::memcpy(digest.tail, bytes, count);
     digest.tail_length = count;
 }

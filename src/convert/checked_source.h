@@ -10,6 +10,8 @@
 // read_object_text, with the check started, told every block the reader
 // reads, and finished once the reader is done.
 read_outcome read_and_check_object_text(byte_source& input, program_body& body, object_text_check& check,
-                                        input_excess* excess = nullptr);
+                                        input_excess* excess = nullptr,
+                                        std::uint32_t* first_data_address = nullptr,
+                                        digit_case digits = digit_case::upper);
 
 #endif

@@ -1,15 +1,21 @@
 #include "code_size_check.h"
 
+#include "compiled_form.h"
+
 #include <cstdio>
 
 static_assert(runnable_code_most == 8811, "a program loaded at 9D95h reaches C000h after 8,811 bytes");
 
-bool describe_code_size(const program_body& body, char* text, std::size_t room)
+bool describe_code_size(const program_body& body, bool compiled, char* text, std::size_t room)
 {
     // Two digits spell a byte; a lone last digit still takes a byte's place.
+    // A compiled program's token is two bytes.
     const std::size_t digits =
         body.length > asm_program_prefix_length ? body.length - asm_program_prefix_length : 0;
-    const std::size_t bytes = (digits + 1) / 2;
+    const std::size_t bytes = compiled ? (body.length > compiled_program_prefix_length
+                                              ? body.length - compiled_program_prefix_length
+                                              : 0)
+                                       : (digits + 1) / 2;
     if (bytes <= runnable_code_most) {
         return false;
     }

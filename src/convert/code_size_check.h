@@ -14,6 +14,7 @@ constexpr std::size_t runnable_code_most = code_end_address - program_load_addre
 
 // False when the body's machine code and data all lie below C000h;
 // otherwise true, with a one-line note that says where code must end.
-bool describe_code_size(const program_body& body, char* text, std::size_t room);
+// compiled: the body is the machine code itself, not its digits.
+bool describe_code_size(const program_body& body, bool compiled, char* text, std::size_t room);
 
 #endif

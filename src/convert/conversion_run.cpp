@@ -1,6 +1,7 @@
 #include "conversion_run.h"
 
 #include "checked_source.h"
+#include "compiled_form.h"
 #include "program_writer.h"
 
 namespace {
@@ -45,12 +46,16 @@ conversion_run::conversion_run(program_name name, const char* name_argument, con
 run_status conversion_run::read(byte_source& input)
 {
     read_error_source source(input);
-    const read_outcome outcome = options_.binary
-                                     ? read_binary(source, body_, binary_, &excess_)
-                                     : read_and_check_object_text(source, body_, check_, &excess_);
+    std::uint32_t first_data_address = reader_position::no_address;
+    const read_outcome outcome =
+        options_.binary
+            ? read_binary(source, body_, binary_, &excess_)
+            : read_and_check_object_text(source, body_, check_, &excess_, &first_data_address,
+                                         options_.compiled ? digit_case::as_given : digit_case::upper);
     read_ = true;
     switch (outcome) {
     case read_outcome::complete:
+        take_program(first_data_address);
         break;
     case read_outcome::too_large:
         status_ = run_status::input_too_large;
@@ -74,6 +79,40 @@ run_status conversion_run::read(byte_source& input)
     return status_;
 }
 
+// What a read input makes of a program: nothing, when it holds none; the
+// header of a compiled program left out, where it lies before the code; the
+// machine code itself, under --compiled.
+void conversion_run::take_program(std::uint32_t first_data_address)
+{
+    using kind = no_program_reason::kind;
+    if (options_.binary && binary_.empty) {
+        no_program_ = {kind::empty_binary, {}, 0};
+    } else if (!options_.binary && check_.no_program(no_program_.finding)) {
+        no_program_.what = kind::object_text;
+    } else if (!options_.binary && options_.compiled && check_.first_undecodable().line != 0) {
+        no_program_ = {kind::undecodable, check_.first_undecodable(), 0};
+    }
+    if (no_program_.what != kind::none) {
+        status_ = run_status::input_holds_no_program;
+        return;
+    }
+    // A binary holds no address: what it starts with is where it was assembled.
+    if (options_.binary || first_data_address == compiled_header_address || first_data_address == 0) {
+        header_left_out_ = leave_out_compiled_header(body_);
+    }
+    if (!options_.compiled) {
+        return;
+    }
+    // Every record before the end record decodes, as the check found: the
+    // body holds their digits alone, unless lines after it reached it.
+    if (!options_.binary && check_.first_line_after_end() != 0 && !holds_digit_pairs(body_)) {
+        no_program_ = {kind::undecodable_after_end, {}, check_.first_line_after_end()};
+        status_ = run_status::input_holds_no_program;
+        return;
+    }
+    decode_to_compiled(body_);
+}
+
 bool conversion_run::write(byte_sink& out) const
 {
     return write_program_file(out, body_, name_);
@@ -92,7 +131,10 @@ run_facts conversion_run::facts() const
             output_path_,
             object_text_read ? &check_ : nullptr,
             binary_read ? &binary_ : nullptr,
-            read_ ? &body_ : nullptr};
+            read_ ? &body_ : nullptr,
+            no_program_,
+            header_left_out_,
+            options_.compiled};
 }
 
 void conversion_run::report(run_report& out) const

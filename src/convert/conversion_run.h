@@ -36,8 +36,9 @@ public:
 
     // Reads and checks the whole input into the body: written when the body
     // is ready to be written out, otherwise input_too_large, input_not_read
-    // (with the system's reason, where the failed block gave one) or
-    // warnings_as_errors, which the run then ends with.
+    // (with the system's reason, where the failed block gave one),
+    // input_holds_no_program or warnings_as_errors, which the run then ends
+    // with.
     run_status read(byte_source& input);
     const program_body& body() const { return body_; }
     // The whole program file into out; false when a byte could not be written.
@@ -58,6 +59,7 @@ public:
 
 private:
     run_facts facts() const;
+    void take_program(std::uint32_t first_data_address);
 
     const program_name name_;
     const char* name_argument_;
@@ -71,6 +73,9 @@ private:
     run_status status_ = run_status::written;
     file_failure cause_;
     input_excess excess_{};  // for input_too_large
+    // Why the input holds no program, for input_holds_no_program.
+    no_program_reason no_program_{};
+    unsigned header_left_out_ = 0;  // the header's second byte, when it was left out
 };
 
 #endif

@@ -70,7 +70,19 @@ constexpr unsigned sum_spelled(const unsigned char* digits)
     return sum_of_lanes(lanes);
 }
 
+// The four bytes that a word of eight digits spells, the first in the lowest
+// byte: a digit's value is its low four bits, and nine more for a letter,
+// whose bit 0x40 is set in either case.
+constexpr std::uint32_t spell_word(std::uint64_t word)
+{
+    const std::uint64_t values = (word & ones * 0x0F) + ((word >> 6) & ones) * 9;
+    const std::uint64_t lanes = ((values << 4) + (values >> 8)) & even_bytes;
+    const std::uint64_t halves = (lanes | lanes >> 8) & 0x0000FFFF0000FFFFu;
+    return static_cast<std::uint32_t>(halves | halves >> 16);
+}
+
 constexpr unsigned char digits_sample[] = "09AFaf9F";
+static_assert(spell_word(word_at(digits_sample)) == 0x9FAFAF09u, "eight digits spell four bytes, in order");
 constexpr unsigned char not_digits_samples[][9] = {"09AFaf9G", "09AFaf9/", "09AFaf9\xC6", "09AFaf9`",
                                                    "09AFaf9:"};
 static_assert(spells(digits_sample) && !spells(not_digits_samples[0]) && !spells(not_digits_samples[1]) &&
@@ -107,6 +119,23 @@ digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count)
         sum += byte_spelled(bytes + at);
     }
     return {at / 2, sum};
+}
+
+void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t pairs)
+{
+    std::size_t at = 0;
+    // Eight pairs at a time; both words are read before their bytes are
+    // written.
+    for (; at + 8 <= pairs; at += 8) {
+        const std::uint64_t spelled =
+            spell_word(word_at(from + 2 * at)) | std::uint64_t{spell_word(word_at(from + 2 * at + 8))} << 32;
+        for (std::size_t i = 0; i < 8; ++i) {
+            to[at + i] = static_cast<unsigned char>(spelled >> (8 * i));
+        }
+    }
+    for (; at < pairs; ++at) {
+        to[at] = static_cast<unsigned char>(byte_spelled(from + 2 * at));
+    }
 }
 
 void copy_in_upper_case(unsigned char* to, const unsigned char* from, std::size_t count)

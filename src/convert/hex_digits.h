@@ -74,6 +74,11 @@ struct digit_pairs {
 // is not two digits, and the sum of what they spell.
 digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count);
 
+// Writes the bytes that these pairs of hexadecimal digits spell, one for each
+// pair, in either case; to may be the digits' own place, or before it. Every
+// byte must be a digit: a byte that is none spells something all the same.
+void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t pairs);
+
 // Copies the bytes, each in_upper_case.
 void copy_in_upper_case(unsigned char* to, const unsigned char* from, std::size_t count);
 

@@ -6,18 +6,22 @@
 
 namespace {
 
-// Where in a record's prefix its colon and its type's two digits lie.
-constexpr int type_digits_offset = 7;
+// Where in a record's prefix its fields lie, after the colon.
+constexpr int byte_count_offset = 1;
+constexpr int address_offset = 3;
+constexpr int type_offset = 7;
 
-// The places in the prefix that gives_an_address looks at.
-constexpr std::size_t deciding_places[] = {0, type_digits_offset, type_digits_offset + 1};
-
-// The type's two digits: "02" to "05" for an address record.
-constexpr bool gives_an_address(const unsigned char* prefix)
+// The value of the hexadecimal digits from here, or -1 if one is none.
+long field_value(const unsigned char* digits, int count)
 {
-    return prefix[0] == ':' && prefix[type_digits_offset] == '0' + (first_address_record_type >> 4) &&
-           prefix[type_digits_offset + 1] >= '0' + (first_address_record_type & 0x0F) &&
-           prefix[type_digits_offset + 1] <= '0' + (last_address_record_type & 0x0F);
+    long value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!is_hex_digit(digits[i])) {
+            return -1;
+        }
+        value = value * 16 + static_cast<long>(digit_value(digits[i]));
+    }
+    return value;
 }
 
 // The next carriage return or line feed from a place in a block: each is
@@ -54,7 +58,7 @@ private:
 // The reader's steps over the text, a block at a time.
 class text_reader {
 public:
-    explicit text_reader(program_body& body) : body_(body)
+    text_reader(program_body& body, digit_case digits) : body_(body), upper_case_(digits == digit_case::upper)
     {
         std::memcpy(body.bytes, asm_program_prefix, asm_program_prefix_length);
         body.length = asm_program_prefix_length;
@@ -75,90 +79,206 @@ public:
             const std::size_t line_end = line_ends.next(at);
             if (position_.storing()) {
                 const std::size_t run = line_end - at;
-                const std::size_t room = program_body_capacity - body_.length;
+                const std::size_t room = program_body_room - body_.length;
+                stored_on_line_ += run;
                 if (full_) {
                     counted_length_ += run;
-                    most_length_ = counted_length_ > most_length_ ? counted_length_ : most_length_;
                 } else if (run > room) {
-                    copy_in_upper_case(body_.bytes + body_.length, bytes + at, room);
-                    body_.length = program_body_capacity;
+                    copy(body_.bytes + body_.length, bytes + at, room);
+                    body_.length = program_body_room;
                     full_ = true;
-                    counted_length_ = most_length_ = program_body_capacity + 1;
+                    // Past the room, it keeps more than the capacity even
+                    // once its line end takes back the checksum digits.
+                    counted_length_ = program_body_room + 1;
+                    most_length_ = program_body_capacity + 1;
                     return at + room + 1;
                 } else {
-                    copy_in_upper_case(body_.bytes + body_.length, bytes + at, run);
+                    copy(body_.bytes + body_.length, bytes + at, run);
                     body_.length = static_cast<std::uint16_t>(body_.length + run);
                 }
             }
             at = line_end;
             if (at < count) {
-                // An empty record right at the start cannot take back two
-                // bytes; it takes back what there is.
-                const int taken_back = position_.end_line(bytes[at]);
-                if (full_) {
-                    counted_length_ = counted_length_ >= static_cast<std::uint64_t>(taken_back)
-                                          ? counted_length_ - taken_back
-                                          : 0;
-                } else {
-                    body_.length = body_.length >= taken_back
-                                       ? static_cast<std::uint16_t>(body_.length - taken_back)
-                                       : 0;
-                }
+                end_line(position_.end_line());
                 ++at;
             }
         }
         return count;
     }
 
+    // The end of the input ends an unended last line, taking back what it
+    // stored of the checksum's two digits.
+    void finish()
+    {
+        const std::uint64_t stored = stored_on_line_;
+        if (!position_.dropping() && position_.storing()) {
+            end_line(stored < checksum_digit_count ? static_cast<int>(stored) : checksum_digit_count);
+        }
+    }
+
     bool full() const { return full_; }
-    // Once full: the most digits the body would have held at any one time.
+    // The load address of the first record whose data reached the body.
+    std::uint32_t first_data_address() const { return first_data_address_; }
+    // Once full: the most digits the body would have kept at any one line end.
     std::uint64_t most_digits() const { return most_length_ - asm_program_prefix_length; }
 
 private:
+    void copy(unsigned char* to, const unsigned char* from, std::size_t count) const
+    {
+        if (upper_case_) {
+            copy_in_upper_case(to, from, count);
+        } else {
+            std::memcpy(to, from, count);
+        }
+    }
+
+    void end_line(int taken_back)
+    {
+        // The first line that stored more than its checksum digits holds the
+        // program's first data.
+        if (!first_data_seen_ && stored_on_line_ > checksum_digit_count) {
+            first_data_seen_ = true;
+            first_data_address_ = position_.load_address();
+        }
+        stored_on_line_ = 0;
+        // An empty record right at the start cannot take back two bytes; it
+        // takes back what there is.
+        if (full_) {
+            counted_length_ =
+                counted_length_ >= static_cast<std::uint64_t>(taken_back) ? counted_length_ - taken_back : 0;
+            most_length_ = counted_length_ > most_length_ ? counted_length_ : most_length_;
+        } else {
+            body_.length =
+                body_.length >= taken_back ? static_cast<std::uint16_t>(body_.length - taken_back) : 0;
+        }
+    }
+
     program_body& body_;
+    bool upper_case_;
     reader_position position_;
+    std::uint64_t stored_on_line_ = 0;
+    bool first_data_seen_ = false;
+    std::uint32_t first_data_address_ = reader_position::no_address;
     bool full_ = false;
-    // The body's length as it would be without an end, once full.
+    // The body's length as it would be without an end, once full, and the
+    // most it kept.
     std::uint64_t counted_length_ = 0;
     std::uint64_t most_length_ = 0;
 };
 
 }  // namespace
 
-std::size_t reader_position::drop_with_prefix(const unsigned char* bytes, std::size_t count)
+// A well-formed address or start record: its type, its byte count and its
+// address field, which only a colon can open.
+bool reader_position::is_address_prefix() const
 {
-    const auto left = static_cast<std::size_t>(dropping_);
-    const std::size_t dropped = count < left ? count : left;
-    // The last record_prefix_length of the bytes dropped are the prefix; of
-    // it, only the colon and the type's digits decide.
-    for (const std::size_t place : deciding_places) {
-        const std::size_t at = place + left;
-        if (at >= record_prefix_length && at - record_prefix_length < dropped) {
-            prefix_[place] = bytes[at - record_prefix_length];
-        }
+    if (prefix_[0] != ':' || prefix_[type_offset] != '0') {
+        return false;
     }
-    dropping_ -= static_cast<int>(dropped);
-    if (dropping_ == 0) {
-        storing_ = !gives_an_address(prefix_);
-    }
-    return dropped;
+    const long type = field_value(prefix_ + type_offset, 2);
+    const long count = field_value(prefix_ + byte_count_offset, 2);
+    const long address = field_value(prefix_ + address_offset, 4);
+    return type >= 0 && count >= 0 && address >= 0 &&
+           is_address_record(static_cast<unsigned>(type), static_cast<unsigned>(count),
+                             static_cast<unsigned>(address));
 }
 
-int reader_position::end_line(unsigned char line_end)
+std::size_t reader_position::drop_in_steps(const unsigned char* bytes, std::size_t count)
 {
-    dropping_ = line_end == '\r' ? bytes_after_carriage_return : bytes_after_line_feed;
+    std::size_t at = 0;
+    if (line_start_) {
+        at = skip_line_start(bytes, count);
+        if (line_start_) {
+            return at;
+        }
+    }
+    const auto left = static_cast<std::size_t>(dropping_);
+    const std::size_t dropped = count - at < left ? count - at : left;
+    if (dropped == 0) {
+        return at;
+    }
+    std::memcpy(prefix_ + (record_prefix_length - left), bytes + at, dropped);
+    dropping_ -= static_cast<int>(dropped);
+    if (dropping_ == 0) {
+        storing_ = !gives_an_address();
+    }
+    return at + dropped;
+}
+
+// Up to the line's first byte that is no line end and no blank: the prefix
+// starts there, or with the blanks before it.
+std::size_t reader_position::skip_line_start(const unsigned char* bytes, std::size_t count)
+{
+    for (std::size_t at = 0; at < count; ++at) {
+        const unsigned char byte = bytes[at];
+        if (mark_matched_ >= 0) {
+            if (byte == byte_order_mark[mark_matched_]) {
+                mark_matched_ = mark_matched_ + 1 == byte_order_mark_length ? -1 : mark_matched_ + 1;
+                continue;
+            }
+            const int begun = mark_matched_;
+            mark_matched_ = -1;
+            if (begun > 0) {
+                // Part of a mark is no mark: it is the start of the prefix.
+                start_prefix(byte_order_mark, begun);
+                return at;
+            }
+        }
+        if (ends_line(byte)) {
+            blanks_ = 0;
+        } else if (is_blank(byte)) {
+            ++blanks_;
+        } else if (blanks_ == 0) {
+            line_start_ = false;
+            return at;
+        } else {
+            static constexpr unsigned char blank_prefix[record_prefix_length] = {' ', ' ', ' ', ' ', ' ',
+                                                                                 ' ', ' ', ' ', ' '};
+            start_prefix(blank_prefix, blanks_ < record_prefix_length ? blanks_ : record_prefix_length);
+            return at;
+        }
+    }
+    return count;
+}
+
+// The line's prefix begins with these bytes.
+void reader_position::start_prefix(const unsigned char* taken, int count)
+{
+    line_start_ = false;
+    blanks_ = 0;
+    dropping_ = record_prefix_length - count;
+    std::memcpy(prefix_, taken, static_cast<std::size_t>(count));
+    if (dropping_ == 0) {
+        storing_ = !gives_an_address();
+    }
+}
+
+int reader_position::end_line()
+{
+    line_start_ = true;
+    dropping_ = record_prefix_length;
     return storing_ ? checksum_digit_count : 0;
 }
 
-read_outcome read_object_text(byte_source& input, program_body& body, read_observer* observer,
-                              input_excess* excess)
+std::uint32_t reader_position::load_address() const
 {
-    text_reader reader(body);
+    const long address = field_value(prefix_ + address_offset, 4);
+    return address >= 0 ? static_cast<std::uint32_t>(address) : no_address;
+}
+
+read_outcome read_object_text(byte_source& input, program_body& body, read_observer* observer,
+                              input_excess* excess, std::uint32_t* first_data_address, digit_case digits)
+{
+    text_reader reader(body, digits);
     input_excess found{false, 0};
     std::uint64_t total = 0;
     for (;;) {
         const byte_block block = input.next_block();
         if (block.count == 0) {
+            reader.finish();
+            if (first_data_address != nullptr) {
+                *first_data_address = reader.first_data_address();
+            }
             if (!reader.full()) {
                 return block.ending == read_failed ? read_outcome::failed : read_outcome::complete;
             }

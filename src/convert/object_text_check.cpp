@@ -1,5 +1,6 @@
 #include "object_text_check.h"
 
+#include "compiled_form.h"
 #include "hex_digits.h"
 
 namespace {
@@ -8,13 +9,31 @@ namespace {
 constexpr unsigned long long record_overhead_bytes = 5;
 constexpr unsigned char data_record = 0x00;
 constexpr unsigned char end_record = 0x01;
+constexpr unsigned char dos_end_of_file_mark = 0x1A;
 constexpr unsigned char extended_segment_address = 0x02;
 constexpr unsigned char extended_linear_address = 0x04;
-// What an extended address record holds: a segment or the upper half of a
-// linear address, in two bytes.
-constexpr unsigned long long address_record_bytes = 2;
 constexpr unsigned segment_shift = 4;
 constexpr unsigned upper_half_shift = 16;
+
+// Where the calculator runs a program from; 0000h is what a binary packed
+// without an address gets.
+constexpr std::uint32_t run_address = 0x9D95;
+constexpr std::uint32_t no_given_address = 0x0000;
+
+// The header of a compiled program: the AsmPrgm token's first byte, then its
+// second (6Dh), or the uncompiled token's (6Ch).
+constexpr bool is_compiled_header(unsigned first, unsigned second)
+{
+    return first == 0xBB && (second == 0x6D || second == 0x6C);
+}
+
+// What leaves a record that --compiled cannot decode into bytes.
+constexpr bool spoils_decoding(object_text_fault fault)
+{
+    return fault == object_text_fault::no_colon || fault == object_text_fault::not_hex_digit ||
+           fault == object_text_fault::too_short || fault == object_text_fault::odd_digit_count ||
+           fault == object_text_fault::count_mismatch;
+}
 
 }  // namespace
 
@@ -28,21 +47,26 @@ void object_text_check::note(spread_fault& fault, unsigned long long column, uns
     ++fault.lines;
 }
 
-void object_text_check::warn(object_text_fault fault, unsigned long long value, unsigned long long expected)
+void object_text_check::keep_finding(const object_text_finding& finding)
 {
     if (record_finding_count_ < line_warning_limit) {
-        records_[record_finding_count_] = object_text_finding{fault, line_, 0, value, expected, 0, {}, 0};
+        records_[record_finding_count_] = finding;
     }
     ++record_finding_count_;
+    if (undecodable_.line == 0 && spoils_decoding(finding.fault)) {
+        undecodable_ = finding;
+    }
+}
+
+void object_text_check::warn(object_text_fault fault, unsigned long long value, unsigned long long expected)
+{
+    keep_finding(object_text_finding{fault, line_, 0, value, expected, 0, {}, 0});
 }
 
 void object_text_check::warn_about_character(object_text_fault fault, unsigned long long column,
                                              unsigned char character)
 {
-    if (record_finding_count_ < line_warning_limit) {
-        records_[record_finding_count_] = object_text_finding{fault, line_, column, 0, 0, 0, {character}, 1};
-    }
-    ++record_finding_count_;
+    keep_finding(object_text_finding{fault, line_, column, 0, 0, 0, {character}, 1});
 }
 
 void object_text_check::record_decoding::take_digit(unsigned value)
@@ -77,10 +101,10 @@ void object_text_check::take_back(int count)
 // The reader's steps for a byte of the line being read.
 void object_text_check::follow_reader(unsigned char byte)
 {
-    if (reader_.dropping() > 0) {
+    if (reader_.dropping()) {
         reader_.drop(&byte, 1);
     } else if (ends_line(byte)) {
-        take_back(reader_.end_line(byte));
+        take_back(reader_.end_line());
     } else if (reader_.storing()) {
         ++stored_on_line_;
         ++body_length_;
@@ -90,7 +114,7 @@ void object_text_check::follow_reader(unsigned char byte)
 // The same for bytes of which none ends a line.
 void object_text_check::follow_reader(const unsigned char* bytes, std::size_t count)
 {
-    const std::size_t dropped = reader_.dropping() > 0 ? reader_.drop(bytes, count) : 0;
+    const std::size_t dropped = reader_.dropping() ? reader_.drop(bytes, count) : 0;
     if (reader_.storing()) {
         stored_on_line_ += count - dropped;
         body_length_ += count - dropped;
@@ -103,6 +127,7 @@ void object_text_check::reset_line()
     stored_on_line_ = 0;
     line_takes_back_ = false;
     first_character_ = 0;
+    non_blank_ = false;
     last_characters_[0] = last_characters_[1] = 0;
     non_hex_column_ = 0;
     non_text_column_ = 0;
@@ -114,6 +139,7 @@ void object_text_check::take_character(unsigned char character)
     ++column_;
     last_characters_[0] = last_characters_[1];
     last_characters_[1] = character;
+    non_blank_ = non_blank_ || !is_blank(character);
     if (!is_text(character) && non_text_column_ == 0) {
         non_text_column_ = column_;
         non_text_byte_ = character;
@@ -176,10 +202,13 @@ void object_text_check::check_fields()
     const std::uint32_t address = address_base_ + offset;
     const std::uint32_t expected_address = next_address_ & address_mask;
     const bool follows_on = !next_address_known_ || address == expected_address || !checksum_right;
+    const bool gives_an_address = is_address_record(type, count, offset);
     if (type == data_record && data_bytes > 0) {
+        if (!data_placed_) {
+            check_placement(address, data_bytes);
+        }
         place_record(address, data_bytes, checksum_right);
-    } else if ((type == extended_segment_address || type == extended_linear_address) &&
-               data_bytes == address_record_bytes) {
+    } else if ((type == extended_segment_address || type == extended_linear_address) && gives_an_address) {
         if (checksum_right) {
             const std::uint32_t value = (record.record_head[4] << 8) | record.record_head[5];
             extended_addresses_ = true;
@@ -198,6 +227,8 @@ void object_text_check::check_fields()
         warn(object_text_fault::bad_checksum, record.last_byte, expected_checksum);
     } else if (type == end_record && data_bytes > 0) {
         warn(object_text_fault::end_with_data, data_bytes);
+    } else if (is_address_record_type(type) && !gives_an_address) {
+        warn(object_text_fault::not_an_address_record, type, address_record_length(type));
     } else if (type != data_record && type != end_record && !is_address_record_type(type)) {
         warn(object_text_fault::other_type, type);
     } else if (type == data_record && data_bytes > 0 && !follows_on) {
@@ -205,12 +236,22 @@ void object_text_check::check_fields()
     }
 }
 
+// The first data record must load where the calculator runs the program, or
+// where a binary without an address gets it, or two bytes before the first
+// with a compiled program's header there.
+void object_text_check::check_placement(std::uint32_t address, unsigned long long data_bytes)
+{
+    data_placed_ = true;
+    const record_decoding& record = decoding_;
+    const bool header = data_bytes >= 2 && is_compiled_header(record.record_head[4], record.record_head[5]);
+    if (address != run_address && address != no_given_address &&
+        !(address == compiled_header_address && header)) {
+        warn(object_text_fault::placed_elsewhere, address);
+    }
+}
+
 void object_text_check::check_record()
 {
-    if (column_ == 0) {
-        warn(object_text_fault::empty_line);
-        return;
-    }
     if (first_character_ != ':') {
         warn_about_character(object_text_fault::no_colon, 1, first_character_);
         return;
@@ -219,8 +260,10 @@ void object_text_check::check_record()
     // Data that reaches the program: an address record's stays out of it.
     const unsigned long long digits = column_ - 1;
     const bool type_known = decoding_.decoded_bytes >= 4;
+    const record_decoding& head = decoding_;
     if (digits > 2 * record_overhead_bytes &&
-        !(type_known && is_address_record_type(decoding_.record_head[3]))) {
+        !(type_known && is_address_record(head.record_head[3], head.record_head[0],
+                                          (head.record_head[1] << 8) | head.record_head[2]))) {
         any_data_ = true;
     }
     if (non_hex_column_ != 0) {
@@ -235,30 +278,22 @@ void object_text_check::check_record()
 void object_text_check::end_line(line_end ending)
 {
     if (end_record_seen_) {
-        // Bytes after the end record that the reader drops (a blank line,
+        // Bytes after the end record that the reader drops (an empty line,
         // DOS's end-of-file mark, an address record) do no harm.
         if (stored_on_line_ > 0 || line_takes_back_) {
             note(after_end_);
         }
-    } else {
-        if (non_text_column_ != 0) {
+    } else if (non_blank_) {
+        // DOS's end-of-file mark as the input's last byte is no sign of a
+        // binary.
+        const bool end_of_file_mark =
+            ending == line_end::none && non_text_byte_ == dos_end_of_file_mark && non_text_column_ == column_;
+        if (non_text_column_ != 0 && !end_of_file_mark) {
             note(not_text_, non_text_column_, non_text_byte_);
         }
-        if (ending == line_end::lone_carriage_return) {
-            note(lone_carriage_returns_);
-        } else if (ending == line_end::none && stored_on_line_ > 0) {
-            // The characters stored last, which a line end would have taken
-            // back: the last of the line.
-            no_line_end_line_ = line_;
-            no_line_end_kept_count_ = static_cast<unsigned char>(
-                stored_on_line_ < static_cast<unsigned long long>(checksum_digit_count)
-                    ? stored_on_line_
-                    : checksum_digit_count);
-            no_line_end_kept_[0] = in_upper_case(last_characters_[2 - no_line_end_kept_count_]);
-            no_line_end_kept_[1] = in_upper_case(last_characters_[1]);
-        }
-        // A line cut short by the reader stopping early is no record to judge.
-        if (ending != line_end::none || read_to_end_) {
+        // A line cut short by the reader stopping early is no record to judge,
+        // nor is the end-of-file mark.
+        if ((ending != line_end::none || read_to_end_) && !(end_of_file_mark && column_ == 1)) {
             check_record();
         }
     }
@@ -272,6 +307,20 @@ void object_text_check::end_line(line_end ending)
 void object_text_check::check_byte(unsigned char byte)
 {
     ++byte_count_;
+    if (mark_place_ >= 0) {
+        if (byte == byte_order_mark[mark_place_]) {
+            follow_reader(byte);
+            mark_place_ =
+                mark_place_ + 1 == byte_order_mark_length ? byte_order_mark_skipped : mark_place_ + 1;
+            return;
+        }
+        // Part of a mark is no mark: its bytes are the line's first.
+        const int begun = mark_place_;
+        mark_place_ = -1;
+        for (int i = 0; i < begun; ++i) {
+            take_character(byte_order_mark[i]);
+        }
+    }
     if (carriage_return_pending_) {
         carriage_return_pending_ = false;
         if (byte == '\n') {
@@ -371,6 +420,7 @@ std::size_t object_text_check::check_record_line(const unsigned char* bytes, std
     }
     column_ = end;
     first_character_ = ':';
+    non_blank_ = true;
     last_characters_[0] = end >= 2 ? bytes[end - 2] : 0;
     last_characters_[1] = bytes[end - 1];
     byte_count_ += next;
@@ -396,6 +446,9 @@ bool object_text_check::body_is_prefix_alone() const
 void object_text_check::check_bytes(const unsigned char* bytes, std::size_t count)
 {
     std::size_t at = 0;
+    for (; at < count && mark_place_ >= 0; ++at) {
+        check_byte(bytes[at]);
+    }
     while (at < count) {
         if (column_ == 0 && !carriage_return_pending_ && bytes[at] == ':') {
             const std::size_t line = check_record_line(bytes + at, count - at);
@@ -418,6 +471,12 @@ void object_text_check::check_bytes(const unsigned char* bytes, std::size_t coun
 void object_text_check::finish(bool read_to_end)
 {
     read_to_end_ = read_to_end;
+    // The end of the input ends the last line for the reader too.
+    if (!carriage_return_pending_ && !reader_.dropping() && reader_.storing()) {
+        take_back(stored_on_line_ < static_cast<unsigned long long>(checksum_digit_count)
+                      ? static_cast<int>(stored_on_line_)
+                      : checksum_digit_count);
+    }
     if (carriage_return_pending_) {
         // Nothing follows it for the reader to drop.
         carriage_return_pending_ = false;

@@ -17,7 +17,6 @@ constexpr std::size_t line_warning_limit = 10;
 // What the check can find: each the cause of one warning.
 enum class object_text_fault : unsigned char {
     // In one record.
-    empty_line,
     no_colon,
     not_hex_digit,
     too_short,
@@ -27,11 +26,11 @@ enum class object_text_fault : unsigned char {
     other_type,
     end_with_data,
     address_gap,
+    not_an_address_record,
+    placed_elsewhere,
     // In lines that one cause spoils: found once, at the first of them.
-    lone_carriage_returns,
     after_end,
     // At the end of the text.
-    no_line_end,
     no_end_record,
     // The text as a whole.
     not_text,
@@ -75,7 +74,20 @@ public:
     // expects: by line, at most line_warning_limit about single lines, then
     // how many more were left out, then those about the text as a whole. One
     // cause, one finding: input that is no object text gets only that said.
-    void report(object_text_findings& out) const;
+    // leave_out_no_program: without what no_program() tells, which the run
+    // then gives as its failure's reason.
+    void report(object_text_findings& out, bool leave_out_no_program = false) const;
+    // Why a finished check finds no program in the text, if the reader read
+    // it to its end: true, with a finding of not_text, empty, no_records or
+    // no_data in why.
+    bool no_program(object_text_finding& why) const;
+    // The first record whose digits cannot be decoded as bytes (no colon,
+    // not hexadecimal, too short, an odd count, a byte count that
+    // disagrees); line 0 when every record before the end record can be.
+    const object_text_finding& first_undecodable() const { return undecodable_; }
+    // The first line after the end record that changes the program, or 0.
+    unsigned long long first_line_after_end() const { return after_end_.first_line; }
+
     // How many bytes the check was given.
     unsigned long long bytes_checked() const { return byte_count_; }
 
@@ -113,6 +125,8 @@ private:
     void note(spread_fault& fault, unsigned long long column = 0, unsigned char character = 0);
     void warn(object_text_fault fault, unsigned long long value = 0, unsigned long long expected = 0);
     void warn_about_character(object_text_fault fault, unsigned long long column, unsigned char character);
+    void keep_finding(const object_text_finding& finding);
+    void check_placement(std::uint32_t address, unsigned long long data_bytes);
     void follow_reader(unsigned char byte);
     void follow_reader(const unsigned char* bytes, std::size_t count);
     void take_back(int count);
@@ -127,6 +141,12 @@ private:
     std::size_t check_record_line(const unsigned char* bytes, std::size_t count);
     bool within_digits() const;
     bool body_is_prefix_alone() const;
+    // No byte but a byte-order mark.
+    bool holds_nothing() const
+    {
+        return byte_count_ == static_cast<unsigned long long>(
+                                  mark_place_ == byte_order_mark_skipped ? byte_order_mark_length : 0);
+    }
     std::size_t list_text_faults(object_text_finding* found) const;
 
     // Where the reader is, and what it has made of the body so far: the check
@@ -142,9 +162,13 @@ private:
     unsigned long long column_ = 0;  // its characters so far, line end left out
     unsigned long long last_line_with_text_ = 0;
     bool carriage_return_pending_ = false;
+    // Of the byte-order mark the reader skips; once past it, negative.
+    int mark_place_ = 0;
+    static constexpr int byte_order_mark_skipped = -2;
 
     // The line being read, as a record.
     unsigned char first_character_ = 0;
+    bool non_blank_ = false;  // a line of blanks alone is empty
     unsigned char last_characters_[2] = {};
     unsigned long long non_hex_column_ = 0;  // 0: every digit so far is hexadecimal
     unsigned char non_hex_character_ = 0;
@@ -162,15 +186,13 @@ private:
     std::uint32_t next_address_ = 0;
     std::uint32_t address_base_ = 0;
     bool extended_addresses_ = false;  // an extended address record was met
+    bool data_placed_ = false;         // the first data record was met
 
     object_text_finding records_[line_warning_limit] = {};
     unsigned long long record_finding_count_ = 0;
-    spread_fault lone_carriage_returns_{};
+    object_text_finding undecodable_{};
     spread_fault after_end_{};
     spread_fault not_text_{};
-    unsigned long long no_line_end_line_ = 0;  // 0: the last line has its line end
-    unsigned char no_line_end_kept_[2] = {};
-    unsigned char no_line_end_kept_count_ = 0;
 
     bool finished_ = false;
     bool read_to_end_ = false;

@@ -3,9 +3,9 @@
 
 namespace {
 
-// The spread faults, the last line and the missing end record besides the
+// The lines after the end record and the missing end record besides the
 // findings about records.
-constexpr std::size_t most_text_faults = 4;
+constexpr std::size_t most_text_faults = 2;
 
 void add(object_text_findings& out, object_text_fault fault)
 {
@@ -35,7 +35,6 @@ std::size_t object_text_check::list_text_faults(object_text_finding* found) cons
         const spread_fault& spread;
         object_text_fault fault;
     } spreads[] = {
-        {lone_carriage_returns_, object_text_fault::lone_carriage_returns},
         {after_end_, object_text_fault::after_end},
     };
     for (const auto& item : spreads) {
@@ -45,16 +44,6 @@ std::size_t object_text_check::list_text_faults(object_text_finding* found) cons
                 object_text_finding{item.fault, spread.first_line, 0, 0, 0, spread.lines - 1, {}, 0};
         }
     }
-    if (read_to_end_ && no_line_end_line_ != 0) {
-        found[count++] = object_text_finding{object_text_fault::no_line_end,
-                                             no_line_end_line_,
-                                             0,
-                                             0,
-                                             0,
-                                             0,
-                                             {no_line_end_kept_[0], no_line_end_kept_[1]},
-                                             no_line_end_kept_count_};
-    }
     if (read_to_end_ && !end_record_seen_) {
         found[count++] =
             object_text_finding{object_text_fault::no_end_record, last_line_with_text_, 0, 0, 0, 0, {}, 0};
@@ -62,10 +51,36 @@ std::size_t object_text_check::list_text_faults(object_text_finding* found) cons
     return count;
 }
 
-void object_text_check::report(object_text_findings& out) const
+bool object_text_check::no_program(object_text_finding& why) const
+{
+    if (!finished_ || !read_to_end_) {
+        return false;
+    }
+    why = object_text_finding{object_text_fault::not_text, 0, 0, 0, 0, 0, {}, 0};
+    if (not_text_.first_line != 0) {
+        why.line = not_text_.first_line;
+        why.column = not_text_.column;
+        why.characters[0] = not_text_.character;
+        why.character_count = 1;
+    } else if (holds_nothing()) {
+        why.fault = object_text_fault::empty;
+    } else if (!any_record_) {
+        why.fault = object_text_fault::no_records;
+    } else if (!any_data_ && body_is_prefix_alone()) {
+        why.fault = object_text_fault::no_data;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void object_text_check::report(object_text_findings& out, bool leave_out_no_program) const
 {
     out.count = 0;
     if (not_text_.first_line != 0) {
+        if (leave_out_no_program) {
+            return;
+        }
         out.found[out.count++] = object_text_finding{object_text_fault::not_text,
                                                      not_text_.first_line,
                                                      not_text_.column,
@@ -79,12 +94,10 @@ void object_text_check::report(object_text_findings& out) const
     if (!finished_) {
         return;
     }
-    if (read_to_end_ && byte_count_ == 0) {
-        add(out, object_text_fault::empty);
-        return;
-    }
-    if (read_to_end_ && !any_record_) {
-        add(out, object_text_fault::no_records);
+    if (read_to_end_ && (holds_nothing() || !any_record_)) {
+        if (!leave_out_no_program) {
+            add(out, holds_nothing() ? object_text_fault::empty : object_text_fault::no_records);
+        }
         return;
     }
 
@@ -109,7 +122,7 @@ void object_text_check::report(object_text_findings& out) const
         add(out, object_text_fault::more_left_out);
         out.found[out.count - 1].value = total - shown;
     }
-    if (read_to_end_ && !any_data_ && body_is_prefix_alone()) {
+    if (read_to_end_ && !any_data_ && body_is_prefix_alone() && !leave_out_no_program) {
         add(out, object_text_fault::no_data);
     }
 }

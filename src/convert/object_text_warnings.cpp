@@ -22,26 +22,22 @@ void more_lines(const object_text_finding& found, const char* form_one, const ch
     }
 }
 
-void describe_finding(const object_text_finding& found, char* text, std::size_t room)
+}  // namespace
+
+void describe_object_text_finding(const object_text_finding& found, char* text, std::size_t room)
 {
     char more[64];
     char shown[2 * escaped_byte_length + 1];
     escape_bytes(found.characters, found.character_count, shown);
     switch (found.fault) {
-    case object_text_fault::empty_line:
-        std::snprintf(text, room,
-                      "empty line where a record was expected: vez3k then takes part of the next "
-                      "record's prefix as data");
-        break;
     case object_text_fault::no_colon:
-        std::snprintf(
-            text, room,
-            "line starts with '%s', not ':': it is no record, yet vez3k copies all but its first %d "
-            "and last %d characters as data",
-            shown, record_prefix_length, checksum_digit_count);
+        std::snprintf(text, room,
+                      "line starts with '%s', not ':': it is no record, yet vez3k reads it as one, and "
+                      "what it copies of it is out of place",
+                      shown);
         break;
     case object_text_fault::not_hex_digit:
-        std::snprintf(text, room, "'%s' in column %llu is not a hexadecimal digit (0-9, A-F)", shown,
+        std::snprintf(text, room, "'%s' in column %llu is not a hexadecimal digit (0-9, A-F or a-f)", shown,
                       found.column);
         break;
     case object_text_fault::too_short:
@@ -85,27 +81,24 @@ void describe_finding(const object_text_finding& found, char* text, std::size_t 
                       plural(size, "byte", "bytes"));
         break;
     }
-    case object_text_fault::lone_carriage_returns:
-        more_lines(found, " (as does %llu more line)", " (as do %llu more lines)", more, sizeof more);
-        std::snprintf(
-            text, room,
-            "line ends in a carriage return without a line feed%s: vez3k drops the %d characters "
-            "after it, here the next line's prefix and its first digit; convert the line ends to CR "
-            "LF (mac2unix, then unix2dos)",
-            more, bytes_after_carriage_return);
+    case object_text_fault::not_an_address_record:
+        std::snprintf(text, room,
+                      "record of type %02llX is no address record, which holds %llu bytes at the address "
+                      "field 0000: its digits are copied into the program as data",
+                      found.value, found.expected);
+        break;
+    case object_text_fault::placed_elsewhere:
+        std::snprintf(text, room,
+                      "the first data record loads at %04llXh: the calculator runs the program from 9D95h, "
+                      "so its absolute addresses point elsewhere; assemble it with .org 9D95h",
+                      found.value);
         break;
     case object_text_fault::after_end:
         more_lines(found, " (and %llu more)", " (and %llu more)", more, sizeof more);
         std::snprintf(text, room,
-                      "line after the end record%s: vez3k copies it into the program as data; the end "
-                      "record (:00000001FF) must be the last line",
+                      "line after the end record%s: vez3k still reads it, and it changes the program; the "
+                      "end record (:00000001FF) must be the last line",
                       more);
-        break;
-    case object_text_fault::no_line_end:
-        std::snprintf(text, room,
-                      "last line has no line end: its last %s '%s' %s in the program; end it with CR LF",
-                      found.character_count == 1 ? "character" : "two characters", shown,
-                      found.character_count == 1 ? "stays" : "stay");
         break;
     case object_text_fault::no_end_record:
         std::snprintf(text, room,
@@ -115,37 +108,37 @@ void describe_finding(const object_text_finding& found, char* text, std::size_t 
     case object_text_fault::not_text:
         std::snprintf(text, room,
                       "byte 0x%02X in column %llu is not text: the input does not look like object text; "
-                      "give the object file that TASM writes (hexadecimal records), not a binary",
+                      "give the object file that TASM writes (hexadecimal records), or --binary for "
+                      "machine code",
                       static_cast<unsigned>(found.characters[0]), found.column);
         break;
     case object_text_fault::empty:
-        std::snprintf(text, room, "the object file is empty: the program holds only the AsmPrgm token");
+        std::snprintf(text, room, "is empty: it holds no program");
         break;
     case object_text_fault::no_records:
         std::snprintf(text, room,
-                      "no line starts with ':': the input does not look like object text; give the object "
-                      "file that TASM writes (hexadecimal records)");
+                      "no line starts with ':': it is no object text (an assembler's source or listing?); "
+                      "give the object file that the assembler writes (hexadecimal records)");
         break;
     case object_text_fault::more_left_out:
         std::snprintf(text, room, "%llu more %s about lines of the object text left out", found.value,
                       plural(found.value, "warning", "warnings"));
         break;
     case object_text_fault::no_data:
-        std::snprintf(text, room, "the object text holds no data: the program holds only the AsmPrgm token");
+        std::snprintf(text, room, "the object text holds no data: no record of it reaches the program");
         break;
     }
 }
 
-}  // namespace
-
-void describe_object_text_warnings(const object_text_check& check, object_text_warnings& out)
+void describe_object_text_warnings(const object_text_check& check, object_text_warnings& out,
+                                   bool leave_out_no_program)
 {
     object_text_findings findings;
-    check.report(findings);
+    check.report(findings, leave_out_no_program);
     out.count = findings.count;
     for (std::size_t i = 0; i < findings.count; ++i) {
         warning_text& warning = out.warnings[i];
         warning.line = findings.found[i].line;
-        describe_finding(findings.found[i], warning.text, sizeof warning.text);
+        describe_object_text_finding(findings.found[i], warning.text, sizeof warning.text);
     }
 }

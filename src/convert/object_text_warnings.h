@@ -19,7 +19,13 @@ struct object_text_warnings {
     std::size_t count;
 };
 
-// Words every warning of a finished check, in order, into out.
-void describe_object_text_warnings(const object_text_check& check, object_text_warnings& out);
+// Words every warning of a finished check, in order, into out; with
+// leave_out_no_program, without the finding that tells why the text holds no
+// program.
+void describe_object_text_warnings(const object_text_check& check, object_text_warnings& out,
+                                   bool leave_out_no_program = false);
+
+// One finding, without its line.
+void describe_object_text_finding(const object_text_finding& found, char* text, std::size_t room);
 
 #endif

@@ -14,8 +14,12 @@ constexpr std::size_t program_body_capacity = 24000;
 constexpr unsigned char asm_program_prefix[] = {0xBB, 0x6C, 0x3F};
 constexpr std::uint16_t asm_program_prefix_length = sizeof asm_program_prefix;
 
+// The capacity is what a program keeps: the reader holds a record's two
+// checksum digits past it until the line end takes them back.
+constexpr std::size_t program_body_room = program_body_capacity + 2;
+
 struct program_body {
-    unsigned char bytes[program_body_capacity];
+    unsigned char bytes[program_body_room];
     std::uint16_t length;
 };
 

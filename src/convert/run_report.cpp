@@ -24,6 +24,8 @@ const char* failure_message(run_status status)
         return "Error writing outputfile";
     case run_status::warnings_as_errors:
         return "Error warnings treated as errors";
+    case run_status::input_holds_no_program:
+        return "Error inputfile holds no program";
     case run_status::written:
     case run_status::usage_shown:
         break;
@@ -59,16 +61,52 @@ constexpr const char* tool_name = "vez3k";
 
 static_assert(program_body_capacity - asm_program_prefix_length == 23997,
               "the message names the digits a program can hold");
+static_assert(binary_code_capacity == 11998, "the message names the bytes a program can hold");
 static_assert(object_text_limit == 16u * 1024 * 1024, "the message names the longest input");
 
-// Why the input was too large: the digits it holds, or its length.
-void describe_too_large(const input_excess& excess, char* text, std::size_t room)
+// Why the input was too large: the digits it holds (the bytes, for machine
+// code), or its length.
+void describe_too_large(const input_excess& excess, bool binary, char* text, std::size_t room)
 {
     if (excess.too_long) {
         std::snprintf(text, room, "is longer than 16 MiB");
+    } else if (binary) {
+        std::snprintf(text, room, "holds more than the 11,998 bytes a program can: %llu",
+                      static_cast<unsigned long long>(excess.most_digits / 2));
     } else {
         std::snprintf(text, room, "holds more than the 23,997 digits a program can: %llu",
                       static_cast<unsigned long long>(excess.most_digits));
+    }
+}
+
+// Why the input holds no program; for a line, "line N: " first.
+void describe_no_program(const no_program_reason& why, char* text, std::size_t room)
+{
+    char finding[sizeof(warning_text::text)];
+    using kind = no_program_reason::kind;
+    switch (why.what) {
+    case kind::object_text:
+        describe_object_text_finding(why.finding, finding, sizeof finding);
+        if (why.finding.line != 0) {
+            std::snprintf(text, room, "line %llu: %s", why.finding.line, finding);
+        } else {
+            std::snprintf(text, room, "%s", finding);
+        }
+        break;
+    case kind::empty_binary:
+        std::snprintf(text, room, "is empty: it holds no program");
+        break;
+    case kind::undecodable:
+        describe_object_text_finding(why.finding, finding, sizeof finding);
+        std::snprintf(text, room, "line %llu: --compiled cannot decode the record: %s", why.finding.line,
+                      finding);
+        break;
+    case kind::undecodable_after_end:
+        std::snprintf(text, room, "line %llu: --compiled cannot decode the line after the end record",
+                      why.line);
+        break;
+    case kind::none:
+        break;
     }
 }
 
@@ -76,10 +114,13 @@ void describe_too_large(const input_excess& excess, char* text, std::size_t room
 void add_cause(run_report& out, const run_facts& facts)
 {
     const char* path = facts.input_path;
-    char reason[160] = "";
+    char reason[no_program_reason_room] = "";
     switch (facts.status) {
     case run_status::input_too_large:
-        describe_too_large(facts.excess, reason, sizeof reason);
+        describe_too_large(facts.excess, facts.binary != nullptr, reason, sizeof reason);
+        break;
+    case run_status::input_holds_no_program:
+        describe_no_program(facts.no_program, reason, sizeof reason);
         break;
     case run_status::output_not_opened:
     case run_status::output_not_written:
@@ -132,10 +173,11 @@ void add_output_path_warning(run_report& out, const char* output_path)
     add_warning(out, tool_name, text);
 }
 
-void add_object_text_warnings(run_report& out, const object_text_check& check, const char* input_path)
+void add_object_text_warnings(run_report& out, const object_text_check& check, const char* input_path,
+                              bool no_program)
 {
     object_text_warnings described;
-    describe_object_text_warnings(check, described);
+    describe_object_text_warnings(check, described, no_program);
     char shown[shown_path_most + 1];
     show_path(input_path, shown);
     for (std::size_t i = 0; i < described.count; ++i) {
@@ -161,10 +203,26 @@ void add_binary_warning(run_report& out, const binary_input_facts& binary)
     }
 }
 
-void add_code_size_note(run_report& out, const program_body& body)
+void add_note(run_report& out, const char* text)
+{
+    report_line& line = next_line(out, report_stream::standard_error, report_kind::note);
+    std::snprintf(line.text, sizeof line.text, "%s: note: %s", tool_name, text);
+}
+
+void add_header_note(run_report& out, unsigned second_byte)
+{
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "the program starts with BB %02X, the header of a compiled program: vez3k left it out, so "
+                  "that the code lands at 9D95h as it was assembled",
+                  second_byte);
+    add_note(out, text);
+}
+
+void add_code_size_note(run_report& out, const program_body& body, bool compiled)
 {
     char text[400];
-    if (describe_code_size(body, text, sizeof text)) {
+    if (describe_code_size(body, compiled, text, sizeof text)) {
         report_line& line = next_line(out, report_stream::standard_error, report_kind::note);
         std::snprintf(line.text, sizeof line.text, "%s: note: %s", tool_name, text);
     }
@@ -191,13 +249,17 @@ void describe_run(const run_facts& facts, run_report& out)
         add_output_path_warning(out, facts.output_path);
     }
     if (facts.object_text != nullptr) {
-        add_object_text_warnings(out, *facts.object_text, facts.input_path);
+        add_object_text_warnings(out, *facts.object_text, facts.input_path,
+                                 facts.status == run_status::input_holds_no_program);
     }
     if (facts.binary != nullptr) {
         add_binary_warning(out, *facts.binary);
     }
+    if (written && facts.header_left_out != 0) {
+        add_header_note(out, facts.header_left_out);
+    }
     if (written && facts.body != nullptr) {
-        add_code_size_note(out, *facts.body);
+        add_code_size_note(out, *facts.body, facts.compiled);
     }
     if (warnings_failed) {
         add_failure(out, failure);

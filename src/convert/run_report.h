@@ -21,12 +21,15 @@ enum class report_stream : unsigned char { standard_output, standard_error };
 enum class report_kind : unsigned char { failure, warning, note };
 
 // The longest line: a warning about a line of the object text, after the
-// input's path at its longest shown and the line's number.
-constexpr std::size_t report_line_room = shown_path_most + 32 + sizeof(warning_text::text);
+// input's path at its longest shown and the line's number; or the reason why
+// the input holds no program, which words such a warning after its line's
+// number and what --compiled cannot do.
+constexpr std::size_t no_program_reason_room = sizeof(warning_text::text) + 64;
+constexpr std::size_t report_line_room = shown_path_most + 32 + no_program_reason_room;
 // The failure message and its cause, the name's two warnings and the
 // output's, the input's (the object text's, or the one about machine code),
-// then the note on the program's size.
-constexpr std::size_t report_line_most = 5 + object_text_warning_most + 1;
+// then the notes on the header left out and on the program's size.
+constexpr std::size_t report_line_most = 5 + object_text_warning_most + 2;
 
 struct report_line {
     report_stream stream;
@@ -42,6 +45,16 @@ struct run_report {
     std::size_t count;
 };
 
+// Why an input holds no program: what the check found about the text as a
+// whole, an empty machine code file, or a record that --compiled cannot
+// decode.
+struct no_program_reason {
+    enum class kind : unsigned char { none, object_text, empty_binary, undecodable, undecodable_after_end };
+    kind what;
+    object_text_finding finding;  // for object_text and undecodable
+    unsigned long long line;      // for undecodable_after_end
+};
+
 // What a run's lines are made from.
 struct run_facts {
     run_status status;
@@ -54,6 +67,9 @@ struct run_facts {
     const object_text_check* object_text;  // null unless object text was read
     const binary_input_facts* binary;      // null unless machine code was read
     const program_body* body;              // null while the input has not been read
+    no_program_reason no_program;          // for input_holds_no_program
+    unsigned header_left_out;              // the second byte of the header left out, or 0
+    bool compiled;                         // the body is machine code, not digits
 };
 
 // The failure message on standard output and its cause on standard error,

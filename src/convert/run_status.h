@@ -14,6 +14,9 @@ enum class run_status : int {
     output_not_written = 6,
     // --strict, and the run had something to warn about: no file written.
     warnings_as_errors = 7,
+    // The input holds no program (no text, no record, no data), or under
+    // --compiled a record that cannot be decoded: no file written.
+    input_holds_no_program = 8,
 };
 
 #endif

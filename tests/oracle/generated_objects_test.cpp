@@ -65,16 +65,16 @@ void add_seeded_cases(unsigned seed, std::vector<object_case>& cases)
     cases.push_back({"empty_records" + tag, with_empty + end_record + "\r\n", "EMPTY", 0,
                      token_prefix + upper_hex(small_code)});
 
-    // The largest body: 11,997 machine-code bytes spelled out, a record of a
+    // The largest body: 11,998 machine-code bytes spelled out, a record of a
     // single character (well-formed records only add pairs) and an end record
-    // without its line end, whose digits are then kept. Every record's
-    // checksum digits count while they are held, so one more character in the
-    // short record is one too many, though it would be taken back.
-    const std::string most = random_bytes(random, (body_capacity - 3 - 3) / 2);
+    // without its line end, whose digits are taken back all the same. What
+    // counts is what the body keeps, so one more character in the short
+    // record is one too many.
+    const std::string most = random_bytes(random, (body_capacity - 3 - 1) / 2);
     const std::string full = object_text(most, mixed, "\r\n");
     const std::string before_end = full.substr(0, full.size() - end_record.size() - 2);
     cases.push_back({"body_of_24000_bytes" + tag, before_end + ":01000000A12\r\n" + end_record, "FULL", 0,
-                     token_prefix + upper_hex(most) + "A" + "FF"});
+                     token_prefix + upper_hex(most) + "A"});
     cases.push_back(
         {"one_character_too_many" + tag, before_end + ":01000000AB12\r\n" + end_record, "OVER", 4, ""});
 
@@ -94,8 +94,9 @@ std::vector<object_case> object_cases()
         // and a second one the first.
         {"body_of_0_bytes", ":00000000\r\n:00000000\r\n", "ZERO", 0, ""},
         {"body_of_1_byte", ":00000000\r\n", "ONE", 0, token_prefix.substr(0, 1)},
-        {"body_of_3_bytes_from_an_empty_file", "", "EMPTY", 0, token_prefix},
-        {"body_of_3_bytes_from_the_end_record", end_record + "\r\n", "END", 0, token_prefix},
+        // An input that holds no program writes none.
+        {"no_program_from_an_empty_file", "", "EMPTY", 8, ""},
+        {"no_program_from_the_end_record", end_record + "\r\n", "END", 8, ""},
         {"name_of_mixed_bytes", record(0x9D95, 0, "\xC9", "\r\n") + end_record + "\r\n", "\x7F\x80\xE9 a", 0,
          token_prefix + "C9"},
     };

@@ -84,9 +84,15 @@ TEST_P(produced_objects, convert_as_they_come)
 
     const tool_run run = run_tool(folder.path(), {"program.obj", "program.8xp", "ASM"});
     ASSERT_EQ(run.exit_status, 0);
-    // Nothing to warn about; only the note that the large table lies past
-    // the bytes a program can run as code.
-    EXPECT_EQ(run.errors, code_size_lines(machine_code.size()));
+    // Nothing to warn about but code placed past 64 KB, where the
+    // calculator does not run it; and the note that the large table lies
+    // past the bytes a program can run as code.
+    const std::string placed =
+        std::string(c.load_address) == "0x9D95"
+            ? ""
+            : "program.obj:2: warning: the first data record loads at FFF0h: the calculator runs the program "
+              "from 9D95h, so its absolute addresses point elsewhere; assemble it with .org 9D95h\n";
+    EXPECT_EQ(run.errors, placed + code_size_lines(machine_code.size()));
     const expected_program expected{name_field_for("ASM"), token_prefix + upper_hex(machine_code)};
     const std::vector<std::string> faults = check_program_file(folder.file("program.8xp"), expected);
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
@@ -138,5 +144,58 @@ std::vector<produced_case> produced_cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(read_back, produced_objects, testing::ValuesIn(produced_cases()), named_by_label{});
+
+// The tutorials' template (.org 9D93h and the compiled program's header) and
+// the same program at .org 9D95h, each as pasmo writes it as text and as a
+// binary, and as z80asm's binary turned into text by srec_cat with its
+// defaults (at 0000h); each converted uncompiled and --compiled. The code is
+// the assembler's, without the header, and lands at 9D95h either way.
+TEST(tutorial_programs, convert_to_the_code_that_was_assembled)
+{
+    const std::string header_note =
+        "vez3k: note: the program starts with BB 6D, the header of a compiled program: vez3k left it out, so "
+        "that the code lands at 9D95h as it was assembled\n";
+    for (const char* source : {"tutorial_header", "hello_world"}) {
+        const bool with_header = std::string(source) == "tutorial_header";
+        const std::string path = std::string(VEZ3K_Z80_SOURCES_PATH) + "/" + source + ".z80";
+        scratch_folder folder;
+        ASSERT_EQ(run_program(folder.path(),
+                              {VEZ3K_PASMO_PATH, "-I", VEZ3K_Z80_SOURCES_PATH, "--hex", path, "pasmo.obj"}),
+                  0);
+        ASSERT_EQ(run_program(folder.path(),
+                              {VEZ3K_PASMO_PATH, "-I", VEZ3K_Z80_SOURCES_PATH, "--bin", path, "pasmo.bin"}),
+                  0);
+        ASSERT_EQ(run_program(folder.path(), {VEZ3K_Z80ASM_PATH, "-I", VEZ3K_Z80_SOURCES_PATH, "-i", path,
+                                              "-o", "z80asm.bin"}),
+                  0);
+        ASSERT_EQ(run_program(folder.path(),
+                              {VEZ3K_SREC_CAT_PATH, "z80asm.bin", "-binary", "-o", "z80asm.obj", "-intel"}),
+                  0);
+        const std::string assembled = read_file(folder.file("pasmo.bin"));
+        ASSERT_EQ(read_file(folder.file("z80asm.bin")), assembled) << source;
+        ASSERT_EQ(assembled.substr(0, 2) == "\xBB\x6D", with_header) << source;
+        const std::string code = with_header ? assembled.substr(2) : assembled;
+
+        const std::vector<std::vector<std::string>> inputs = {
+            {"pasmo.obj"}, {"--binary", "pasmo.bin"}, {"z80asm.obj"}};
+        for (const std::vector<std::string>& input : inputs) {
+            for (const bool compiled : {false, true}) {
+                std::vector<std::string> arguments = input;
+                if (compiled) {
+                    arguments.insert(arguments.begin(), "--compiled");
+                }
+                arguments.insert(arguments.end(), {"program.8xp", "ASM"});
+                const std::string label = std::string(source) + " " + testing::PrintToString(arguments);
+                const tool_run run = run_tool(folder.path(), arguments);
+                ASSERT_EQ(run.exit_status, 0) << label;
+                EXPECT_EQ(run.errors, with_header ? header_note : "") << label;
+                const std::string body = compiled ? "\xBB\x6D" + code : token_prefix + upper_hex(code);
+                const std::vector<std::string> faults =
+                    check_program_file(folder.file("program.8xp"), {name_field_for("ASM"), body});
+                EXPECT_TRUE(faults.empty()) << label << testing::PrintToString(faults);
+            }
+        }
+    }
+}
 
 }  // namespace

@@ -458,7 +458,8 @@ class browser_page_test(unittest.TestCase):
         headless browser shows no file chooser, so the file is given to the
         focused chooser as a user's choice would be."""
         # The last line without its line end: a warning about that line.
-        hello = case("keyboard", (ROOT / "examples" / "hello.obj").read_bytes()[:-2], "hello")
+        # A wrong checksum, for a warning about a line to reach by Tab.
+        hello = case("keyboard", (ROOT / "examples" / "hello.obj").read_bytes().replace(b"C9A2", b"C9A3"), "hello")
         expected = run_tool(hello, WORK / "cases" / hello.label)
         self.browser.get(self.server.origin + "/index.html")
         self.wait_until_ready()

@@ -1,0 +1,50 @@
+#include "compiled_form.h"
+
+#include "hex_digits.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int header_digit_count = 4;
+
+}  // namespace
+
+unsigned leave_out_compiled_header(program_body& body)
+{
+    const unsigned char* digits = body.bytes + asm_program_prefix_length;
+    if (body.length < asm_program_prefix_length + header_digit_count) {
+        return 0;
+    }
+    // In either case: a body to be decoded keeps the case it was given in.
+    const unsigned char last = in_upper_case(digits[3]);
+    if (in_upper_case(digits[0]) != 'B' || in_upper_case(digits[1]) != 'B' || digits[2] != '6' ||
+        (last != 'D' && last != 'C')) {
+        return 0;
+    }
+    const unsigned second = last == 'D' ? 0x6D : 0x6C;
+    std::memmove(body.bytes + asm_program_prefix_length, digits + header_digit_count,
+                 body.length - asm_program_prefix_length - header_digit_count);
+    body.length = static_cast<std::uint16_t>(body.length - header_digit_count);
+    return second;
+}
+
+void decode_to_compiled(program_body& body)
+{
+    const std::size_t bytes = (body.length - asm_program_prefix_length) / 2;
+    // Each byte lands before the digits it is read from.
+    spell_digit_pairs(body.bytes + compiled_program_prefix_length, body.bytes + asm_program_prefix_length,
+                      bytes);
+    std::memcpy(body.bytes, compiled_program_prefix, compiled_program_prefix_length);
+    body.length = static_cast<std::uint16_t>(compiled_program_prefix_length + bytes);
+}
+
+bool holds_digit_pairs(const program_body& body)
+{
+    if (body.length < asm_program_prefix_length) {
+        return false;
+    }
+    const std::size_t digits = body.length - asm_program_prefix_length;
+    return digits % 2 == 0 &&
+           sum_digit_pairs(body.bytes + asm_program_prefix_length, digits).count == digits / 2;
+}
