@@ -238,6 +238,12 @@ inline const std::vector<malformed_object> malformed_objects = {
      "C9C9C9C9C9C9",
      {"1: record checksum is A3, expected A2",
       "2: 'x' in column 9 is not a hexadecimal digit (0-9, A-F or a-f)"}},
+    // A tab is text, no sign of a binary: after the checksum it is one more
+    // character of the line.
+    {"tab_after_the_checksum",
+     ":03000000C9C9C9A2\t\r\n:00000001FF\r\n",
+     "C9C9C9A",
+     {"1: '\\t' in column 18 is not a hexadecimal digit (0-9, A-F or a-f)"}},
     // The first data record placed where the calculator does not run it.
     {"placed_at_4000h",
      ":03400000C9C9C962\r\n:00000001FF\r\n",
@@ -297,7 +303,7 @@ inline const std::vector<malformed_object> no_program_objects = {
     {"source_text",
      "\tld a,1\r\n\tret\r\n",
      "\tr",
-     {"1: byte 0x09 in column 1 " + malformed::not_object_text}},
+     {malformed::no_records}},
     {"text_without_records", "hello\r\nworld\r\n", "r", {malformed::no_records}},
     {"listing", "0001   9D95 C9         ret\r\n", "95 C9         r", {malformed::no_records}},
     {"end_record_alone_with_a_line_feed",

@@ -140,7 +140,8 @@ void object_text_check::take_character(unsigned char character)
     last_characters_[0] = last_characters_[1];
     last_characters_[1] = character;
     non_blank_ = non_blank_ || !is_blank(character);
-    if (!is_text(character) && non_text_column_ == 0) {
+    // A tab is text, as in any editor's file: it is no sign of a binary.
+    if (!is_text(character) && !is_blank(character) && non_text_column_ == 0) {
         non_text_column_ = column_;
         non_text_byte_ = character;
     }

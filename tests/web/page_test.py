@@ -96,10 +96,9 @@ def own_cases():
     bad_checksums = b"".join(f":0100{i:02X}0000FE\r\n".encode() for i in range(14)) + b":00000001FF\r\n"
     return [
         case("hello", hello, "HELLO"),
-        # The body holds 3 token bytes and 23,997 characters at most; the
-        # record's checksum digits count while they are held.
-        case("largest_that_fits", object_text(code_bytes(11997)), "FULL"),
-        case("one_byte_more", object_text(code_bytes(11998)), "FULL"),
+        # A program keeps 11,998 bytes of code at most, as 23,996 digits.
+        case("largest_that_fits", object_text(code_bytes(11998)), "FULL"),
+        case("one_byte_more", object_text(code_bytes(11999)), "FULL"),
         case("far_too_large", object_text(code_bytes(12100)), "LARGE"),
         # Carriage returns alone never fill the body: only the length limit
         # of an object text stops them.
@@ -650,19 +649,18 @@ class browser_page_test(unittest.TestCase):
         self.assertEqual(self.element("excerpt-lines").text.splitlines(),
                          ["1  :03000000C9C9C9A3", "2  :00000001FF", "3  X\\x1B[2J"])
 
-    def test_6g_compiled_as_the_command_line(self):
-        """The page's --compiled file is the command line's, once the tool
-        takes the option."""
-        probe = subprocess.run([str(TOOL), "--compiled", "in.obj", "out.8xp", "HELLO"], cwd=WORK,
-                               stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-        if probe.returncode == 1:
-            self.skipTest("the command-line tool built here does not take --compiled (status 1 for it)")
-        for c in (case("compiled", (ROOT / "examples" / "hello.obj").read_bytes(), "HELLO", None, "in.obj",
-                       ("--compiled",)),
+    def test_6g_compiled_and_theta_as_the_command_line(self):
+        """The page's --compiled file is the command line's, and so is a name
+        typed with the Greek theta, which both store as the calculator's."""
+        hello = (ROOT / "examples" / "hello.obj").read_bytes()
+        for c in (case("compiled", hello, "HELLO", None, "in.obj", ("--compiled",)),
                   case("compiled_machine_code", code_bytes(300), "CODE", None, "code.bin",
-                       ("--binary", "--compiled"))):
+                       ("--binary", "--compiled")),
+                  case("theta_name", hello, "\u03b8X", "theta.8xp", "in.obj")):
             with self.subTest(c.label):
-                self.convert_both(c)
+                expected = self.convert_both(c)
+                if c.label == "theta_name":
+                    self.assertEqual(expected.standard_error, [])
 
     def test_7_timing(self):
         ready = []
