@@ -161,6 +161,7 @@ TEST(file_safety, replaces_what_may_be_a_program_file)
 
 TEST(file_safety, keeps_the_mode_and_owner_of_the_file_it_replaces)
 {
+    REQUIRES_POSIX_TOOL("POSIX modes and owners");
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     write_file(folder.file("out.8xp"), earlier_output);
@@ -188,6 +189,7 @@ TEST(file_safety, keeps_the_mode_and_owner_of_the_file_it_replaces)
 
 TEST(file_safety, link_as_the_output_stays_and_its_target_is_replaced)
 {
+    REQUIRES_POSIX_TOOL("symbolic links");
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     ASSERT_EQ(mkdir(folder.file("programs").c_str(), 0755), 0);
@@ -219,6 +221,7 @@ TEST(file_safety, link_as_the_output_stays_and_its_target_is_replaced)
 
 TEST(file_safety, hard_links_keep_sharing_the_file)
 {
+    REQUIRES_POSIX_TOOL("hard links");
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     write_file(folder.file("out.8xp"), earlier_output);
@@ -259,6 +262,7 @@ script_run run_script(const std::string& folder, const std::string& script)
 
 TEST(file_safety, writes_in_place_where_the_folder_takes_no_new_file)
 {
+    REQUIRES_POSIX_TOOL("a folder's POSIX permissions");
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     ASSERT_EQ(mkdir(folder.file("locked").c_str(), 0755), 0);
@@ -283,6 +287,7 @@ TEST(file_safety, writes_in_place_where_the_folder_takes_no_new_file)
 
 TEST(file_safety, refuses_dev_stdout_and_dev_stderr_wherever_they_lead)
 {
+    REQUIRES_POSIX_TOOL("/dev/stdout and /dev/stderr");
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     // To a file, into a pipe, and standard error to a file.
@@ -300,6 +305,7 @@ TEST(file_safety, refuses_dev_stdout_and_dev_stderr_wherever_they_lead)
 
 TEST(file_safety, input_without_end_is_too_large)
 {
+    REQUIRES_POSIX_TOOL("a pipe fed by a POSIX shell");
     scratch_folder folder;
     // Carriage returns never fill the body: only the length of the text can
     // end the run.
@@ -330,6 +336,7 @@ std::string on_small_disk(const std::string& options, const std::string& steps)
 
 TEST(file_safety, full_disk_keeps_the_old_output_and_a_link_to_it)
 {
+    REQUIRES_POSIX_TOOL("a tmpfs mounted in a user namespace");
     const std::string refused = namespaces_refused();
     if (!refused.empty()) {
         GTEST_SKIP() << refused;
@@ -354,6 +361,7 @@ TEST(file_safety, full_disk_keeps_the_old_output_and_a_link_to_it)
 
 TEST(file_safety, overlay_upper_file_is_known_for_the_input)
 {
+    REQUIRES_POSIX_TOOL("an overlay mounted in a user namespace");
     const std::string refused = namespaces_refused();
     if (!refused.empty()) {
         GTEST_SKIP() << refused;
@@ -411,6 +419,7 @@ class file_safety_under_strace : public testing::Test {
 protected:
     void SetUp() override
     {
+        REQUIRES_POSIX_TOOL("strace");
         scratch_folder folder;
         if (run_script(folder.path(), "strace -o /dev/null true").exit_status != 0) {
             GTEST_SKIP() << "strace cannot trace a program here";
@@ -475,6 +484,7 @@ TEST_F(file_safety_under_strace, failed_write_removes_no_file_put_in_its_place)
 
 TEST(file_safety, disk_out_of_inodes_or_room_changes_nothing)
 {
+    REQUIRES_POSIX_TOOL("a tmpfs mounted in a user namespace");
     const std::string refused = namespaces_refused();
     if (!refused.empty()) {
         GTEST_SKIP() << refused;
@@ -518,6 +528,7 @@ TEST(file_safety, disk_out_of_inodes_or_room_changes_nothing)
 
 TEST(file_safety, output_near_the_path_limit_is_replaced_whole)
 {
+    REQUIRES_POSIX_TOOL("a path near the POSIX path limit");
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     write_file(folder.file("old.8xp"), earlier_output);
@@ -542,6 +553,7 @@ TEST(file_safety, output_near_the_path_limit_is_replaced_whole)
 
 TEST(file_safety, dangling_link_is_refused_wherever_it_is)
 {
+    REQUIRES_POSIX_TOOL("symbolic links");
     // In an ordinary folder; and planted by another user in a folder that
     // everyone may write, sticky as /tmp is, to lead where only root may
     // write (as /etc/nologin, which would lock users out): a run as root
@@ -592,6 +604,7 @@ bool takes_acls(const std::string& folder)
 
 TEST(file_safety, keeps_acls_and_extended_attributes)
 {
+    REQUIRES_POSIX_TOOL("POSIX ACLs and extended attributes");
     scratch_folder folder;
     if (!takes_acls(folder.path())) {
         GTEST_SKIP() << "the scratch folder's file system takes no ACLs or user attributes";
@@ -622,6 +635,7 @@ TEST(file_safety, keeps_acls_and_extended_attributes)
 
 TEST(file_safety, attribute_the_new_file_cannot_take_keeps_the_file_in_place)
 {
+    REQUIRES_POSIX_TOOL("extended attributes");
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root may give a file a security attribute for another user to keep";
     }
@@ -649,6 +663,7 @@ TEST(file_safety, attribute_the_new_file_cannot_take_keeps_the_file_in_place)
 
 TEST(file_safety, set_id_bits_stay_with_their_owner_and_group)
 {
+    REQUIRES_POSIX_TOOL("set-ID bits and another user");
     scratch_folder folder;
     ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
     write_file(folder.file("in.obj"), hello_object);
@@ -674,6 +689,7 @@ class file_safety_as_root : public testing::Test {
 protected:
     void SetUp() override
     {
+        REQUIRES_POSIX_TOOL("root, and other users' files");
         if (geteuid() != 0) {
             GTEST_SKIP() << "only root may make files of other users and groups, attach a loop device or "
                             "take a capability away";
@@ -790,6 +806,7 @@ TEST_F(file_safety_under_strace, temporary_names_running_out_keep_the_old_output
 
 TEST(file_safety, failed_write_to_standard_output_is_said_on_standard_error)
 {
+    REQUIRES_POSIX_TOOL("/dev/full and a closed descriptor");
     if (!file_exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full here";
     }
@@ -824,6 +841,7 @@ class file_safety_in_namespaces : public testing::Test {
 protected:
     void SetUp() override
     {
+        REQUIRES_POSIX_TOOL("a user and mount namespace");
         const std::string refused = namespaces_refused();
         if (!refused.empty()) {
             GTEST_SKIP() << refused;
@@ -869,6 +887,7 @@ TEST_F(file_safety_in_namespaces, writes_in_place_where_the_file_system_has_no_f
 
 TEST(file_safety, in_place_write_past_the_file_size_limit_keeps_every_name)
 {
+    REQUIRES_POSIX_TOOL("bash, prlimit and setpriv around the tool");
     scratch_folder folder;
     ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
     write_two_programs(folder);
@@ -916,6 +935,7 @@ TEST_F(file_safety_in_namespaces, takes_on_attributes_without_proc)
 
 TEST(file_safety, link_named_8xp_to_a_file_that_is_no_program_is_refused)
 {
+    REQUIRES_POSIX_TOOL("symbolic and hard links");
     const std::string other_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
@@ -954,6 +974,7 @@ TEST_F(file_safety_under_strace, file_that_comes_to_the_name_meanwhile_is_kept)
 
 TEST(file_safety, runs_at_once_on_a_hard_linked_output_never_mix)
 {
+    REQUIRES_POSIX_TOOL("hard links and flock");
     scratch_folder folder;
     // 20 programs of other lengths, each known whole; then rounds of all 20
     // at once on one output with a second name, written in place. What is
@@ -999,6 +1020,7 @@ TEST_F(file_safety_as_root, block_device_is_refused)
 
 TEST(file_safety, characters_that_pass_for_others_are_escaped)
 {
+    REQUIRES_POSIX_TOOL("file names whose bytes wine turns into Unicode first");
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     // A zero-width space before the last letter: it reads as b.8xp.

@@ -25,13 +25,9 @@ ctest --preset ci-windows -j "$VEZ3K_JOBS" </dev/null
 # Every test of the tool that can run against the .exe, its warnings
 # included. Each test says for itself when it needs the POSIX build
 # (REQUIRES_POSIX_TOOL in tests/tool_runner.h) and skips: those on a POSIX
-# terminal, and those whose arguments or file names are bytes that a Windows
-# program cannot be given unchanged (wine turns them into Unicode first). The
-# file safety tests do not say it yet: of them, those that need no POSIX
-# links, modes, namespaces or strace run, by name: the replacement whole or
-# not at all, and the refusal of standard output.
-safety='file_safety.replaces_*:file_safety.file_size_limit_*'
-safety+=':file_safety.refuses_its_own_*:file_safety.refuses_an_output_*'
+# terminal, those that need POSIX links, modes, namespaces or strace, and
+# those whose arguments or file names are bytes that a Windows program cannot
+# be given unchanged (wine turns them into Unicode first).
 on_windows() {
     VEZ3K_TEST_TOOL="$VEZ3K_ROOT/build-ci-windows/vez3k.exe" VEZ3K_TEST_LAUNCHER=wine VEZ3K_TEST_CRLF=1 \
         "$host/tool_tests" "$@" </dev/null
@@ -44,8 +40,7 @@ tests_that_ran() {
 }
 written="$host/tests/written-files"
 rm -rf "$written" "$written-linux" "$written-windows" "$host"/tool-tests-windows-*.xml
-on_windows --gtest_filter='-file_safety*' --gtest_output="xml:$host/tool-tests-windows-all.xml"
-on_windows --gtest_filter="$safety" --gtest_output="xml:$host/tool-tests-windows-safety.xml"
+on_windows --gtest_output="xml:$host/tool-tests-windows-all.xml"
 mv "$written" "$written-windows"
 ran=$(tests_that_ran "$host"/tool-tests-windows-*.xml)
 echo "tests of the tool run against vez3k.exe: $(wc -l <<<"$ran")"

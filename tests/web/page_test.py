@@ -91,6 +91,16 @@ class case:
         return f"{self.name}.8xp" if self.name else ""
 
 
+def checksum_one_off(text):
+    """The object text with its first record's checksum one more than it
+    should be."""
+    first, rest = text.split(b"\n", 1)
+    ending = b"\r" if first.endswith(b"\r") else b""
+    record = first[:len(first) - len(ending)]
+    wrong = (int(record[-2:], 16) + 1) % 256
+    return record[:-2] + b"%02X" % wrong + ending + b"\n" + rest
+
+
 def own_cases():
     hello = (ROOT / "examples" / "hello.obj").read_bytes()
     bad_checksums = b"".join(f":0100{i:02X}0000FE\r\n".encode() for i in range(14)) + b":00000001FF\r\n"
@@ -549,8 +559,8 @@ class browser_page_test(unittest.TestCase):
                     self.browser.get(self.server.origin + "/index.html")
                     self.wait_until_ready()
                     self.browser.execute_script("window.scrollTo(0, 0)")
-                    # The last line without its line end: one warning.
-                    c = case(f"in_sight_{width}", hello[:-2], "HELLO")
+                    # The first record's checksum one off: one warning.
+                    c = case(f"in_sight_{width}", checksum_one_off(hello), "HELLO")
                     path = WORK / "cases" / c.label / c.input_name
                     path.parent.mkdir(parents=True)
                     path.write_bytes(c.content)
