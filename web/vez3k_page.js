@@ -173,7 +173,10 @@ async function convert(event) {
     page.excerpt.hidden = true;
     page.summary.textContent = summary_of(run, output_name, warnings);
     page.summary.className = outcome;
-    page.binary_hint.hidden = !(input && warnings > 0 && !options.binary && converter.is_not_text(input));
+    // A binary read as object text holds no program: point at the choice of
+    // raw machine code.
+    const no_program = run.status === 8;
+    page.binary_hint.hidden = !(input && no_program && !options.binary && converter.is_not_text(input));
     offer_download(run.file, output_name, outcome === "warned");
     page.how_to_run.hidden = run.file === null;
     page.run_file.textContent = output_name;

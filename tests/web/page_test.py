@@ -468,7 +468,7 @@ class browser_page_test(unittest.TestCase):
         focused chooser as a user's choice would be."""
         # The last line without its line end: a warning about that line.
         # A wrong checksum, for a warning about a line to reach by Tab.
-        hello = case("keyboard", (ROOT / "examples" / "hello.obj").read_bytes().replace(b"C9A2", b"C9A3"), "hello")
+        hello = case("keyboard", checksum_one_off((ROOT / "examples" / "hello.obj").read_bytes()), "hello")
         expected = run_tool(hello, WORK / "cases" / hello.label)
         self.browser.get(self.server.origin + "/index.html")
         self.wait_until_ready()
@@ -593,7 +593,8 @@ class browser_page_test(unittest.TestCase):
         # Once typed, the name is checked as the run would.
         self.retype("program-name", "hello")
         self.assertEqual(f"vez3k: warning: {self.element('name-check').text}",
-                         warning_prefix_of(run_tool(case("typed", b"", "hello"), WORK / "cases" / "typed")))
+                         warning_prefix_of(run_tool(case("typed", (ROOT / "examples" / "hello.obj").read_bytes(), "hello"),
+                                                   WORK / "cases" / "typed")))
 
     def test_6c_no_stale_result(self):
         """Each change of what a result was made from takes it away."""
