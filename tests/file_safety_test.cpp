@@ -891,17 +891,18 @@ TEST(file_safety, in_place_write_past_the_file_size_limit_keeps_every_name)
     scratch_folder folder;
     ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
     write_two_programs(folder);
+    const std::string reachable_tool = copy_of_the_tool_in(folder.path());
     // A hard-linked output, and one in a folder that takes no new file, each
     // written in place under a limit of 278 bytes: the new program does not
     // fit, and the old one stays, under every name.
-    const script_run run = run_script(
-        folder.path(), R"sh(
+    const script_run run =
+        run_script(folder.path(), R"sh(
         cp big.8xp out.8xp && ln out.8xp hl.8xp
         prlimit --fsize=278 "$TOOL" in.obj out.8xp P > /dev/null 2>&1; echo "linked $?"
         cmp -s big.8xp out.8xp && cmp -s big.8xp hl.8xp && echo "both kept"
         mkdir locked && cp big.8xp locked/out.8xp && chmod 0666 locked/out.8xp && chmod 0555 locked
-        )sh" + as_nobody_if_root() +
-                           R"sh(prlimit --fsize=278 "$TOOL" in.obj locked/out.8xp P > /dev/null 2>&1
+        )sh" + as_nobody_if_root() + "prlimit --fsize=278 " +
+                                      reachable_tool + R"sh( in.obj locked/out.8xp P > /dev/null 2>&1
         echo "locked $?"; cmp -s big.8xp locked/out.8xp && echo "kept"; ls -A locked
     )sh");
     EXPECT_EQ(run.output, "linked 6\nboth kept\nlocked 6\nkept\nout.8xp\n");

@@ -6,11 +6,14 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 std::string launcher()
 {
@@ -47,6 +50,17 @@ std::string with_crlf(const std::string& text)
     return converted;
 }
 
+std::string copy_of_the_tool_in(const std::string& folder)
+{
+    const std::string copy = folder + "/.vez3k";
+    std::error_code failed;
+    std::filesystem::copy_file(tool_path(), copy, std::filesystem::copy_options::overwrite_existing, failed);
+    if (failed || chmod(copy.c_str(), 0755) != 0) {
+        std::abort();
+    }
+    return copy;
+}
+
 tool_run run_tool(const std::string& work_folder, const std::vector<std::string>& arguments,
                   const tool_options& options)
 {
@@ -59,7 +73,8 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
     if (!launcher().empty()) {
         command.push_back(launcher());
     }
-    command.push_back(tool_path());
+    const bool runs_as_nobody = options.as_nobody && geteuid() == 0;
+    command.push_back(runs_as_nobody ? copy_of_the_tool_in(work_folder) : tool_path());
     command.insert(command.end(), arguments.begin(), arguments.end());
 
     const pid_t child = start_program(command, work_folder, [&] {
@@ -87,7 +102,7 @@ tool_run run_tool(const std::string& work_folder, const std::vector<std::string>
                 signal(SIGXFSZ, SIG_IGN);
             }
         }
-        if (options.as_nobody && geteuid() == 0) {
+        if (runs_as_nobody) {
             constexpr gid_t nobody = 65534;
             if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
                 return false;

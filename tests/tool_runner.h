@@ -21,13 +21,17 @@ struct tool_options {
     int input_descriptor = -1;
     long file_size_limit = -1;  // bytes the tool may write to any file, -1 for no limit
     // As root, the tool runs as nobody (65534, no other groups), for whom
-    // the modes of files hold; as anyone else, as they are.
+    // the modes of files hold, from a copy in the work folder; as anyone
+    // else, as they are.
     bool as_nobody = false;
 };
 
 // The tool that the tests run: the one named by VEZ3K_TEST_TOOL in the
 // environment (the Windows build, say), or else the one built here.
 std::string tool_path();
+// A copy of that tool in the folder, for a run as another user, who may not
+// reach the build tree (a checkout in a folder of root's alone).
+std::string copy_of_the_tool_in(const std::string& folder);
 // The program it is started through, named by VEZ3K_TEST_LAUNCHER (wine,
 // for the Windows build); empty for none.
 std::string launcher();
