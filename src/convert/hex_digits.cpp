@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Eight bytes at a time in a word, the first in its lowest byte. Their low
@@ -48,8 +52,6 @@ constexpr unsigned sum_of_lanes(std::uint64_t lanes)
     return static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48);
 }
 
-constexpr std::size_t most_words_in_lanes = 256;
-
 // The high bit of each byte that is a digit a to f.
 constexpr std::uint64_t lower_case_digits(std::uint64_t word)
 {
@@ -93,6 +95,118 @@ static_assert(sum_spelled(digits_sample) == 0x09 + 0xAF + 0xAF + 0x9F, "two digi
 constexpr unsigned char letters_sample[] = "`afgAF\xE1z";
 static_assert(lower_case_digits(word_at(letters_sample)) == 0x0000000000808000u,
               "only a to f are lower-case digits");
+
+}  // namespace
+
+#if defined(__SSE2__)
+
+// Sixteen bytes at a time, where the processor has SSE2 (every x86-64 one):
+// the same steps as on words of eight, in a vector of sixteen.
+namespace {
+
+__m128i bytes_at(const unsigned char* bytes)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+// The values of sixteen digits, and a mask with a bit for each byte that is
+// a hexadecimal digit, the first byte's lowest. A byte is a digit 0 to 9 when
+// it is at most 9 above '0', and a letter a to f in either case when, with
+// bit 0x20 set, it is at most 5 above 'a'.
+__m128i digit_values(__m128i bytes, unsigned& digit_mask)
+{
+    const __m128i decimal = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i is_decimal = _mm_cmpeq_epi8(_mm_min_epu8(decimal, _mm_set1_epi8(9)), decimal);
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8('a' - 'A')), _mm_set1_epi8('a'));
+    const __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+    digit_mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is_decimal, is_letter)));
+    return _mm_add_epi8(_mm_and_si128(bytes, _mm_set1_epi8(0x0F)),
+                        _mm_and_si128(is_letter, _mm_set1_epi8(9)));
+}
+
+constexpr unsigned all_digits_mask = 0xFFFF;
+
+// The eight bytes that sixteen digits' values spell, each in the low byte of
+// a 16-bit lane.
+__m128i spelled_lanes(__m128i values)
+{
+    return _mm_and_si128(_mm_add_epi16(_mm_slli_epi16(values, 4), _mm_srli_epi16(values, 8)),
+                         _mm_set1_epi16(0x00FF));
+}
+
+// The sum of the bytes in these lanes, as two halves.
+__m128i lane_sums(__m128i lanes)
+{
+    return _mm_sad_epu8(lanes, _mm_setzero_si128());
+}
+
+unsigned total_of(__m128i sums)
+{
+    return static_cast<unsigned>(_mm_cvtsi128_si32(sums)) +
+           static_cast<unsigned>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+}
+
+}  // namespace
+
+digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count)
+{
+    std::size_t at = 0;
+    __m128i sums = _mm_setzero_si128();
+    for (; at + 16 <= count; at += 16) {
+        unsigned digit_mask = 0;
+        const __m128i lanes = spelled_lanes(digit_values(bytes_at(bytes + at), digit_mask));
+        if (digit_mask != all_digits_mask) {
+            // The pairs before the first byte that is no digit.
+            const auto pairs = static_cast<unsigned>(__builtin_ctz(~digit_mask)) / 2;
+            const __m128i kept = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(pairs)),
+                                                 _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+            sums = _mm_add_epi64(sums, lane_sums(_mm_and_si128(lanes, kept)));
+            return {at / 2 + pairs, total_of(sums)};
+        }
+        sums = _mm_add_epi64(sums, lane_sums(lanes));
+    }
+    unsigned sum = total_of(sums);
+    for (; at + 1 < count && is_hex_digit(bytes[at]) && is_hex_digit(bytes[at + 1]); at += 2) {
+        sum += byte_spelled(bytes + at);
+    }
+    return {at / 2, sum};
+}
+
+void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t pairs)
+{
+    std::size_t at = 0;
+    // Eight pairs at a time; their sixteen digits are read before the eight
+    // bytes are written.
+    for (; at + 8 <= pairs; at += 8) {
+        unsigned digit_mask = 0;
+        const __m128i lanes = spelled_lanes(digit_values(bytes_at(from + 2 * at), digit_mask));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), _mm_packus_epi16(lanes, lanes));
+    }
+    for (; at < pairs; ++at) {
+        to[at] = static_cast<unsigned char>(byte_spelled(from + 2 * at));
+    }
+}
+
+void copy_in_upper_case(unsigned char* to, const unsigned char* from, std::size_t count)
+{
+    std::size_t at = 0;
+    for (; at + 16 <= count; at += 16) {
+        const __m128i bytes = bytes_at(from + at);
+        const __m128i letter = _mm_sub_epi8(bytes, _mm_set1_epi8('a'));
+        const __m128i is_lower_case_digit = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                         _mm_sub_epi8(bytes, _mm_and_si128(is_lower_case_digit, _mm_set1_epi8('a' - 'A'))));
+    }
+    for (; at < count; ++at) {
+        to[at] = in_upper_case(from[at]);
+    }
+}
+
+#else
+
+namespace {
+
+constexpr std::size_t most_words_in_lanes = 256;
 
 }  // namespace
 
@@ -154,3 +268,5 @@ void copy_in_upper_case(unsigned char* to, const unsigned char* from, std::size_
         to[at] = in_upper_case(from[at]);
     }
 }
+
+#endif
