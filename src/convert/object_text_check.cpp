@@ -3,6 +3,8 @@
 #include "compiled_form.h"
 #include "hex_digits.h"
 
+#include <cstring>
+
 namespace {
 
 // Byte count, two address bytes, type and checksum.
@@ -340,15 +342,18 @@ void object_text_check::check_byte(unsigned char byte)
     }
 }
 
-// Inside a record whose digits are hexadecimal so far, most bytes are more
-// digits: check_byte's steps for them, two digits at a time, with what they
-// change held in locals (the bytes could alias the check's fields, which
-// would otherwise be read again after every store). Returns how many bytes
-// were such digits.
+// A record's colon at the start of a line, then its digits, or more digits
+// of a record whose digits are hexadecimal so far, and the line end after
+// them: most bytes of an object text. check_byte's steps for them, a block
+// of digit pairs at once, with what they change held in locals (the bytes
+// could alias the check's fields, which would otherwise be read again after
+// every store). Returns how many bytes it took: 0 where the first is for
+// check_byte.
 std::size_t object_text_check::check_digits(const unsigned char* bytes, std::size_t count)
 {
     record_decoding decoding = decoding_;
-    std::size_t taken = 0;
+    const bool record_start = column_ == 0;
+    std::size_t taken = record_start ? 1 : 0;
     if (decoding.high_nibble_pending) {
         if (!is_hex_digit(bytes[0])) {
             return 0;
@@ -356,18 +361,25 @@ std::size_t object_text_check::check_digits(const unsigned char* bytes, std::siz
         decoding.take_digit(digit_value(bytes[0]));
         taken = 1;
     }
-    // The record's head, then the rest, each byte's two digits at once.
-    for (; decoding.decoded_bytes < sizeof decoding.record_head && taken + 1 < count &&
-           is_hex_digit(bytes[taken]) && is_hex_digit(bytes[taken + 1]);
-         taken += 2) {
-        decoding.take_digit(digit_value(bytes[taken]));
-        decoding.take_digit(digit_value(bytes[taken + 1]));
-    }
-    const digit_pairs rest = sum_digit_pairs(bytes + taken, count - taken);
-    if (rest.count > 0) {
-        taken += 2 * rest.count;
-        decoding.sum += rest.sum;
-        decoding.decoded_bytes += rest.count;
+    const unsigned char* digits = bytes + taken;
+    const digit_pairs pairs = sum_digit_pairs(digits, count - taken);
+    if (pairs.count > 0) {
+        // What the record's head still lacks of them.
+        constexpr std::size_t head_length = sizeof decoding.record_head;
+        constexpr std::size_t spelled_at_once = 8;
+        if (decoding.decoded_bytes == 0 && pairs.count >= spelled_at_once) {
+            unsigned char head[spelled_at_once];
+            spell_digit_pairs(head, digits, spelled_at_once);
+            std::memcpy(decoding.record_head, head, head_length);
+        } else {
+            for (std::size_t i = 0; i < pairs.count && decoding.decoded_bytes + i < head_length; ++i) {
+                decoding.record_head[decoding.decoded_bytes + i] =
+                    static_cast<unsigned char>(byte_spelled(digits + 2 * i));
+            }
+        }
+        taken += 2 * pairs.count;
+        decoding.sum += pairs.sum;
+        decoding.decoded_bytes += pairs.count;
         decoding.last_byte = static_cast<unsigned char>(byte_spelled(bytes + taken - 2));
     }
     // A digit left over, at the end of the bytes or before one that is none.
@@ -378,59 +390,38 @@ std::size_t object_text_check::check_digits(const unsigned char* bytes, std::siz
     if (taken == 0) {
         return 0;
     }
+    if (record_start) {
+        first_character_ = ':';
+        non_blank_ = true;
+    }
     decoding_ = decoding;
     follow_reader(bytes, taken);
     byte_count_ += taken;
     column_ += taken;
     last_characters_[0] = taken >= 2 ? bytes[taken - 2] : last_characters_[1];
     last_characters_[1] = bytes[taken - 1];
+
+    // The line end, where the bytes hold all of it.
+    const unsigned char* end = bytes + taken;
+    if (taken + 1 < count && end[0] == '\r' && end[1] == '\n') {
+        follow_reader(end[0]);
+        follow_reader(end[1]);
+        byte_count_ += 2;
+        end_line(line_end::crlf);
+        return taken + 2;
+    }
+    if (taken < count && end[0] == '\n') {
+        follow_reader(end[0]);
+        ++byte_count_;
+        end_line(line_end::line_feed);
+        return taken + 1;
+    }
     return taken;
 }
 
-// A whole record line of these bytes, when they hold it with its line end and
-// it is ':' and pairs of digits: what check_byte and check_digits do with it,
-// at once. Returns how many bytes it took, or 0 for a line they must take.
-std::size_t object_text_check::check_record_line(const unsigned char* bytes, std::size_t count)
+bool object_text_check::starts_record(unsigned char byte) const
 {
-    const digit_pairs pairs = sum_digit_pairs(bytes + 1, count - 1);
-    const std::size_t end = 1 + 2 * pairs.count;
-    std::size_t next = end + 1;
-    line_end ending = line_end::line_feed;
-    if (end >= count) {
-        return 0;
-    }
-    if (bytes[end] == '\r') {
-        if (next == count || bytes[next] != '\n') {
-            return 0;
-        }
-        ending = line_end::crlf;
-        ++next;
-    } else if (bytes[end] != '\n') {
-        return 0;
-    }
-
-    decoding_ = record_decoding{};
-    decoding_.decoded_bytes = pairs.count;
-    decoding_.sum = pairs.sum;
-    for (std::size_t i = 0; i < pairs.count && i < sizeof decoding_.record_head; ++i) {
-        decoding_.record_head[i] = static_cast<unsigned char>(byte_spelled(bytes + 1 + 2 * i));
-    }
-    if (pairs.count > 0) {
-        decoding_.last_byte = static_cast<unsigned char>(byte_spelled(bytes + end - 2));
-    }
-    column_ = end;
-    first_character_ = ':';
-    non_blank_ = true;
-    last_characters_[0] = end >= 2 ? bytes[end - 2] : 0;
-    last_characters_[1] = bytes[end - 1];
-    byte_count_ += next;
-    follow_reader(bytes, end);
-    follow_reader(bytes[end]);
-    if (ending == line_end::crlf) {
-        follow_reader(bytes[end + 1]);
-    }
-    end_line(ending);
-    return next;
+    return column_ == 0 && !carriage_return_pending_ && byte == ':';
 }
 
 bool object_text_check::within_digits() const
@@ -450,17 +441,11 @@ void object_text_check::check_bytes(const unsigned char* bytes, std::size_t coun
         check_byte(bytes[at]);
     }
     while (at < count) {
-        if (column_ == 0 && !carriage_return_pending_ && bytes[at] == ':') {
-            const std::size_t line = check_record_line(bytes + at, count - at);
-            if (line > 0) {
-                at += line;
+        if (within_digits() || starts_record(bytes[at])) {
+            const std::size_t taken = check_digits(bytes + at, count - at);
+            if (taken > 0) {
+                at += taken;
                 continue;
-            }
-        }
-        if (within_digits()) {
-            at += check_digits(bytes + at, count - at);
-            if (at == count) {
-                break;
             }
         }
         check_byte(bytes[at]);
