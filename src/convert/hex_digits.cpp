@@ -109,16 +109,21 @@ __m128i bytes_at(const unsigned char* bytes)
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
 }
 
+// The bytes at most span above least. Moved down by least and over by 0x80,
+// those are the lowest signed values, which one comparison finds.
+__m128i in_range(__m128i bytes, unsigned char least, unsigned char span)
+{
+    const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - least)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + span + 1)));
+}
+
 // The values of sixteen digits, and a mask with a bit for each byte that is
-// a hexadecimal digit, the first byte's lowest. A byte is a digit 0 to 9 when
-// it is at most 9 above '0', and a letter a to f in either case when, with
-// bit 0x20 set, it is at most 5 above 'a'.
+// a hexadecimal digit, the first byte's lowest. A letter a to f is one in
+// either case once bit 0x20 is set; its value is its low four bits and nine.
 __m128i digit_values(__m128i bytes, unsigned& digit_mask)
 {
-    const __m128i decimal = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    const __m128i is_decimal = _mm_cmpeq_epi8(_mm_min_epu8(decimal, _mm_set1_epi8(9)), decimal);
-    const __m128i letter = _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8('a' - 'A')), _mm_set1_epi8('a'));
-    const __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+    const __m128i is_decimal = in_range(bytes, '0', 9);
+    const __m128i is_letter = in_range(_mm_or_si128(bytes, _mm_set1_epi8('a' - 'A')), 'a', 5);
     digit_mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is_decimal, is_letter)));
     return _mm_add_epi8(_mm_and_si128(bytes, _mm_set1_epi8(0x0F)),
                         _mm_and_si128(is_letter, _mm_set1_epi8(9)));
@@ -134,16 +139,33 @@ __m128i spelled_lanes(__m128i values)
                          _mm_set1_epi16(0x00FF));
 }
 
-// The sum of the bytes in these lanes, as two halves.
-__m128i lane_sums(__m128i lanes)
+// The sum of the bytes in a vector.
+unsigned total_of(__m128i bytes)
 {
-    return _mm_sad_epu8(lanes, _mm_setzero_si128());
-}
-
-unsigned total_of(__m128i sums)
-{
+    const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
     return static_cast<unsigned>(_mm_cvtsi128_si32(sums)) +
            static_cast<unsigned>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+}
+
+// Digit values are added up where they stand, each byte of the vector a
+// running sum of the digits in its place: at most this many blocks of
+// sixteen before a sum could pass 255.
+constexpr std::size_t most_blocks_in_place = 16;
+
+// The sum of the bytes that the digits added up in place spell: the first
+// digit of each pair, in the even places, counts sixteen times.
+unsigned sum_spelled(__m128i digit_sums)
+{
+    return 15 * total_of(_mm_and_si128(digit_sums, _mm_set1_epi16(0x00FF))) + total_of(digit_sums);
+}
+
+// The eight bytes that sixteen digits' values spell, the first in the lowest.
+unsigned long long spelled_word(__m128i values)
+{
+    const __m128i spelled = spelled_lanes(values);
+    std::uint64_t word = 0;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&word), _mm_packus_epi16(spelled, spelled));
+    return word;
 }
 
 }  // namespace
@@ -151,25 +173,35 @@ unsigned total_of(__m128i sums)
 digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count)
 {
     std::size_t at = 0;
-    __m128i sums = _mm_setzero_si128();
-    for (; at + 16 <= count; at += 16) {
-        unsigned digit_mask = 0;
-        const __m128i lanes = spelled_lanes(digit_values(bytes_at(bytes + at), digit_mask));
-        if (digit_mask != all_digits_mask) {
-            // The pairs before the first byte that is no digit.
-            const auto pairs = static_cast<unsigned>(__builtin_ctz(~digit_mask)) / 2;
-            const __m128i kept = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(pairs)),
-                                                 _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-            sums = _mm_add_epi64(sums, lane_sums(_mm_and_si128(lanes, kept)));
-            return {at / 2 + pairs, total_of(sums)};
+    unsigned sum = 0;
+    unsigned long long first_bytes = 0;
+    while (at + 16 <= count) {
+        __m128i digit_sums = _mm_setzero_si128();
+        const std::size_t chunk_end =
+            at + 16 * most_blocks_in_place < count ? at + 16 * most_blocks_in_place : count;
+        for (; at + 16 <= chunk_end; at += 16) {
+            unsigned digit_mask = 0;
+            const __m128i values = digit_values(bytes_at(bytes + at), digit_mask);
+            if (digit_mask != all_digits_mask) {
+                // The pairs before the first byte that is no digit.
+                const auto pairs = static_cast<unsigned>(__builtin_ctz(~digit_mask)) / 2;
+                const __m128i kept =
+                    _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(2 * pairs)),
+                                   _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+                digit_sums = _mm_add_epi8(digit_sums, _mm_and_si128(values, kept));
+                return {at / 2 + pairs, sum + sum_spelled(digit_sums), first_bytes};
+            }
+            if (at == 0) {
+                first_bytes = spelled_word(values);
+            }
+            digit_sums = _mm_add_epi8(digit_sums, values);
         }
-        sums = _mm_add_epi64(sums, lane_sums(lanes));
+        sum += sum_spelled(digit_sums);
     }
-    unsigned sum = total_of(sums);
     for (; at + 1 < count && is_hex_digit(bytes[at]) && is_hex_digit(bytes[at + 1]); at += 2) {
         sum += byte_spelled(bytes + at);
     }
-    return {at / 2, sum};
+    return {at / 2, sum, first_bytes};
 }
 
 void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t pairs)
@@ -192,10 +224,19 @@ void copy_in_upper_case(unsigned char* to, const unsigned char* from, std::size_
     std::size_t at = 0;
     for (; at + 16 <= count; at += 16) {
         const __m128i bytes = bytes_at(from + at);
-        const __m128i letter = _mm_sub_epi8(bytes, _mm_set1_epi8('a'));
-        const __m128i is_lower_case_digit = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+        const __m128i is_lower_case_digit = in_range(bytes, 'a', 5);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
                          _mm_sub_epi8(bytes, _mm_and_si128(is_lower_case_digit, _mm_set1_epi8('a' - 'A'))));
+    }
+    // The last bytes in a vector that ends with them, where there are
+    // sixteen: those it copies twice come out the same.
+    if (at < count && count >= 16) {
+        at = count - 16;
+        const __m128i bytes = bytes_at(from + at);
+        const __m128i is_lower_case_digit = in_range(bytes, 'a', 5);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                         _mm_sub_epi8(bytes, _mm_and_si128(is_lower_case_digit, _mm_set1_epi8('a' - 'A'))));
+        return;
     }
     for (; at < count; ++at) {
         to[at] = in_upper_case(from[at]);
@@ -232,7 +273,9 @@ digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count)
     for (; at + 1 < count && is_hex_digit(bytes[at]) && is_hex_digit(bytes[at + 1]); at += 2) {
         sum += byte_spelled(bytes + at);
     }
-    return {at / 2, sum};
+    const unsigned long long first_bytes =
+        at >= 16 ? spell_word(word_at(bytes)) | std::uint64_t{spell_word(word_at(bytes + 8))} << 32 : 0;
+    return {at / 2, sum, first_bytes};
 }
 
 void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t pairs)

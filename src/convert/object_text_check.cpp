@@ -3,8 +3,6 @@
 #include "compiled_form.h"
 #include "hex_digits.h"
 
-#include <cstring>
-
 namespace {
 
 // Byte count, two address bytes, type and checksum.
@@ -366,11 +364,10 @@ std::size_t object_text_check::check_digits(const unsigned char* bytes, std::siz
     if (pairs.count > 0) {
         // What the record's head still lacks of them.
         constexpr std::size_t head_length = sizeof decoding.record_head;
-        constexpr std::size_t spelled_at_once = 8;
-        if (decoding.decoded_bytes == 0 && pairs.count >= spelled_at_once) {
-            unsigned char head[spelled_at_once];
-            spell_digit_pairs(head, digits, spelled_at_once);
-            std::memcpy(decoding.record_head, head, head_length);
+        if (decoding.decoded_bytes == 0 && pairs.count >= digit_pairs_first_bytes) {
+            for (std::size_t i = 0; i < head_length; ++i) {
+                decoding.record_head[i] = static_cast<unsigned char>(pairs.first_bytes >> (8 * i));
+            }
         } else {
             for (std::size_t i = 0; i < pairs.count && decoding.decoded_bytes + i < head_length; ++i) {
                 decoding.record_head[decoding.decoded_bytes + i] =
