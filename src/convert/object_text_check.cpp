@@ -86,7 +86,7 @@ void object_text_check::record_decoding::take_digit(unsigned value)
     last_byte = byte;
 }
 
-void object_text_check::take_back(int count)
+inline void object_text_check::take_back(int count)
 {
     if (count == 0) {
         return;
@@ -99,7 +99,7 @@ void object_text_check::take_back(int count)
 }
 
 // The reader's steps for a byte of the line being read.
-void object_text_check::follow_reader(unsigned char byte)
+inline void object_text_check::follow_reader(unsigned char byte)
 {
     if (reader_.dropping()) {
         reader_.drop(&byte, 1);
@@ -112,7 +112,7 @@ void object_text_check::follow_reader(unsigned char byte)
 }
 
 // The same for bytes of which none ends a line.
-void object_text_check::follow_reader(const unsigned char* bytes, std::size_t count)
+inline void object_text_check::follow_reader(const unsigned char* bytes, std::size_t count)
 {
     const std::size_t dropped = reader_.dropping() ? reader_.drop(bytes, count) : 0;
     if (reader_.storing()) {
@@ -121,7 +121,7 @@ void object_text_check::follow_reader(const unsigned char* bytes, std::size_t co
     }
 }
 
-void object_text_check::reset_line()
+inline void object_text_check::reset_line()
 {
     column_ = 0;
     stored_on_line_ = 0;
@@ -159,7 +159,7 @@ void object_text_check::take_character(unsigned char character)
     decoding_.take_digit(digit_value(character));
 }
 
-void object_text_check::place_record(std::uint32_t address, unsigned long long data_bytes,
+inline void object_text_check::place_record(std::uint32_t address, unsigned long long data_bytes,
                                      bool checksum_right)
 {
     // A wrong checksum leaves the address in doubt: the records after it are
@@ -171,7 +171,7 @@ void object_text_check::place_record(std::uint32_t address, unsigned long long d
 
 // A record whose digits are all hexadecimal, judged field by field; one
 // finding at most, for the first field that is wrong.
-void object_text_check::check_fields()
+inline void object_text_check::check_fields()
 {
     const unsigned long long digits = column_ - 1;
     if (digits < 2 * record_overhead_bytes) {
@@ -250,7 +250,7 @@ void object_text_check::check_placement(std::uint32_t address, unsigned long lon
     }
 }
 
-void object_text_check::check_record()
+inline void object_text_check::check_record()
 {
     if (first_character_ != ':') {
         warn_about_character(object_text_fault::no_colon, 1, first_character_);
@@ -347,7 +347,7 @@ void object_text_check::check_byte(unsigned char byte)
 // could alias the check's fields, which would otherwise be read again after
 // every store). Returns how many bytes it took: 0 where the first is for
 // check_byte.
-std::size_t object_text_check::check_digits(const unsigned char* bytes, std::size_t count)
+inline std::size_t object_text_check::check_digits(const unsigned char* bytes, std::size_t count)
 {
     record_decoding decoding = decoding_;
     const bool record_start = column_ == 0;
@@ -416,12 +416,12 @@ std::size_t object_text_check::check_digits(const unsigned char* bytes, std::siz
     return taken;
 }
 
-bool object_text_check::starts_record(unsigned char byte) const
+inline bool object_text_check::starts_record(unsigned char byte) const
 {
     return column_ == 0 && !carriage_return_pending_ && byte == ':';
 }
 
-bool object_text_check::within_digits() const
+inline bool object_text_check::within_digits() const
 {
     return !carriage_return_pending_ && column_ >= 1 && first_character_ == ':' && non_hex_column_ == 0;
 }
