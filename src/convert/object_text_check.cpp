@@ -160,7 +160,7 @@ void object_text_check::take_character(unsigned char character)
 }
 
 inline void object_text_check::place_record(std::uint32_t address, unsigned long long data_bytes,
-                                     bool checksum_right)
+                                            bool checksum_right)
 {
     // A wrong checksum leaves the address in doubt: the records after it are
     // measured as if it were right where it should be.
