@@ -21,4 +21,15 @@ void add_to_digest(content_digest& digest, const unsigned char* bytes, std::size
 // True when both digests very probably come from the same bytes.
 bool same_digest(const content_digest& a, const content_digest& b);
 
+// The bytes of an input as far as they were read: their count at once, their
+// digest only when asked, as it is only where the output could be the input.
+class input_contents {
+public:
+    virtual std::uint64_t size() const = 0;
+    virtual const content_digest& digest() = 0;
+
+protected:
+    ~input_contents() = default;
+};
+
 #endif

@@ -54,10 +54,9 @@ bool next_temporary_name(const file_place& place, unsigned long long& seed, char
 // An overlay shows one file with other device numbers through its merged
 // view and through its upper folder: there only the bytes tell that it is
 // the input. An empty file loses nothing, and is never taken for the input.
-bool holds_input(file_system& files, const file_place& place, const file_facts& facts,
-                 const content_digest& input)
+bool holds_input(file_system& files, const file_place& place, const file_facts& facts, input_contents& input)
 {
-    if (facts.kind != file_kind::regular || input.size == 0 || facts.size != input.size) {
+    if (facts.kind != file_kind::regular || input.size() == 0 || facts.size != input.size()) {
         return false;
     }
     class digest_reader final : public contents_reader {
@@ -71,7 +70,7 @@ bool holds_input(file_system& files, const file_place& place, const file_facts& 
     } reader;
     switch (files.read_contents(place, facts.identity, reader)) {
     case contents_read::whole:
-        return same_digest(reader.contents, input);
+        return same_digest(reader.contents, input.digest());
     case contents_read::not_opened:
         return false;
     case contents_read::cut_short:
@@ -316,12 +315,26 @@ bool program_file::held_bytes::put_bytes(const unsigned char* bytes, std::size_t
 file_failure program_file::open(const char* path, const file_identity& input,
                                 const content_digest& input_contents)
 {
+    class digest_taken final : public input_contents {
+    public:
+        explicit digest_taken(const content_digest& digest) : digest_(digest) {}
+        std::uint64_t size() const override { return digest_.size; }
+        const content_digest& digest() override { return digest_; }
+
+    private:
+        const content_digest& digest_;
+    } contents(input_contents);
+    return open(path, input, contents);
+}
+
+file_failure program_file::open(const char* path, const file_identity& input, input_contents& contents)
+{
     files_.get_ready_to_write();
     file_failure failure = files_.find_output(path, place_, old_);
     if (!failure.failed()) {
         output_evidence evidence;
         evidence.is_the_input =
-            same_identity(old_.identity, input) || holds_input(files_, place_, old_, input_contents);
+            same_identity(old_.identity, input) || holds_input(files_, place_, old_, contents);
         evidence.named_as_program = named_as_program(path, place_);
         // The bytes are read only where the name does not settle it.
         evidence.starts_as_program =

@@ -91,6 +91,8 @@ public:
     // input under a name that does not show it), when it is the tool's own
     // standard output or standard error, a block device, or a symbolic link
     // to nothing.
+    file_failure open(const char* path, const file_identity& input, input_contents& contents);
+    // The same, with the input's digest already taken.
     file_failure open(const char* path, const file_identity& input, const content_digest& input_contents);
     // What the writer writes into.
     byte_sink& stream() { return contents_; }

@@ -11,20 +11,24 @@
 
 constexpr std::size_t file_stream_buffer_size = 131072;
 
-class file_source final : public byte_source {
+class file_source final : public byte_source, public input_contents {
 public:
     // An ordinary file has ended where a read gives less than was asked:
     // it is not read once more to be told so.
     file_source(native_file file, bool ordinary_file);
     byte_block next_block() override;
-    // Every byte read from the file so far.
-    const content_digest& digest() const { return digest_; }
+    // Every byte read from the file so far. The last block read is counted
+    // into the digest only when the next read would overwrite it, or when
+    // the digest is asked for.
+    std::uint64_t size() const override { return digest_.size + not_digested_; }
+    const content_digest& digest() override;
 
 private:
     native_file file_;
     bool ordinary_file_;
     content_digest digest_{};
-    int ending_ = 0;  // end_of_input or read_failed once met: what every later call returns
+    std::size_t not_digested_ = 0;  // of the bytes in the buffer
+    int ending_ = 0;                // end_of_input or read_failed once met: what every later call returns
     int read_error_ = 0;
     unsigned char buffer_[file_stream_buffer_size];
 };

@@ -65,7 +65,7 @@ void convert(conversion_run& run, const char* input_path, const char* output_pat
         return;
     }
     program_file output;
-    const file_failure refused = output.open(output_path, input.identity, source.digest());
+    const file_failure refused = output.open(output_path, input.identity, source);
     close_object_file(input);
     if (refused.failed()) {
         run.end(run_status::output_not_opened, refused);

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Eight bytes at a time in a word, the first in its lowest byte. Their low
@@ -47,8 +51,6 @@ constexpr unsigned sum_of_lanes(std::uint64_t lanes)
 {
     return static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48);
 }
-
-constexpr std::size_t most_words_in_lanes = 256;
 
 // The high bit of each byte that is a digit a to f.
 constexpr std::uint64_t lower_case_digits(std::uint64_t word)
@@ -96,6 +98,159 @@ static_assert(lower_case_digits(word_at(letters_sample)) == 0x0000000000808000u,
 
 }  // namespace
 
+#if defined(__SSE2__)
+
+// Sixteen bytes at a time, where the processor has SSE2 (every x86-64 one):
+// the same steps as on words of eight, in a vector of sixteen.
+namespace {
+
+__m128i bytes_at(const unsigned char* bytes)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+// The bytes at most span above least. Moved down by least and over by 0x80,
+// those are the lowest signed values, which one comparison finds.
+__m128i in_range(__m128i bytes, unsigned char least, unsigned char span)
+{
+    const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - least)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + span + 1)));
+}
+
+// The values of sixteen digits, and a mask with a bit for each byte that is
+// a hexadecimal digit, the first byte's lowest. A letter a to f is one in
+// either case once bit 0x20 is set; its value is its low four bits and nine.
+__m128i digit_values(__m128i bytes, unsigned& digit_mask)
+{
+    const __m128i is_decimal = in_range(bytes, '0', 9);
+    const __m128i is_letter = in_range(_mm_or_si128(bytes, _mm_set1_epi8('a' - 'A')), 'a', 5);
+    digit_mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is_decimal, is_letter)));
+    return _mm_add_epi8(_mm_and_si128(bytes, _mm_set1_epi8(0x0F)),
+                        _mm_and_si128(is_letter, _mm_set1_epi8(9)));
+}
+
+constexpr unsigned all_digits_mask = 0xFFFF;
+
+// The eight bytes that sixteen digits' values spell, each in the low byte of
+// a 16-bit lane.
+__m128i spelled_lanes(__m128i values)
+{
+    return _mm_and_si128(_mm_add_epi16(_mm_slli_epi16(values, 4), _mm_srli_epi16(values, 8)),
+                         _mm_set1_epi16(0x00FF));
+}
+
+// The sum of the bytes in a vector.
+unsigned total_of(__m128i bytes)
+{
+    const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+    return static_cast<unsigned>(_mm_cvtsi128_si32(sums)) +
+           static_cast<unsigned>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+}
+
+// Digit values are added up where they stand, each byte of the vector a
+// running sum of the digits in its place: at most this many blocks of
+// sixteen before a sum could pass 255.
+constexpr std::size_t most_blocks_in_place = 16;
+
+// The sum of the bytes that the digits added up in place spell: the first
+// digit of each pair, in the even places, counts sixteen times.
+unsigned sum_spelled(__m128i digit_sums)
+{
+    return 15 * total_of(_mm_and_si128(digit_sums, _mm_set1_epi16(0x00FF))) + total_of(digit_sums);
+}
+
+// The eight bytes that sixteen digits' values spell, the first in the lowest.
+unsigned long long spelled_word(__m128i values)
+{
+    const __m128i spelled = spelled_lanes(values);
+    std::uint64_t word = 0;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&word), _mm_packus_epi16(spelled, spelled));
+    return word;
+}
+
+}  // namespace
+
+digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count)
+{
+    std::size_t at = 0;
+    unsigned sum = 0;
+    unsigned long long first_bytes = 0;
+    while (at + 16 <= count) {
+        __m128i digit_sums = _mm_setzero_si128();
+        const std::size_t chunk_end =
+            at + 16 * most_blocks_in_place < count ? at + 16 * most_blocks_in_place : count;
+        for (; at + 16 <= chunk_end; at += 16) {
+            unsigned digit_mask = 0;
+            const __m128i values = digit_values(bytes_at(bytes + at), digit_mask);
+            if (digit_mask != all_digits_mask) {
+                // The pairs before the first byte that is no digit.
+                const auto pairs = static_cast<unsigned>(__builtin_ctz(~digit_mask)) / 2;
+                const __m128i kept =
+                    _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(2 * pairs)),
+                                   _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+                digit_sums = _mm_add_epi8(digit_sums, _mm_and_si128(values, kept));
+                return {at / 2 + pairs, sum + sum_spelled(digit_sums), first_bytes};
+            }
+            if (at == 0) {
+                first_bytes = spelled_word(values);
+            }
+            digit_sums = _mm_add_epi8(digit_sums, values);
+        }
+        sum += sum_spelled(digit_sums);
+    }
+    for (; at + 1 < count && is_hex_digit(bytes[at]) && is_hex_digit(bytes[at + 1]); at += 2) {
+        sum += byte_spelled(bytes + at);
+    }
+    return {at / 2, sum, first_bytes};
+}
+
+void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t pairs)
+{
+    std::size_t at = 0;
+    // Eight pairs at a time; their sixteen digits are read before the eight
+    // bytes are written.
+    for (; at + 8 <= pairs; at += 8) {
+        unsigned digit_mask = 0;
+        const __m128i lanes = spelled_lanes(digit_values(bytes_at(from + 2 * at), digit_mask));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), _mm_packus_epi16(lanes, lanes));
+    }
+    for (; at < pairs; ++at) {
+        to[at] = static_cast<unsigned char>(byte_spelled(from + 2 * at));
+    }
+}
+
+void copy_in_upper_case(unsigned char* to, const unsigned char* from, std::size_t count)
+{
+    std::size_t at = 0;
+    for (; at + 16 <= count; at += 16) {
+        const __m128i bytes = bytes_at(from + at);
+        const __m128i is_lower_case_digit = in_range(bytes, 'a', 5);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                         _mm_sub_epi8(bytes, _mm_and_si128(is_lower_case_digit, _mm_set1_epi8('a' - 'A'))));
+    }
+    // The last bytes in a vector that ends with them, where there are
+    // sixteen: those it copies twice come out the same.
+    if (at < count && count >= 16) {
+        at = count - 16;
+        const __m128i bytes = bytes_at(from + at);
+        const __m128i is_lower_case_digit = in_range(bytes, 'a', 5);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                         _mm_sub_epi8(bytes, _mm_and_si128(is_lower_case_digit, _mm_set1_epi8('a' - 'A'))));
+        return;
+    }
+    for (; at < count; ++at) {
+        to[at] = in_upper_case(from[at]);
+    }
+}
+
+#else
+
+namespace {
+
+constexpr std::size_t most_words_in_lanes = 256;
+
+}  // namespace
+
 digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count)
 {
     std::size_t at = 0;
@@ -118,7 +273,9 @@ digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count)
     for (; at + 1 < count && is_hex_digit(bytes[at]) && is_hex_digit(bytes[at + 1]); at += 2) {
         sum += byte_spelled(bytes + at);
     }
-    return {at / 2, sum};
+    const unsigned long long first_bytes =
+        at >= 16 ? spell_word(word_at(bytes)) | std::uint64_t{spell_word(word_at(bytes + 8))} << 32 : 0;
+    return {at / 2, sum, first_bytes};
 }
 
 void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t pairs)
@@ -154,3 +311,5 @@ void copy_in_upper_case(unsigned char* to, const unsigned char* from, std::size_
         to[at] = in_upper_case(from[at]);
     }
 }
+
+#endif

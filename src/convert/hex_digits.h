@@ -68,10 +68,15 @@ constexpr unsigned char in_upper_case(unsigned char byte)
 struct digit_pairs {
     std::size_t count;  // pairs of hexadecimal digits from the start
     unsigned sum;       // of the bytes they spell
+    // The first eight bytes they spell, the first in the lowest byte, where
+    // there are eight pairs or more.
+    unsigned long long first_bytes;
 };
 
+constexpr std::size_t digit_pairs_first_bytes = 8;
+
 // The pairs of digits at the start of these bytes, up to the first pair that
-// is not two digits, and the sum of what they spell.
+// is not two digits, the sum of what they spell, and what the first spell.
 digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count);
 
 // Writes the bytes that these pairs of hexadecimal digits spell, one for each
@@ -79,7 +84,7 @@ digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count);
 // byte must be a digit: a byte that is none spells something all the same.
 void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t pairs);
 
-// Copies the bytes, each in_upper_case.
+// Copies the bytes, each in_upper_case; to and from do not overlap.
 void copy_in_upper_case(unsigned char* to, const unsigned char* from, std::size_t count);
 
 #endif

@@ -253,13 +253,6 @@ void reader_position::start_prefix(const unsigned char* taken, int count)
     }
 }
 
-int reader_position::end_line()
-{
-    line_start_ = true;
-    dropping_ = record_prefix_length;
-    return storing_ ? checksum_digit_count : 0;
-}
-
 std::uint32_t reader_position::load_address() const
 {
     const long address = field_value(prefix_ + address_offset, 4);

@@ -102,7 +102,12 @@ public:
     bool storing() const { return storing_; }
     // A carriage return or line feed met while not dropping: returns how many
     // stored bytes it takes back.
-    int end_line();
+    int end_line()
+    {
+        line_start_ = true;
+        dropping_ = record_prefix_length;
+        return storing_ ? checksum_digit_count : 0;
+    }
     // The load address in the prefix last dropped, or no_address when its
     // digits spell none.
     std::uint32_t load_address() const;

@@ -86,7 +86,7 @@ void object_text_check::record_decoding::take_digit(unsigned value)
     last_byte = byte;
 }
 
-void object_text_check::take_back(int count)
+inline void object_text_check::take_back(int count)
 {
     if (count == 0) {
         return;
@@ -99,7 +99,7 @@ void object_text_check::take_back(int count)
 }
 
 // The reader's steps for a byte of the line being read.
-void object_text_check::follow_reader(unsigned char byte)
+inline void object_text_check::follow_reader(unsigned char byte)
 {
     if (reader_.dropping()) {
         reader_.drop(&byte, 1);
@@ -112,7 +112,7 @@ void object_text_check::follow_reader(unsigned char byte)
 }
 
 // The same for bytes of which none ends a line.
-void object_text_check::follow_reader(const unsigned char* bytes, std::size_t count)
+inline void object_text_check::follow_reader(const unsigned char* bytes, std::size_t count)
 {
     const std::size_t dropped = reader_.dropping() ? reader_.drop(bytes, count) : 0;
     if (reader_.storing()) {
@@ -121,7 +121,7 @@ void object_text_check::follow_reader(const unsigned char* bytes, std::size_t co
     }
 }
 
-void object_text_check::reset_line()
+inline void object_text_check::reset_line()
 {
     column_ = 0;
     stored_on_line_ = 0;
@@ -160,8 +160,8 @@ void object_text_check::take_character(unsigned char character)
     decoding_.take_digit(digit_value(character));
 }
 
-void object_text_check::place_record(std::uint32_t address, unsigned long long data_bytes,
-                                     bool checksum_right)
+inline void object_text_check::place_record(std::uint32_t address, unsigned long long data_bytes,
+                                            bool checksum_right)
 {
     // A wrong checksum leaves the address in doubt: the records after it are
     // measured as if it were right where it should be.
@@ -172,7 +172,7 @@ void object_text_check::place_record(std::uint32_t address, unsigned long long d
 
 // A record whose digits are all hexadecimal, judged field by field; one
 // finding at most, for the first field that is wrong.
-void object_text_check::check_fields()
+inline void object_text_check::check_fields()
 {
     const unsigned long long digits = column_ - 1;
     if (digits < 2 * record_overhead_bytes) {
@@ -251,7 +251,7 @@ void object_text_check::check_placement(std::uint32_t address, unsigned long lon
     }
 }
 
-void object_text_check::check_record()
+inline void object_text_check::check_record()
 {
     if (first_character_ != ':') {
         warn_about_character(object_text_fault::no_colon, 1, first_character_);
@@ -341,15 +341,18 @@ void object_text_check::check_byte(unsigned char byte)
     }
 }
 
-// Inside a record whose digits are hexadecimal so far, most bytes are more
-// digits: check_byte's steps for them, two digits at a time, with what they
-// change held in locals (the bytes could alias the check's fields, which
-// would otherwise be read again after every store). Returns how many bytes
-// were such digits.
-std::size_t object_text_check::check_digits(const unsigned char* bytes, std::size_t count)
+// A record's colon at the start of a line, then its digits, or more digits
+// of a record whose digits are hexadecimal so far, and the line end after
+// them: most bytes of an object text. check_byte's steps for them, a block
+// of digit pairs at once, with what they change held in locals (the bytes
+// could alias the check's fields, which would otherwise be read again after
+// every store). Returns how many bytes it took: 0 where the first is for
+// check_byte.
+inline std::size_t object_text_check::check_digits(const unsigned char* bytes, std::size_t count)
 {
     record_decoding decoding = decoding_;
-    std::size_t taken = 0;
+    const bool record_start = column_ == 0;
+    std::size_t taken = record_start ? 1 : 0;
     if (decoding.high_nibble_pending) {
         if (!is_hex_digit(bytes[0])) {
             return 0;
@@ -357,18 +360,24 @@ std::size_t object_text_check::check_digits(const unsigned char* bytes, std::siz
         decoding.take_digit(digit_value(bytes[0]));
         taken = 1;
     }
-    // The record's head, then the rest, each byte's two digits at once.
-    for (; decoding.decoded_bytes < sizeof decoding.record_head && taken + 1 < count &&
-           is_hex_digit(bytes[taken]) && is_hex_digit(bytes[taken + 1]);
-         taken += 2) {
-        decoding.take_digit(digit_value(bytes[taken]));
-        decoding.take_digit(digit_value(bytes[taken + 1]));
-    }
-    const digit_pairs rest = sum_digit_pairs(bytes + taken, count - taken);
-    if (rest.count > 0) {
-        taken += 2 * rest.count;
-        decoding.sum += rest.sum;
-        decoding.decoded_bytes += rest.count;
+    const unsigned char* digits = bytes + taken;
+    const digit_pairs pairs = sum_digit_pairs(digits, count - taken);
+    if (pairs.count > 0) {
+        // What the record's head still lacks of them.
+        constexpr std::size_t head_length = sizeof decoding.record_head;
+        if (decoding.decoded_bytes == 0 && pairs.count >= digit_pairs_first_bytes) {
+            for (std::size_t i = 0; i < head_length; ++i) {
+                decoding.record_head[i] = static_cast<unsigned char>(pairs.first_bytes >> (8 * i));
+            }
+        } else {
+            for (std::size_t i = 0; i < pairs.count && decoding.decoded_bytes + i < head_length; ++i) {
+                decoding.record_head[decoding.decoded_bytes + i] =
+                    static_cast<unsigned char>(byte_spelled(digits + 2 * i));
+            }
+        }
+        taken += 2 * pairs.count;
+        decoding.sum += pairs.sum;
+        decoding.decoded_bytes += pairs.count;
         decoding.last_byte = static_cast<unsigned char>(byte_spelled(bytes + taken - 2));
     }
     // A digit left over, at the end of the bytes or before one that is none.
@@ -379,62 +388,41 @@ std::size_t object_text_check::check_digits(const unsigned char* bytes, std::siz
     if (taken == 0) {
         return 0;
     }
+    if (record_start) {
+        first_character_ = ':';
+        non_blank_ = true;
+    }
     decoding_ = decoding;
     follow_reader(bytes, taken);
     byte_count_ += taken;
     column_ += taken;
     last_characters_[0] = taken >= 2 ? bytes[taken - 2] : last_characters_[1];
     last_characters_[1] = bytes[taken - 1];
+
+    // The line end, where the bytes hold all of it.
+    const unsigned char* end = bytes + taken;
+    if (taken + 1 < count && end[0] == '\r' && end[1] == '\n') {
+        follow_reader(end[0]);
+        follow_reader(end[1]);
+        byte_count_ += 2;
+        end_line(line_end::crlf);
+        return taken + 2;
+    }
+    if (taken < count && end[0] == '\n') {
+        follow_reader(end[0]);
+        ++byte_count_;
+        end_line(line_end::line_feed);
+        return taken + 1;
+    }
     return taken;
 }
 
-// A whole record line of these bytes, when they hold it with its line end and
-// it is ':' and pairs of digits: what check_byte and check_digits do with it,
-// at once. Returns how many bytes it took, or 0 for a line they must take.
-std::size_t object_text_check::check_record_line(const unsigned char* bytes, std::size_t count)
+inline bool object_text_check::starts_record(unsigned char byte) const
 {
-    const digit_pairs pairs = sum_digit_pairs(bytes + 1, count - 1);
-    const std::size_t end = 1 + 2 * pairs.count;
-    std::size_t next = end + 1;
-    line_end ending = line_end::line_feed;
-    if (end >= count) {
-        return 0;
-    }
-    if (bytes[end] == '\r') {
-        if (next == count || bytes[next] != '\n') {
-            return 0;
-        }
-        ending = line_end::crlf;
-        ++next;
-    } else if (bytes[end] != '\n') {
-        return 0;
-    }
-
-    decoding_ = record_decoding{};
-    decoding_.decoded_bytes = pairs.count;
-    decoding_.sum = pairs.sum;
-    for (std::size_t i = 0; i < pairs.count && i < sizeof decoding_.record_head; ++i) {
-        decoding_.record_head[i] = static_cast<unsigned char>(byte_spelled(bytes + 1 + 2 * i));
-    }
-    if (pairs.count > 0) {
-        decoding_.last_byte = static_cast<unsigned char>(byte_spelled(bytes + end - 2));
-    }
-    column_ = end;
-    first_character_ = ':';
-    non_blank_ = true;
-    last_characters_[0] = end >= 2 ? bytes[end - 2] : 0;
-    last_characters_[1] = bytes[end - 1];
-    byte_count_ += next;
-    follow_reader(bytes, end);
-    follow_reader(bytes[end]);
-    if (ending == line_end::crlf) {
-        follow_reader(bytes[end + 1]);
-    }
-    end_line(ending);
-    return next;
+    return column_ == 0 && !carriage_return_pending_ && byte == ':';
 }
 
-bool object_text_check::within_digits() const
+inline bool object_text_check::within_digits() const
 {
     return !carriage_return_pending_ && column_ >= 1 && first_character_ == ':' && non_hex_column_ == 0;
 }
@@ -451,17 +439,11 @@ void object_text_check::check_bytes(const unsigned char* bytes, std::size_t coun
         check_byte(bytes[at]);
     }
     while (at < count) {
-        if (column_ == 0 && !carriage_return_pending_ && bytes[at] == ':') {
-            const std::size_t line = check_record_line(bytes + at, count - at);
-            if (line > 0) {
-                at += line;
+        if (within_digits() || starts_record(bytes[at])) {
+            const std::size_t taken = check_digits(bytes + at, count - at);
+            if (taken > 0) {
+                at += taken;
                 continue;
-            }
-        }
-        if (within_digits()) {
-            at += check_digits(bytes + at, count - at);
-            if (at == count) {
-                break;
             }
         }
         check_byte(bytes[at]);

@@ -138,8 +138,8 @@ private:
     void end_line(line_end ending);
     void check_byte(unsigned char byte);
     std::size_t check_digits(const unsigned char* bytes, std::size_t count);
-    std::size_t check_record_line(const unsigned char* bytes, std::size_t count);
     bool within_digits() const;
+    bool starts_record(unsigned char byte) const;
     bool body_is_prefix_alone() const;
     // No byte but a byte-order mark.
     bool holds_nothing() const
