@@ -119,7 +119,7 @@ else
     cmp README.md "$folder/README.md"
     # Every section of the manual page, in order, in lines of printable ASCII
     # that fit 80 columns: no escape sequence or overstrike left in.
-    diff <(sed -n 's/^\.SH //p' "$manual") <(grep -E '^[A-Z][A-Z ]+$' "$folder/MANUAL.txt")
+    diff <(sed -n 's/^\.SH //p' "$manual") <(grep -E '^[A-Z][A-Z0-9 ]+$' "$folder/MANUAL.txt")
     if LC_ALL=C grep -q '[^ -~]' "$folder/MANUAL.txt"; then
         echo "MANUAL.txt holds a byte that is not printable ASCII" >&2
         exit 1
