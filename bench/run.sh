@@ -13,6 +13,8 @@
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
 cd "$VEZ3K_ROOT"
+# The most system calls the tool may make on the largest input.
+most_calls=50
 
 need_packages "${benchmark_packages[@]}"
 
@@ -93,8 +95,8 @@ for input in largest megabyte; do
         compiled_instructions=$(instructions "$tool" --compiled "$input.obj" "$input.8xp" BENCH)
         compiled_calls=$(system_calls "$tool" --compiled "$input.obj" "$input.8xp" BENCH)
         echo "largest.obj with --compiled: instructions vez3k $compiled_instructions, system calls $compiled_calls"
-        if [ "$compiled_calls" -gt 50 ]; then
-            echo "vez3k --compiled makes more than 50 system calls on $input.obj" >&2
+        if [ "$compiled_calls" -gt "$most_calls" ]; then
+            echo "vez3k --compiled makes more than $most_calls system calls on $input.obj" >&2
             failed=1
         fi
     fi
@@ -105,8 +107,8 @@ for input in largest megabyte; do
         failed=1
     fi
     # 29 of them load the program and the C library before main.
-    if [ "$input" = largest ] && [ "$tool_calls" -gt 50 ]; then
-        echo "vez3k makes more than 50 system calls on $input.obj" >&2
+    if [ "$input" = largest ] && [ "$tool_calls" -gt "$most_calls" ]; then
+        echo "vez3k makes more than $most_calls system calls on $input.obj" >&2
         failed=1
     fi
 done

@@ -100,28 +100,29 @@ async function load_vez3k(module_bytes) {
             put_text(memory, core.vez3k_name_text(), room, name);
             put_text(memory, core.vez3k_input_path(), room, input_path);
             put_text(memory, core.vez3k_output_path(), room, output_path);
-            input = input_bytes || new Uint8Array(0);
-            input_taken = 0;
             output_parts = [];
-            const status = core.vez3k_convert(
-                input_bytes ? 1 : 0,
-                options.strict ? 1 : 0,
-                options.binary ? 1 : 0,
-                options.compiled ? 1 : 0,
+            const status = ask_about(input_bytes || new Uint8Array(0), () =>
+                core.vez3k_convert(
+                    input_bytes ? 1 : 0,
+                    options.strict ? 1 : 0,
+                    options.binary ? 1 : 0,
+                    options.compiled ? 1 : 0,
+                ),
             );
-            input = new Uint8Array(0);
             const file = status === 0 ? new Blob(output_parts, { type: "application/octet-stream" }) : null;
             output_parts = [];
-            return { status, lines: lines(), file };
+            // Whether the input is no text at all, as object text never is.
+            const input_not_text = core.vez3k_input_is_not_text() === 1;
+            return { status, lines: lines(), file, input_not_text };
         },
-    
+
         // Lines first, first + 1, ... of input_bytes, as many as there are
         // of count, each as { number, start, length } (the length without
         // its line end), numbered as the warnings number them.
         find_lines(input_bytes, first, count) {
             return ask_about(input_bytes, () => {
                 const found = [];
-                const total = core.vez3k_find_lines(first, Math.min(count, core.vez3k_found_line_room()));
+                const total = core.vez3k_find_lines(first, count);
                 for (let line = 0; line < total; ++line) {
                     found.push({
                         number: first + line,
@@ -131,11 +132,6 @@ async function load_vez3k(module_bytes) {
                 }
                 return found;
             });
-        },
-
-        // Whether input_bytes are no text at all, as object text never is.
-        is_not_text(input_bytes) {
-            return ask_about(input_bytes, () => core.vez3k_input_is_not_text() === 1);
         },
 
         // The bytes as the warnings show them; of a longer line, the start

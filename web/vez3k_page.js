@@ -58,7 +58,8 @@ function follow_name() {
 // Shows the line that a warning names, with two lines either side, as the
 // core finds and escapes them.
 function show_line(number) {
-    const lines = converter.find_lines(shown_input, Math.max(1, number - 2), number - Math.max(1, number - 2) + 3);
+    const first = Math.max(1, number - 2);
+    const lines = converter.find_lines(shown_input, first, number + 3 - first);
     page.excerpt_lines.replaceChildren();
     const width = String(lines.length > 0 ? lines[lines.length - 1].number : number).length;
     for (const line of lines) {
@@ -175,8 +176,7 @@ async function convert(event) {
     page.summary.className = outcome;
     // A binary read as object text holds no program: point at the choice of
     // raw machine code.
-    const no_program = run.status === 8;
-    page.binary_hint.hidden = !(input && no_program && !options.binary && converter.is_not_text(input));
+    page.binary_hint.hidden = !(run.status === 8 && !options.binary && run.input_not_text);
     offer_download(run.file, output_name, outcome === "warned");
     page.how_to_run.hidden = run.file === null;
     page.run_file.textContent = output_name;

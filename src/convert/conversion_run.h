@@ -54,6 +54,10 @@ public:
     // written for as long as nothing has failed.
     run_status status() const { return status_; }
 
+    // Why the input holds no program, once the run has ended with
+    // input_holds_no_program.
+    const no_program_reason& no_program() const { return no_program_; }
+
     // Every line the user is to see once the run has ended, in order.
     void report(run_report& out) const;
 

@@ -3,7 +3,6 @@
 // bytes as the core asks for them, takes the program file's bytes as they are
 // written, and reads back the status and every line that the command line
 // would print for the same run.
-#include "convert/checked_source.h"
 #include "convert/conversion_run.h"
 #include "convert/escaped_text.h"
 #include "convert/object_reader.h"
@@ -44,7 +43,8 @@ text_line found_lines[found_line_room];
 constexpr std::size_t escape_room = 1024;
 unsigned char escape_input[escape_room];
 char escaped[escape_room * escaped_byte_length + 1];
-program_body checked_body;
+// The last run found the input to be no text: a binary, most likely.
+bool input_not_text = false;
 
 // Each kind of line by its place in report_kind.
 constexpr const char* kind_names[] = {"failure", "warning", "note"};
@@ -135,6 +135,10 @@ __attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened
         write_out(run);
     }
     run.report(report);
+    const no_program_reason& why = run.no_program();
+    input_not_text = run.status() == run_status::input_holds_no_program &&
+                     why.what == no_program_reason::kind::object_text &&
+                     why.finding.fault == object_text_fault::not_text;
     return static_cast<int>(run.status());
 }
 
@@ -176,12 +180,6 @@ __attribute__((export_name("vez3k_line_object_text_line"))) std::uint32_t vez3k_
     return static_cast<std::uint32_t>(report.lines[line].object_text_line);
 }
 
-// The most lines vez3k_find_lines finds at once.
-__attribute__((export_name("vez3k_found_line_room"))) std::size_t vez3k_found_line_room()
-{
-    return found_line_room;
-}
-
 // Finds the lines first, first + 1, ... (from 1, at most count) of the input
 // that the page hands over again from its start, as the warnings number
 // them; returns how many of them the text has. The page reads no more of an input
@@ -205,22 +203,11 @@ __attribute__((export_name("vez3k_found_line_length"))) std::uint32_t vez3k_foun
     return static_cast<std::uint32_t>(found_lines[line].length);
 }
 
-// Whether the input that the page hands over again from its start is no text
-// at all, as the object text check finds it: then the page points at the
-// choice of raw machine code.
+// Whether the last run found its input to be no text at all, as object text
+// never is: then the page points at the choice of raw machine code.
 __attribute__((export_name("vez3k_input_is_not_text"))) int vez3k_input_is_not_text()
 {
-    page_source input;
-    object_text_check check;
-    read_and_check_object_text(input, checked_body, check);
-    object_text_findings findings;
-    check.report(findings);
-    for (std::size_t i = 0; i < findings.count; ++i) {
-        if (findings.found[i].fault == object_text_fault::not_text) {
-            return 1;
-        }
-    }
-    return 0;
+    return input_not_text ? 1 : 0;
 }
 
 // Where the page puts the bytes to escape, and how many it takes.
@@ -234,8 +221,8 @@ __attribute__((export_name("vez3k_escape_room"))) std::size_t vez3k_escape_room(
     return escape_room;
 }
 
-// The first count bytes of the escape buffer as the warnings show bytes:
-// printable ASCII as it is, anything else escaped.
+// The first count bytes of the escape buffer as the warnings show bytes
+// (escape_bytes).
 __attribute__((export_name("vez3k_escape"))) const char* vez3k_escape(std::size_t count)
 {
     escape_bytes(escape_input, count < escape_room ? count : escape_room, escaped);

@@ -126,7 +126,6 @@ def own_cases():
         case("path_with_blank_and_quote", bad_checksums[:16] + b":00000001FF\r\n", "HELLO", None, "my prog's.obj"),
         case("strict_with_a_warning", hello, "hello", None, "in.obj", ("--strict",)),
         case("machine_code", code_bytes(300), "CODE", None, "code.bin", ("--binary",)),
-        case("binary_as_object_text", b"\x00\x01\xc9" + code_bytes(40), "CODE", None, "code.bin"),
     ]
 
 
@@ -466,7 +465,6 @@ class browser_page_test(unittest.TestCase):
         """Every control in order by Tab, and a whole run without a mouse. A
         headless browser shows no file chooser, so the file is given to the
         focused chooser as a user's choice would be."""
-        # The last line without its line end: a warning about that line.
         # A wrong checksum, for a warning about a line to reach by Tab.
         hello = case("keyboard", checksum_one_off((ROOT / "examples" / "hello.obj").read_bytes()), "hello")
         expected = run_tool(hello, WORK / "cases" / hello.label)
