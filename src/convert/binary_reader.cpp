@@ -19,7 +19,7 @@ read_outcome read_binary(byte_source& input, program_body& body, binary_input_fa
 {
     std::memcpy(body.bytes, asm_program_prefix, asm_program_prefix_length);
     body.length = asm_program_prefix_length;
-    facts = {false, false};
+    facts = {false};
 
     // Counted on past what the body holds, up to one byte past the limit,
     // for the message that says how much it is.
@@ -50,7 +50,6 @@ read_outcome read_binary(byte_source& input, program_body& body, binary_input_fa
         byte_count += taken;
     }
     facts.looks_like_object_text = facts.looks_like_object_text && text;
-    facts.empty = byte_count == 0;
     if (byte_count <= binary_code_capacity) {
         return read_outcome::complete;
     }

@@ -18,7 +18,6 @@ struct binary_input_facts {
     // Text whose first byte is ':', as object text is: most likely an object
     // file given with --binary by mistake.
     bool looks_like_object_text;
-    bool empty;
 };
 
 // too_large when the code does not fit the body, or the input goes on past

@@ -16,13 +16,15 @@ unsigned leave_out_compiled_header(program_body& body)
     if (body.length < asm_program_prefix_length + header_digit_count) {
         return 0;
     }
-    // In either case: a body to be decoded keeps the case it was given in.
-    const unsigned char last = in_upper_case(digits[3]);
-    if (in_upper_case(digits[0]) != 'B' || in_upper_case(digits[1]) != 'B' || digits[2] != '6' ||
-        (last != 'D' && last != 'C')) {
+    for (int i = 0; i < header_digit_count; ++i) {
+        if (!is_hex_digit(digits[i])) {
+            return 0;
+        }
+    }
+    const unsigned second = byte_spelled(digits + 2);
+    if (!is_compiled_header(byte_spelled(digits), second)) {
         return 0;
     }
-    const unsigned second = last == 'D' ? 0x6D : 0x6C;
     std::memmove(body.bytes + asm_program_prefix_length, digits + header_digit_count,
                  body.length - asm_program_prefix_length - header_digit_count);
     body.length = static_cast<std::uint16_t>(body.length - header_digit_count);

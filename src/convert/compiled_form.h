@@ -22,6 +22,12 @@ constexpr unsigned compiled_program_prefix_length = sizeof compiled_program_pref
 // they do not.
 unsigned leave_out_compiled_header(program_body& body);
 
+constexpr bool is_compiled_header(unsigned first, unsigned second)
+{
+    return first == compiled_program_prefix[0] &&
+           (second == compiled_program_prefix[1] || second == asm_program_prefix[1]);
+}
+
 // Whether the body's characters after the token prefix are pairs of
 // hexadecimal digits.
 bool holds_digit_pairs(const program_body& body);

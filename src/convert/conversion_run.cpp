@@ -85,8 +85,8 @@ run_status conversion_run::read(byte_source& input)
 void conversion_run::take_program(std::uint32_t first_data_address)
 {
     using kind = no_program_reason::kind;
-    if (options_.binary && binary_.empty) {
-        no_program_ = {kind::empty_binary, {}, 0};
+    if (options_.binary && body_.length == asm_program_prefix_length) {
+        no_program_ = {kind::object_text, {object_text_fault::empty, 0, 0, 0, 0, 0, {}, 0}, 0};
     } else if (!options_.binary && check_.no_program(no_program_.finding)) {
         no_program_.what = kind::object_text;
     } else if (!options_.binary && options_.compiled && check_.first_undecodable().line != 0) {

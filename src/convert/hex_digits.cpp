@@ -219,23 +219,25 @@ void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t
     }
 }
 
+// Sixteen bytes, each in_upper_case.
+void copy_sixteen_in_upper_case(unsigned char* to, const unsigned char* from)
+{
+    const __m128i bytes = bytes_at(from);
+    const __m128i is_lower_case_digit = in_range(bytes, 'a', 5);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_sub_epi8(bytes, _mm_and_si128(is_lower_case_digit, _mm_set1_epi8('a' - 'A'))));
+}
+
 void copy_in_upper_case(unsigned char* to, const unsigned char* from, std::size_t count)
 {
     std::size_t at = 0;
     for (; at + 16 <= count; at += 16) {
-        const __m128i bytes = bytes_at(from + at);
-        const __m128i is_lower_case_digit = in_range(bytes, 'a', 5);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
-                         _mm_sub_epi8(bytes, _mm_and_si128(is_lower_case_digit, _mm_set1_epi8('a' - 'A'))));
+        copy_sixteen_in_upper_case(to + at, from + at);
     }
     // The last bytes in a vector that ends with them, where there are
     // sixteen: those it copies twice come out the same.
     if (at < count && count >= 16) {
-        at = count - 16;
-        const __m128i bytes = bytes_at(from + at);
-        const __m128i is_lower_case_digit = in_range(bytes, 'a', 5);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
-                         _mm_sub_epi8(bytes, _mm_and_si128(is_lower_case_digit, _mm_set1_epi8('a' - 'A'))));
+        copy_sixteen_in_upper_case(to + count - 16, from + count - 16);
         return;
     }
     for (; at < count; ++at) {

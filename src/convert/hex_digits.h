@@ -1,5 +1,6 @@
 // Hexadecimal digits as object text spells bytes with them: one at a time,
-// and eight at a time over the long runs of a record's data, which the
+// and a block at a time over the long runs of a record's data (sixteen
+// digits a step where the processor has SSE2, eight elsewhere), which the
 // reader and the check meet on every byte of the text.
 #ifndef VEZ3K_CONVERT_HEX_DIGITS_H
 #define VEZ3K_CONVERT_HEX_DIGITS_H

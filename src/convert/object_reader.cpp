@@ -72,7 +72,7 @@ public:
         line_end_finder line_ends(bytes, count);
         std::size_t at = 0;
         while (at < count) {
-            if (position_.dropping() > 0) {
+            if (position_.dropping()) {
                 at += position_.drop(bytes + at, count - at);
                 continue;
             }
@@ -108,13 +108,7 @@ public:
 
     // The end of the input ends an unended last line, taking back what it
     // stored of the checksum's two digits.
-    void finish()
-    {
-        const std::uint64_t stored = stored_on_line_;
-        if (!position_.dropping() && position_.storing()) {
-            end_line(stored < checksum_digit_count ? static_cast<int>(stored) : checksum_digit_count);
-        }
-    }
+    void finish() { end_line(position_.end_input(stored_on_line_)); }
 
     bool full() const { return full_; }
     // The load address of the first record whose data reached the body.

@@ -108,6 +108,16 @@ public:
         dropping_ = record_prefix_length;
         return storing_ ? checksum_digit_count : 0;
     }
+    // What the end of the input takes back of the stored_on_line bytes that
+    // an unended last line stored: up to the checksum's two digits.
+    int end_input(std::uint64_t stored_on_line) const
+    {
+        if (dropping() || !storing_) {
+            return 0;
+        }
+        return stored_on_line < checksum_digit_count ? static_cast<int>(stored_on_line)
+                                                     : checksum_digit_count;
+    }
     // The load address in the prefix last dropped, or no_address when its
     // digits spell none.
     std::uint32_t load_address() const;

@@ -1,5 +1,6 @@
 #include "object_text_check.h"
 
+#include "code_size_check.h"
 #include "compiled_form.h"
 #include "hex_digits.h"
 
@@ -15,17 +16,9 @@ constexpr unsigned char extended_linear_address = 0x04;
 constexpr unsigned segment_shift = 4;
 constexpr unsigned upper_half_shift = 16;
 
-// Where the calculator runs a program from; 0000h is what a binary packed
-// without an address gets.
-constexpr std::uint32_t run_address = 0x9D95;
+// What a binary packed without an address gets: code placed there was
+// assembled for where it runs, as far as the text can tell.
 constexpr std::uint32_t no_given_address = 0x0000;
-
-// The header of a compiled program: the AsmPrgm token's first byte, then its
-// second (6Dh), or the uncompiled token's (6Ch).
-constexpr bool is_compiled_header(unsigned first, unsigned second)
-{
-    return first == 0xBB && (second == 0x6D || second == 0x6C);
-}
 
 // What leaves a record that --compiled cannot decode into bytes.
 constexpr bool spoils_decoding(object_text_fault fault)
@@ -128,7 +121,6 @@ inline void object_text_check::reset_line()
     line_takes_back_ = false;
     first_character_ = 0;
     non_blank_ = false;
-    last_characters_[0] = last_characters_[1] = 0;
     non_hex_column_ = 0;
     non_text_column_ = 0;
     decoding_ = record_decoding{};
@@ -137,8 +129,6 @@ inline void object_text_check::reset_line()
 void object_text_check::take_character(unsigned char character)
 {
     ++column_;
-    last_characters_[0] = last_characters_[1];
-    last_characters_[1] = character;
     non_blank_ = non_blank_ || !is_blank(character);
     // A tab is text, as in any editor's file: it is no sign of a binary.
     if (!is_text(character) && !is_blank(character) && non_text_column_ == 0) {
@@ -245,7 +235,7 @@ void object_text_check::check_placement(std::uint32_t address, unsigned long lon
     data_placed_ = true;
     const record_decoding& record = decoding_;
     const bool header = data_bytes >= 2 && is_compiled_header(record.record_head[4], record.record_head[5]);
-    if (address != run_address && address != no_given_address &&
+    if (address != program_load_address && address != no_given_address &&
         !(address == compiled_header_address && header)) {
         warn(object_text_fault::placed_elsewhere, address);
     }
@@ -396,8 +386,6 @@ inline std::size_t object_text_check::check_digits(const unsigned char* bytes, s
     follow_reader(bytes, taken);
     byte_count_ += taken;
     column_ += taken;
-    last_characters_[0] = taken >= 2 ? bytes[taken - 2] : last_characters_[1];
-    last_characters_[1] = bytes[taken - 1];
 
     // The line end, where the bytes hold all of it.
     const unsigned char* end = bytes + taken;
@@ -455,10 +443,8 @@ void object_text_check::finish(bool read_to_end)
 {
     read_to_end_ = read_to_end;
     // The end of the input ends the last line for the reader too.
-    if (!carriage_return_pending_ && !reader_.dropping() && reader_.storing()) {
-        take_back(stored_on_line_ < static_cast<unsigned long long>(checksum_digit_count)
-                      ? static_cast<int>(stored_on_line_)
-                      : checksum_digit_count);
+    if (!carriage_return_pending_) {
+        take_back(reader_.end_input(stored_on_line_));
     }
     if (carriage_return_pending_) {
         // Nothing follows it for the reader to drop.

@@ -168,8 +168,7 @@ private:
 
     // The line being read, as a record.
     unsigned char first_character_ = 0;
-    bool non_blank_ = false;  // a line of blanks alone is empty
-    unsigned char last_characters_[2] = {};
+    bool non_blank_ = false;                 // a line of blanks alone is empty
     unsigned long long non_hex_column_ = 0;  // 0: every digit so far is hexadecimal
     unsigned char non_hex_character_ = 0;
     unsigned long long non_text_column_ = 0;  // 0: text so far

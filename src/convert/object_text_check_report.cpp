@@ -31,18 +31,9 @@ void sort_by_line(object_text_finding* found, std::size_t count)
 std::size_t object_text_check::list_text_faults(object_text_finding* found) const
 {
     std::size_t count = 0;
-    const struct {
-        const spread_fault& spread;
-        object_text_fault fault;
-    } spreads[] = {
-        {after_end_, object_text_fault::after_end},
-    };
-    for (const auto& item : spreads) {
-        const spread_fault& spread = item.spread;
-        if (spread.first_line != 0) {
-            found[count++] =
-                object_text_finding{item.fault, spread.first_line, 0, 0, 0, spread.lines - 1, {}, 0};
-        }
+    if (after_end_.first_line != 0) {
+        found[count++] = object_text_finding{
+            object_text_fault::after_end, after_end_.first_line, 0, 0, 0, after_end_.lines - 1, {}, 0};
     }
     if (read_to_end_ && !end_record_seen_) {
         found[count++] =

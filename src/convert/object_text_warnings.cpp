@@ -1,7 +1,6 @@
 #include "object_text_warnings.h"
 
 #include "escaped_text.h"
-#include "object_reader.h"
 
 #include <cstdio>
 
@@ -12,13 +11,12 @@ const char* plural(unsigned long long count, const char* one, const char* more)
     return count == 1 ? one : more;
 }
 
-// " (as do 3 more lines)", or nothing for a fault of one line.
-void more_lines(const object_text_finding& found, const char* form_one, const char* form_more, char* out,
-                std::size_t room)
+// " (and 3 more)", or nothing for a fault of one line.
+void more_lines(const object_text_finding& found, char* out, std::size_t room)
 {
     out[0] = '\0';
     if (found.more_lines > 0) {
-        std::snprintf(out, room, plural(found.more_lines, form_one, form_more), found.more_lines);
+        std::snprintf(out, room, " (and %llu more)", found.more_lines);
     }
 }
 
@@ -94,7 +92,7 @@ void describe_object_text_finding(const object_text_finding& found, char* text, 
                       found.value);
         break;
     case object_text_fault::after_end:
-        more_lines(found, " (and %llu more)", " (and %llu more)", more, sizeof more);
+        more_lines(found, more, sizeof more);
         std::snprintf(text, room,
                       "line after the end record%s: vez3k still reads it, and it changes the program; the "
                       "end record (:00000001FF) must be the last line",

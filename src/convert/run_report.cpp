@@ -93,9 +93,6 @@ void describe_no_program(const no_program_reason& why, char* text, std::size_t r
             std::snprintf(text, room, "%s", finding);
         }
         break;
-    case kind::empty_binary:
-        std::snprintf(text, room, "is empty: it holds no program");
-        break;
     case kind::undecodable:
         describe_object_text_finding(why.finding, finding, sizeof finding);
         std::snprintf(text, room, "line %llu: --compiled cannot decode the record: %s", why.finding.line,
@@ -223,8 +220,7 @@ void add_code_size_note(run_report& out, const program_body& body, bool compiled
 {
     char text[400];
     if (describe_code_size(body, compiled, text, sizeof text)) {
-        report_line& line = next_line(out, report_stream::standard_error, report_kind::note);
-        std::snprintf(line.text, sizeof line.text, "%s: note: %s", tool_name, text);
+        add_note(out, text);
     }
 }
 

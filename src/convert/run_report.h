@@ -49,7 +49,7 @@ struct run_report {
 // whole, an empty machine code file, or a record that --compiled cannot
 // decode.
 struct no_program_reason {
-    enum class kind : unsigned char { none, object_text, empty_binary, undecodable, undecodable_after_end };
+    enum class kind : unsigned char { none, object_text, undecodable, undecodable_after_end };
     kind what;
     object_text_finding finding;  // for object_text and undecodable
     unsigned long long line;      // for undecodable_after_end
