@@ -6,6 +6,7 @@
 #include "labelled_case.h"
 #include "memory_file_system.h"
 #include "memory_stream.h"
+#include "tool_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,19 @@ std::string program_bytes()
 }
 
 const std::string new_program = program_bytes();
-const std::string object_text = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
-const std::string input_text = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
+const std::string& object_text = bad_checksum_object;
+const std::string& input_text = hello_object;
+
+// The input's bytes as the run has read them.
+class input_read final : public input_contents {
+public:
+    explicit input_read(const content_digest& digest) : digest_(digest) {}
+    std::uint64_t size() const override { return digest_.size; }
+    const content_digest& digest() override { return digest_; }
+
+private:
+    const content_digest& digest_;
+};
 
 memory_file regular(const std::string& bytes, unsigned int mode = 0644)
 {
@@ -61,7 +73,8 @@ TEST_P(file_policy, decides_as_the_rules_say)
     content_digest input{};
     add_to_digest(input, reinterpret_cast<const unsigned char*>(input_text.data()), input_text.size());
     program_file output(files);
-    file_failure failure = output.open(c.output, {1, 1}, input);
+    input_read contents(input);
+    file_failure failure = output.open(c.output, {1, 1}, contents);
     if (!failure.failed()) {
         ASSERT_TRUE(write_program_file(output.stream(), new_body, new_name));
         failure = output.finish();

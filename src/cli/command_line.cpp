@@ -93,7 +93,7 @@ command_line read_command_line(int argument_count, char** arguments)
     }
     if (line.operand_count < operands_to_convert) {
         line.action = command_action::show_usage;
-    } else if (line.operand_count < operands_to_convert + 1 && names_a_standard_stream(line.operands[0])) {
+    } else if (line.operand_count == operands_to_convert && names_a_standard_stream(line.operands[0])) {
         line.action = command_action::refuse_entry;
     }
     return line;

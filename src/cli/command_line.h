@@ -34,8 +34,9 @@ struct command_line {
 // standard output.
 bool names_a_standard_stream(const char* operand);
 
-// arguments[0] is the tool's own name. The first of --help, --version and an
-// unknown option decides, whatever follows it.
+// arguments[0] is the tool's own name. Before "--", the first of --help and
+// --version decides whatever follows it; so does an unknown option before
+// the input.
 command_line read_command_line(int argument_count, char** arguments);
 
 #endif

@@ -80,43 +80,6 @@ bool holds_input(file_system& files, const file_place& place, const file_facts& 
     return true;
 }
 
-// Whether a file begins as every calculator file does: most likely the
-// tool's own earlier output under a name that does not show it. A file that
-// cannot be read cannot be told from one that is no program: it is not
-// replaced either.
-bool starts_as_program_file(file_system& files, const file_place& place, const file_facts& facts)
-{
-    if (facts.kind != file_kind::regular || facts.size < program_file_signature_length) {
-        return false;
-    }
-    class head_reader final : public contents_reader {
-    public:
-        bool take(const unsigned char* bytes, std::size_t count) override
-        {
-            const std::size_t wanted = program_file_signature_length - length;
-            const std::size_t taken = count < wanted ? count : wanted;
-            std::memcpy(head + length, bytes, taken);
-            length += taken;
-            return length < program_file_signature_length;
-        }
-        unsigned char head[program_file_signature_length]{};
-        std::size_t length = 0;
-    } reader;
-    return files.read_contents(place, facts.identity, reader) == contents_read::whole &&
-           reader.length == program_file_signature_length &&
-           std::memcmp(reader.head, program_file_signature, program_file_signature_length) == 0;
-}
-
-// The name of the file that would be replaced: where a symbolic link was
-// followed, the name of the file it leads to, not the link's.
-bool named_as_program(const char* path, const file_place& place)
-{
-    if (place.only_by_following) {
-        return has_program_file_ending(path);
-    }
-    return has_program_file_ending(place.name + place.last_component);
-}
-
 // Takes in the first bytes of a file, up to the room given.
 class head_keeper final : public contents_reader {
 public:
@@ -134,6 +97,32 @@ private:
     unsigned char* room_;
     std::size_t capacity_;
 };
+
+// Whether a file begins as every calculator file does: most likely the
+// tool's own earlier output under a name that does not show it. A file that
+// cannot be read cannot be told from one that is no program: it is not
+// replaced either.
+bool starts_as_program_file(file_system& files, const file_place& place, const file_facts& facts)
+{
+    if (facts.kind != file_kind::regular || facts.size < program_file_signature_length) {
+        return false;
+    }
+    unsigned char head[program_file_signature_length];
+    head_keeper reader(head, sizeof head);
+    return files.read_contents(place, facts.identity, reader) == contents_read::whole &&
+           reader.size == program_file_signature_length &&
+           std::memcmp(head, program_file_signature, program_file_signature_length) == 0;
+}
+
+// The name of the file that would be replaced: where a symbolic link was
+// followed, the name of the file it leads to, not the link's.
+bool named_as_program(const char* path, const file_place& place)
+{
+    if (place.only_by_following) {
+        return has_program_file_ending(path);
+    }
+    return has_program_file_ending(place.name + place.last_component);
+}
 
 }  // namespace
 
@@ -310,21 +299,6 @@ bool program_file::held_bytes::put_bytes(const unsigned char* bytes, std::size_t
     std::memcpy(bytes_ + size_, bytes, count);
     size_ += count;
     return true;
-}
-
-file_failure program_file::open(const char* path, const file_identity& input,
-                                const content_digest& input_contents)
-{
-    class digest_taken final : public input_contents {
-    public:
-        explicit digest_taken(const content_digest& digest) : digest_(digest) {}
-        std::uint64_t size() const override { return digest_.size; }
-        const content_digest& digest() override { return digest_; }
-
-    private:
-        const content_digest& digest_;
-    } contents(input_contents);
-    return open(path, input, contents);
 }
 
 file_failure program_file::open(const char* path, const file_identity& input, input_contents& contents)

@@ -76,9 +76,10 @@ bool gives_back_set_id_bits(const file_facts& old, const runner_ids& runner);
 // file beside the old one, which takes on the old one's owner, group, mode
 // and extended attributes and then its place: whatever fails, the old one is
 // kept. Devices and pipes, files with other hard links, files in a folder
-// that takes no new file and files whose group a new one could not have are
-// written in place, their old bytes kept to be put back. Discarded when it
-// goes out of scope unfinished.
+// that takes no new file, files whose attributes cannot be read, and files
+// whose group, attributes or mode a new one could not have are written in
+// place, their old bytes kept to be put back. Discarded when it goes out of
+// scope unfinished.
 class program_file {
 public:
     explicit program_file(file_system& files = platform_file_system()) : files_(files) {}
@@ -92,8 +93,6 @@ public:
     // standard output or standard error, a block device, or a symbolic link
     // to nothing.
     file_failure open(const char* path, const file_identity& input, input_contents& contents);
-    // The same, with the input's digest already taken.
-    file_failure open(const char* path, const file_identity& input, const content_digest& input_contents);
     // What the writer writes into.
     byte_sink& stream() { return contents_; }
     // Writes the file out and puts it in place. Whatever fails, the old

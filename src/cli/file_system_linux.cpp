@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
+#include <cstdio>  // renameat, renameat2
 #include <cstring>
 #include <ctime>
 

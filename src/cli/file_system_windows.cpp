@@ -378,16 +378,14 @@ file_failure put_in_place(const file_place& place, const char* name, const file_
                    ? file_failure{file_problem::changed_while_written, 0}
                    : system_failure(error_number(error));
     }
-    // ReplaceFile keeps the old file's attributes and access rights; an
-    // output that is not there (any more) is simply moved into place.
+    // ReplaceFile keeps the old file's attributes and access rights. An old
+    // output that is no longer there was taken away meanwhile: nothing is
+    // put at its name, as on Linux.
     if (ReplaceFileA(place.name, name, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         return {};
     }
-    if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return system_failure(last_error());
-    }
-    return MoveFileExA(name, place.name, MOVEFILE_REPLACE_EXISTING) ? file_failure{}
-                                                                    : system_failure(last_error());
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? file_failure{file_problem::changed_while_written, 0}
+                                                  : system_failure(last_error());
 }
 
 void remove_if_still(const file_place&, const char* name, const file_identity& identity)

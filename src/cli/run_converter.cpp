@@ -121,7 +121,7 @@ int convert_files(const command_line& line)
 
     const char* input_path = line.operands[0];
     const char* output_path = line.operands[1];
-    const bool name_entered = line.operand_count < 3;
+    const bool name_entered = line.operand_count < operands_used;
     const char* name_argument = name_entered ? nullptr : line.operands[2];
     conversion_run run(name_entered ? take_entered_name() : name_from_argument(name_argument), name_argument,
                        input_path, output_path, line.options);
