@@ -294,7 +294,7 @@ TEST(conversion_run, gives_each_line_the_line_of_the_object_text_it_is_about)
     EXPECT_EQ(numbered, (std::vector<std::string>{
                             "0 " + warning_prefix + lower_case_name_warning,
                             "0 " + warning_prefix + output_ending_warning("out.bin"),
-                            "1 a:7: warning: x.obj:1: warning: record checksum is A3, expected A2",
+                            "1 a:7: warning: x.obj:1: warning: " + bad_checksum_warning,
                         }));
 }
 

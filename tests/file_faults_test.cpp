@@ -37,7 +37,7 @@ void expect_fault(const scratch_folder& folder, const fault_run& f, const tool_o
     EXPECT_EQ(run.output, as_printed(banner + f.expected_message));
     // First on standard error, before any warning about what was read.
     std::string reason = as_printed(f.expected_reason + "\n");
-    if (f.reason_from_linux && !launcher().empty()) {
+    if (f.reason_from_linux && !tool_is_posix()) {
         reason = f.expected_reason.substr(0, f.expected_reason.rfind(": ") + 2);
     }
     EXPECT_EQ(run.errors.substr(0, reason.size()), reason) << f.input_path << " to " << f.output_path;
@@ -78,10 +78,10 @@ TEST(file_faults, output_that_cannot_be_created)
 
 TEST(file_faults, read_only_output_is_not_opened)
 {
-    // Root may write to read-only files: as root, the tool runs as nobody,
-    // in a folder nobody may enter. Wine keeps its prefix in root's home, so
+    // Root may write to read-only files: as root, the tool runs as the user
+    // nobody, in a folder that user may enter. Wine keeps its prefix in root's home, so
     // the Windows build runs as the tests do.
-    if (geteuid() == 0 && !launcher().empty()) {
+    if (geteuid() == 0 && !tool_is_posix()) {
         GTEST_SKIP() << "root may write to read-only files, and wine runs only as its prefix's owner";
     }
     scratch_folder folder;

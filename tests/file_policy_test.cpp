@@ -158,7 +158,7 @@ const policy_case cases[] = {
      },
      0640,
      1000},
-    // 1: a file system that reserves no room still writes in place.
+    // A file system that reserves no room still writes in place.
     {{"hard_link_written_in_place_without_a_reservation"},
      [](memory_file_system& files) {
          hard_linked(files, regular(old_program));
@@ -171,7 +171,7 @@ const policy_case cases[] = {
          EXPECT_EQ(files.file("hl.8xp").bytes, new_program);
          holds_only(files, 2);
      }},
-    // 1 and 2: a write that breaks off puts the old bytes back, and every
+    // A write that breaks off puts the old bytes back, and every
     // name stays.
     {{"failed_write_in_place_without_a_reservation_puts_the_old_bytes_back"},
      [](memory_file_system& files) {
@@ -209,7 +209,7 @@ const policy_case cases[] = {
          EXPECT_EQ(files.file("out.8xp").bytes, "**TI83F* short");
          holds_only(files, 1);
      }},
-    // 3: attributes that cannot be read cannot be copied either.
+    // Attributes that cannot be read cannot be copied either.
     {{"unreadable_attributes_write_in_place"},
      [](memory_file_system& files) {
          files.add("out.8xp", regular(old_program));
@@ -234,7 +234,7 @@ const policy_case cases[] = {
          EXPECT_EQ(files.number_of("out.8xp"), old_number);
          EXPECT_TRUE(files.file("out.8xp").attributes);
      }},
-    // 4: a group the new file cannot have is kept by writing in place.
+    // A group the new file cannot have is kept by writing in place.
     {{"group_that_cannot_be_given_writes_in_place"},
      [](memory_file_system& files) {
          memory_file file = regular(old_program, 0640);
@@ -251,7 +251,7 @@ const policy_case cases[] = {
      },
      0640,
      4545},
-    // 5: the file that would be replaced is judged, not the name given.
+    // The file that would be replaced is judged, not the name given.
     {{"symbolic_link_named_8xp_to_an_object_file_is_refused"},
      [](memory_file_system& files) { object_text_linked_as(files, "x.8xp", true); },
      "x.8xp",
@@ -286,7 +286,7 @@ const policy_case cases[] = {
      [](const memory_file_system& files, unsigned long long) {
          EXPECT_EQ(files.file("copy.8xp").bytes, input_text);
      }},
-    // 6: the rename replaces only what was checked.
+    // The rename replaces only what was checked.
     {{"file_that_appears_at_a_new_outputs_name_is_kept"},
      [](memory_file_system& files) {
          files.before_putting_in_place = [&files] { files.add("notes.8xp", regular("someone's notes")); };
@@ -311,13 +311,13 @@ const policy_case cases[] = {
          EXPECT_EQ(files.file("out.8xp").bytes, "someone else's");
          holds_only(files, 1);
      }},
-    // 7: a file written in place is held against other runs.
+    // A file written in place is held against other runs.
     {{"file_written_in_place_is_held_while_written"},
      [](memory_file_system& files) { hard_linked(files, regular(old_program)); },
      "out.8xp",
      {},
      [](const memory_file_system& files, unsigned long long) { EXPECT_TRUE(files.held_while_written()); }},
-    // 8: a disk is a slip away from the user's data.
+    // A disk is a slip away from the user's data.
     {{"block_device_is_refused"},
      [](memory_file_system& files) {
          memory_file disk;

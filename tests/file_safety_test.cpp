@@ -120,7 +120,7 @@ TEST(file_safety, refuses_an_output_that_holds_the_input_bytes)
 // without the ending that says it is a program file.
 TEST(file_safety, refuses_an_output_that_is_no_program_file)
 {
-    const std::string other_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
+    const std::string& other_object = bad_checksum_object;
     const std::string& reason = not_a_program_file_reason;
     for (const auto& [output, contents] : {std::pair<std::string, std::string>{"b.obj", other_object},
                                            {"notes", "not a program"},
@@ -937,7 +937,7 @@ TEST_F(file_safety_in_namespaces, takes_on_attributes_without_proc)
 TEST(file_safety, link_named_8xp_to_a_file_that_is_no_program_is_refused)
 {
     REQUIRES_POSIX_TOOL("symbolic and hard links");
-    const std::string other_object = ":03000000C9C9C9A3\r\n:00000001FF\r\n";
+    const std::string& other_object = bad_checksum_object;
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
     write_file(folder.file("other.obj"), other_object);
@@ -980,7 +980,7 @@ TEST(file_safety, runs_at_once_on_a_hard_linked_output_never_mix)
     // 20 programs of other lengths, each known whole; then rounds of all 20
     // at once on one output with a second name, written in place. What is
     // left after each round must be one of them.
-    std::string script = "cp in1.obj /dev/null\n";
+    std::string script;
     for (int i = 1; i <= 20; ++i) {
         const std::string n = std::to_string(i);
         write_file(folder.file("in" + n + ".obj"), object_of(400 + 450 * static_cast<std::size_t>(i), 'A'));

@@ -8,6 +8,7 @@
 #include "object_records.h"
 #include "tool_texts.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct malformed_object : labelled_case {
     std::vector<std::string> warnings;
     // An empty first record takes back the last two of those tokens.
     bool tokens_taken_back = false;
+    // Of an input that holds no program: which of the warnings is the
+    // reason the run gives for it.
+    std::size_t reason_at = 0;
 };
 
 namespace malformed {
@@ -287,37 +291,49 @@ inline const std::vector<malformed_object> no_program_objects = {
     {"no_data",
      ":00000001FF\r\n",
      "",
-     {"the object text holds no data: no record of it reaches the program"}},
+     {"the object text holds no data: no record of it reaches the program"},
+     false,
+     0},
     {"only_empty_records",
      ":0000000000\r\n:00000001FF\r\n",
      "",
-     {"the object text holds no data: no record of it reaches the program"}},
-    {"empty_file", "", "", {"is empty: it holds no program"}},
-    {"byte_order_mark_alone", "\xEF\xBB\xBF", "", {"is empty: it holds no program"}},
+     {"the object text holds no data: no record of it reaches the program"},
+     false,
+     0},
+    {"empty_file", "", "", {"is empty: it holds no program"}, false, 0},
+    {"byte_order_mark_alone", "\xEF\xBB\xBF", "", {"is empty: it holds no program"}, false, 0},
     {"binary",
      std::string("\x7F"
                  "ELF\x02\x01\x01\x00\n\x00\x00\r\n:junk\r\n",
                  20),
      "",
-     {"1: byte 0x7F in column 1 " + malformed::not_object_text}},
-    {"source_text", "\tld a,1\r\n\tret\r\n", "\tr", {malformed::no_records}},
-    {"text_without_records", "hello\r\nworld\r\n", "r", {malformed::no_records}},
-    {"listing", "0001   9D95 C9         ret\r\n", "95 C9         r", {malformed::no_records}},
+     {"1: byte 0x7F in column 1 " + malformed::not_object_text},
+     false,
+     0},
+    {"source_text", "\tld a,1\r\n\tret\r\n", "\tr", {malformed::no_records}, false, 0},
+    {"text_without_records", "hello\r\nworld\r\n", "r", {malformed::no_records}, false, 0},
+    {"listing", "0001   9D95 C9         ret\r\n", "95 C9         r", {malformed::no_records}, false, 0},
     {"end_record_alone_with_a_line_feed",
      ":00000001FF\n",
      "",
-     {"the object text holds no data: no record of it reaches the program"}},
+     {"the object text holds no data: no record of it reaches the program"},
+     false,
+     0},
     {"end_record_alone_without_line_end",
      ":00000001FF",
      "",
-     {"the object text holds no data: no record of it reaches the program"}},
+     {"the object text holds no data: no record of it reaches the program"},
+     false,
+     0},
     {"one_character_after_the_prefix_without_line_end",
      ":00000001F",
      "",
      {"1: no end record (:00000001FF) after the last line: the object text may have been cut short",
       "1: record of 9 digits after ':' is too short: a record has at least 10, for the byte count, the "
       "address, the type and the checksum",
-      "the object text holds no data: no record of it reaches the program"}},
+      "the object text holds no data: no record of it reaches the program"},
+     false,
+     2},
 };
 
 #endif

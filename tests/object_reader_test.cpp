@@ -168,7 +168,7 @@ TEST(object_reader, reports_input_that_does_not_fit)
         memory_source input(object_text_of_length(room + 3, ending));
         program_body body;
         EXPECT_EQ(read_object_text(input, body), read_outcome::too_large) << "ending size " << strlen(ending);
-        EXPECT_LE(body.length, program_body_room);
+        EXPECT_EQ(body.length, program_body_room);
     }
 }
 
@@ -217,7 +217,7 @@ TEST(object_reader, counts_on_past_the_body_how_far_too_large_the_input_is)
 
 TEST(object_reader, reports_a_read_error_wherever_it_happens)
 {
-    const std::string text = ":03000000C9C9C9A2\r\n:00000001FF\r\n";
+    const std::string& text = hello_object;
     // In the first prefix, in the data, and among the bytes after a carriage return.
     for (const std::size_t fail_at : {std::size_t{0}, std::size_t{4}, std::size_t{12}, std::size_t{19}}) {
         memory_source input(text, fail_at);

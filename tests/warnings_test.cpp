@@ -62,16 +62,13 @@ class no_program_inputs : public testing::TestWithParam<malformed_object> {};
 TEST_P(no_program_inputs, end_with_status_8_and_keep_the_output)
 {
     const malformed_object& c = GetParam();
-    std::string reason;
-    std::vector<std::string> others;
-    for (const std::string& warning : c.warnings) {
-        const bool whole_text = warning.find_first_of("0123456789") != 0;
-        if (whole_text || warning.find("is not text") != std::string::npos) {
-            reason = whole_text ? warning : "line " + warning;
-        } else {
-            others.push_back(warning);
-        }
-    }
+    // The reason is said of the input, "line N: TEXT" where it is about a
+    // line; the other findings are warnings about their lines.
+    const std::string& found = c.warnings[c.reason_at];
+    const bool about_a_line = found.find_first_of("0123456789") == 0;
+    const std::string reason = about_a_line ? "line " + found : found;
+    std::vector<std::string> others = c.warnings;
+    others.erase(others.begin() + static_cast<std::ptrdiff_t>(c.reason_at));
     const std::string old_output = std::string("\x00\x01kept\r\n", 8);
     for (const bool strict : {false, true}) {
         scratch_folder folder;
