@@ -219,14 +219,18 @@ void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t
     }
 }
 
+namespace {
+
 // Sixteen bytes, each in_upper_case.
-void copy_sixteen_in_upper_case(unsigned char* to, const unsigned char* from)
+inline void copy_sixteen_in_upper_case(unsigned char* to, const unsigned char* from)
 {
     const __m128i bytes = bytes_at(from);
     const __m128i is_lower_case_digit = in_range(bytes, 'a', 5);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                      _mm_sub_epi8(bytes, _mm_and_si128(is_lower_case_digit, _mm_set1_epi8('a' - 'A'))));
 }
+
+}  // namespace
 
 void copy_in_upper_case(unsigned char* to, const unsigned char* from, std::size_t count)
 {
