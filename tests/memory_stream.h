@@ -37,24 +37,44 @@ private:
     std::size_t position_ = 0;
 };
 
+// Whether a sink hands the writer the place of its next bytes, as the
+// command line's output file does, or only takes bytes put to it.
+enum class sink_room : unsigned char { not_given, given };
+
 class memory_sink final : public byte_sink {
 public:
     // room: how many bytes are accepted before every write fails.
-    explicit memory_sink(std::size_t room = std::string::npos) : room_(room) {}
+    explicit memory_sink(std::size_t room = std::string::npos, sink_room gives = sink_room::not_given)
+        : room_(room), gives_(gives)
+    {
+    }
 
     // Takes what there is room for, and fails if that is not all.
     bool put_bytes(const unsigned char* given, std::size_t count) override
     {
-        const std::size_t room = bytes.size() < room_ ? room_ - bytes.size() : 0;
-        const std::size_t taken = count < room ? count : room;
+        const std::size_t taken = count < room_left() ? count : room_left();
         bytes.append(reinterpret_cast<const char*>(given), taken);
         return taken == count;
+    }
+
+    unsigned char* room_for(std::size_t count) override
+    {
+        if (gives_ == sink_room::not_given || count > room_left()) {
+            return nullptr;
+        }
+        const std::size_t at = bytes.size();
+        // Not zeros: a writer that leaves a byte of its room unfilled shows.
+        bytes.append(count, '\xA5');
+        return reinterpret_cast<unsigned char*>(&bytes[at]);
     }
 
     std::string bytes;
 
 private:
+    std::size_t room_left() const { return bytes.size() < room_ ? room_ - bytes.size() : 0; }
+
     std::size_t room_;
+    sink_room gives_;
 };
 
 #endif

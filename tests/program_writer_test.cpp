@@ -98,22 +98,25 @@ TEST(program_writer, lays_out_every_body_length_up_to_the_capacity)
         body.bytes[i] = static_cast<unsigned char>(i * 7 + 3);
     }
     const program_name name = name_of("LENGTHS");
-    for (std::size_t n = 0; n <= program_body_capacity; ++n) {
-        body.length = static_cast<std::uint16_t>(n);
-        memory_sink sink;
-        ASSERT_TRUE(write_program_file(sink, body, name));
-        const std::string& file = sink.bytes;
-        ASSERT_EQ(file.size(), bytes_around_body + n);
-        ASSERT_EQ(word_at(file, data_section_length_offset), n + 19);
-        ASSERT_EQ(word_at(file, variable_data_length_offset), n + 2);
-        ASSERT_EQ(word_at(file, repeated_data_length_offset), n + 2);
-        ASSERT_EQ(word_at(file, program_length_offset), n);
-        ASSERT_EQ(std::memcmp(file.data() + body_offset, body.bytes, n), 0);
-        unsigned sum = 0;
-        for (std::size_t i = data_section_offset; i < body_offset + n; ++i) {
-            sum += static_cast<unsigned char>(file[i]);
+    // The body is put to the sink, or copied into the room it gives.
+    for (const sink_room gives : {sink_room::not_given, sink_room::given}) {
+        for (std::size_t n = 0; n <= program_body_capacity; ++n) {
+            body.length = static_cast<std::uint16_t>(n);
+            memory_sink sink(std::string::npos, gives);
+            ASSERT_TRUE(write_program_file(sink, body, name));
+            const std::string& file = sink.bytes;
+            ASSERT_EQ(file.size(), bytes_around_body + n);
+            ASSERT_EQ(word_at(file, data_section_length_offset), n + 19);
+            ASSERT_EQ(word_at(file, variable_data_length_offset), n + 2);
+            ASSERT_EQ(word_at(file, repeated_data_length_offset), n + 2);
+            ASSERT_EQ(word_at(file, program_length_offset), n);
+            ASSERT_EQ(std::memcmp(file.data() + body_offset, body.bytes, n), 0);
+            unsigned sum = 0;
+            for (std::size_t i = data_section_offset; i < body_offset + n; ++i) {
+                sum += static_cast<unsigned char>(file[i]);
+            }
+            ASSERT_EQ(word_at(file, body_offset + n), sum & 0xFFFF) << "body length " << n;
         }
-        ASSERT_EQ(word_at(file, body_offset + n), sum & 0xFFFF) << "body length " << n;
     }
 }
 
@@ -131,9 +134,11 @@ TEST(program_writer, checksum_keeps_only_the_low_sixteen_bits)
 
 TEST(program_writer, reports_a_sink_that_refuses_bytes)
 {
-    for (const std::size_t room : {std::size_t{0}, std::size_t{60}, std::size_t{84}}) {
-        memory_sink sink(room);
-        EXPECT_FALSE(write_program_file(sink, body_of(hello_body), name_of("HELLO"))) << room;
+    for (const sink_room gives : {sink_room::not_given, sink_room::given}) {
+        for (const std::size_t room : {std::size_t{0}, std::size_t{60}, std::size_t{84}}) {
+            memory_sink sink(room, gives);
+            EXPECT_FALSE(write_program_file(sink, body_of(hello_body), name_of("HELLO"))) << room;
+        }
     }
 }
 

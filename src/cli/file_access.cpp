@@ -301,6 +301,16 @@ bool program_file::held_bytes::put_bytes(const unsigned char* bytes, std::size_t
     return true;
 }
 
+unsigned char* program_file::held_bytes::room_for(std::size_t count)
+{
+    if (!intact_ || count > sizeof bytes_ - size_) {
+        return nullptr;
+    }
+    unsigned char* room = bytes_ + size_;
+    size_ += count;
+    return room;
+}
+
 file_failure program_file::open(const char* path, const file_identity& input, input_contents& contents)
 {
     files_.get_ready_to_write();

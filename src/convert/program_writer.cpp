@@ -1,5 +1,7 @@
 #include "program_writer.h"
 
+#include "byte_sum.h"
+
 namespace {
 
 constexpr unsigned char signature_tail[] = {0x1A, 0x0A, 0x00};
@@ -40,14 +42,6 @@ struct file_head {
     }
 };
 
-std::uint16_t add_up(std::uint16_t sum, const unsigned char* bytes, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        sum = static_cast<std::uint16_t>(sum + bytes[i]);
-    }
-    return sum;
-}
-
 }  // namespace
 
 bool write_program_file(byte_sink& output, const program_body& body, const program_name& name)
@@ -83,10 +77,16 @@ bool write_program_file(byte_sink& output, const program_body& body, const progr
     head.put_word(n);
 
     std::uint16_t checksum = add_up(0, head.bytes + data_section_start, head.length - data_section_start);
-    checksum = add_up(checksum, body.bytes, n);
+    bool written = output.put_bytes(head.bytes, head.length);
+    // A sink that holds its bytes takes the body straight from the copy that
+    // adds it up.
+    unsigned char* const room = output.room_for(n);
+    if (room != nullptr) {
+        checksum = copy_adding_up(room, body.bytes, n, checksum);
+    } else {
+        checksum = add_up(checksum, body.bytes, n);
+        written = output.put_bytes(body.bytes, n) && written;
+    }
     const unsigned char checksum_field[] = {low_byte(checksum), high_byte(checksum)};
-
-    const bool head_written = output.put_bytes(head.bytes, head.length);
-    const bool body_written = output.put_bytes(body.bytes, n) && head_written;
-    return output.put_bytes(checksum_field, sizeof checksum_field) && body_written;
+    return output.put_bytes(checksum_field, sizeof checksum_field) && written;
 }
