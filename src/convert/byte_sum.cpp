@@ -24,8 +24,7 @@ std::uint16_t add_up_one_at_a_time(unsigned char* to, const unsigned char* from,
 // Thirty-two bytes a step, where the processor has SSE2 (every x86-64 one):
 // each sixteen added up across by one instruction, into two 64-bit halves
 // that no body can fill.
-std::uint16_t add_up_in_vectors(unsigned char* to, const unsigned char* from, std::size_t count,
-                                unsigned sum)
+std::uint16_t add_up_in_vectors(unsigned char* to, const unsigned char* from, std::size_t count, unsigned sum)
 {
     const __m128i zero = _mm_setzero_si128();
     __m128i sums = zero;
@@ -46,8 +45,7 @@ std::uint16_t add_up_in_vectors(unsigned char* to, const unsigned char* from, st
 
 #else
 
-std::uint16_t add_up_in_vectors(unsigned char* to, const unsigned char* from, std::size_t count,
-                                unsigned sum)
+std::uint16_t add_up_in_vectors(unsigned char* to, const unsigned char* from, std::size_t count, unsigned sum)
 {
     return add_up_one_at_a_time(to, from, count, 0, sum);
 }
