@@ -52,13 +52,6 @@ constexpr unsigned sum_of_lanes(std::uint64_t lanes)
     return static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48);
 }
 
-// The high bit of each byte that is a digit a to f.
-constexpr std::uint64_t lower_case_digits(std::uint64_t word)
-{
-    const std::uint64_t low_bits = word & ~high_bits;
-    return at_least(low_bits, 'a') & ~at_least(low_bits, 'f' + 1) & ~word & high_bits;
-}
-
 constexpr bool spells(const unsigned char* digits)
 {
     std::uint64_t lanes = 0;
@@ -92,9 +85,33 @@ static_assert(spells(digits_sample) && !spells(not_digits_samples[0]) && !spells
                   !spells(not_digits_samples[4]),
               "0-9, A-F and a-f are digits; G, /, `, : and bytes above 0x7F are not");
 static_assert(sum_spelled(digits_sample) == 0x09 + 0xAF + 0xAF + 0x9F, "two digits a byte");
-constexpr unsigned char letters_sample[] = "`afgAF\xE1z";
-static_assert(lower_case_digits(word_at(letters_sample)) == 0x0000000000808000u,
-              "only a to f are lower-case digits");
+
+constexpr bool ends_a_line(unsigned char byte)
+{
+    return byte == '\r' || byte == '\n';
+}
+
+// line_length's steps one byte at a time, from at on.
+std::size_t line_length_from(const unsigned char* bytes, std::size_t count, std::size_t at)
+{
+    while (at < count && !ends_a_line(bytes[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// copy_line's steps one byte at a time, from at on.
+std::size_t copy_line_from(unsigned char* to, std::size_t room, const unsigned char* from, std::size_t count,
+                           std::size_t at, bool upper_case)
+{
+    for (; at < count && !ends_a_line(from[at]); ++at) {
+        if (at == room) {
+            return room + 1;
+        }
+        to[at] = upper_case ? in_upper_case(from[at]) : from[at];
+    }
+    return at;
+}
 
 }  // namespace
 
@@ -221,32 +238,56 @@ void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t
 
 namespace {
 
-// Sixteen bytes, each in_upper_case.
-inline void copy_sixteen_in_upper_case(unsigned char* to, const unsigned char* from)
+// The high bit of each byte of sixteen that is a carriage return or a line
+// feed, the first byte's lowest.
+unsigned line_ends_in(__m128i bytes)
 {
-    const __m128i bytes = bytes_at(from);
-    const __m128i is_lower_case_digit = in_range(bytes, 'a', 5);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                     _mm_sub_epi8(bytes, _mm_and_si128(is_lower_case_digit, _mm_set1_epi8('a' - 'A'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+}
+
+// Sixteen bytes, each in_upper_case.
+__m128i in_upper_case(__m128i bytes)
+{
+    return _mm_sub_epi8(bytes, _mm_and_si128(in_range(bytes, 'a', 5), _mm_set1_epi8('a' - 'A')));
+}
+
+// A line's bytes copied sixteen at a time, while the room and the bytes hold
+// sixteen more: the last sixteen copied also hold the line's end.
+template <bool upper_case>
+std::size_t copy_line_in_steps(unsigned char* to, std::size_t room, const unsigned char* from, std::size_t count)
+{
+    std::size_t at = 0;
+    for (; at + 16 <= count && at + 16 <= room; at += 16) {
+        const __m128i bytes = bytes_at(from + at);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), upper_case ? in_upper_case(bytes) : bytes);
+        const unsigned line_ends = line_ends_in(bytes);
+        if (line_ends != 0) {
+            return at + static_cast<unsigned>(__builtin_ctz(line_ends));
+        }
+    }
+    return copy_line_from(to, room, from, count, at, upper_case);
 }
 
 }  // namespace
 
-void copy_in_upper_case(unsigned char* to, const unsigned char* from, std::size_t count)
+std::size_t line_length(const unsigned char* bytes, std::size_t count)
 {
     std::size_t at = 0;
     for (; at + 16 <= count; at += 16) {
-        copy_sixteen_in_upper_case(to + at, from + at);
+        const unsigned line_ends = line_ends_in(bytes_at(bytes + at));
+        if (line_ends != 0) {
+            return at + static_cast<unsigned>(__builtin_ctz(line_ends));
+        }
     }
-    // The last bytes in a vector that ends with them, where there are
-    // sixteen: those it copies twice come out the same.
-    if (at < count && count >= 16) {
-        copy_sixteen_in_upper_case(to + count - 16, from + count - 16);
-        return;
-    }
-    for (; at < count; ++at) {
-        to[at] = in_upper_case(from[at]);
-    }
+    return line_length_from(bytes, count, at);
+}
+
+std::size_t copy_line(unsigned char* to, std::size_t room, const unsigned char* from, std::size_t count,
+                      bool upper_case)
+{
+    return upper_case ? copy_line_in_steps<true>(to, room, from, count)
+                      : copy_line_in_steps<false>(to, room, from, count);
 }
 
 #else
@@ -301,21 +342,15 @@ void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t
     }
 }
 
-void copy_in_upper_case(unsigned char* to, const unsigned char* from, std::size_t count)
+std::size_t line_length(const unsigned char* bytes, std::size_t count)
 {
-    std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= count; at += sizeof(std::uint64_t)) {
-        std::uint64_t bytes;
-        std::memcpy(&bytes, from + at, sizeof bytes);
-        // 'a' - 'A' is 0x20: the high bit moved two places down. The copy
-        // puts the bytes back where memcpy took them from, whatever their
-        // order in the word.
-        bytes -= lower_case_digits(bytes) >> 2;
-        std::memcpy(to + at, &bytes, sizeof bytes);
-    }
-    for (; at < count; ++at) {
-        to[at] = in_upper_case(from[at]);
-    }
+    return line_length_from(bytes, count, 0);
+}
+
+std::size_t copy_line(unsigned char* to, std::size_t room, const unsigned char* from, std::size_t count,
+                      bool upper_case)
+{
+    return copy_line_from(to, room, from, count, 0, upper_case);
 }
 
 #endif

@@ -85,7 +85,16 @@ digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count);
 // byte must be a digit: a byte that is none spells something all the same.
 void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t pairs);
 
-// Copies the bytes, each in_upper_case; to and from do not overlap.
-void copy_in_upper_case(unsigned char* to, const unsigned char* from, std::size_t count);
+// How many of these bytes come before the first carriage return or line
+// feed: all of them when none is there.
+std::size_t line_length(const unsigned char* bytes, std::size_t count);
+
+// Copies the bytes of the line that starts these, as line_length measures
+// it, in_upper_case where upper_case is true, as far as room goes; returns
+// the line's length where room holds it all, and room + 1 with room bytes
+// copied where it does not. The room past the line may be written over.
+// to and from do not overlap.
+std::size_t copy_line(unsigned char* to, std::size_t room, const unsigned char* from, std::size_t count,
+                      bool upper_case);
 
 #endif

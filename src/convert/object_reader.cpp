@@ -24,37 +24,6 @@ long field_value(const unsigned char* digits, int count)
     return value;
 }
 
-// The next carriage return or line feed from a place in a block: each is
-// looked for once, and found again until the reader has passed it.
-class line_end_finder {
-public:
-    line_end_finder(const unsigned char* bytes, std::size_t count) : bytes_(bytes), count_(count) {}
-
-    std::size_t next(std::size_t from)
-    {
-        next_carriage_return_ = find(from, '\r', next_carriage_return_);
-        next_line_feed_ = find(from, '\n', next_line_feed_);
-        return next_carriage_return_ < next_line_feed_ ? next_carriage_return_ : next_line_feed_;
-    }
-
-private:
-    std::size_t find(std::size_t from, unsigned char byte, std::size_t found) const
-    {
-        if (found >= from && found != not_looked_for) {
-            return found;
-        }
-        const void* at = std::memchr(bytes_ + from, byte, count_ - from);
-        return at != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(at) - bytes_)
-                             : count_;
-    }
-
-    static constexpr std::size_t not_looked_for = ~std::size_t{0};
-    const unsigned char* bytes_;
-    std::size_t count_;
-    std::size_t next_carriage_return_ = not_looked_for;
-    std::size_t next_line_feed_ = not_looked_for;
-};
-
 // The reader's steps over the text, a block at a time.
 class text_reader {
 public:
@@ -69,35 +38,34 @@ public:
     // Once full, it reads on only to count what the body would hold.
     std::size_t read(const unsigned char* bytes, std::size_t count)
     {
-        line_end_finder line_ends(bytes, count);
         std::size_t at = 0;
         while (at < count) {
             if (position_.dropping()) {
                 at += position_.drop(bytes + at, count - at);
                 continue;
             }
-            const std::size_t line_end = line_ends.next(at);
-            if (position_.storing()) {
-                const std::size_t run = line_end - at;
+            std::size_t run = 0;
+            if (!position_.storing() || full_) {
+                run = line_length(bytes + at, count - at);
+                counted_length_ += full_ && position_.storing() ? run : 0;
+            } else {
+                // The line's bytes are copied as its end is looked for.
                 const std::size_t room = program_body_room - body_.length;
-                stored_on_line_ += run;
-                if (full_) {
-                    counted_length_ += run;
-                } else if (run > room) {
-                    copy(body_.bytes + body_.length, bytes + at, room);
+                run = copy_line(body_.bytes + body_.length, room, bytes + at, count - at, upper_case_);
+                if (run > room) {
+                    stored_on_line_ += run;
                     body_.length = program_body_room;
                     full_ = true;
                     // Past the room, it keeps more than the capacity even
                     // once its line end takes back the checksum digits.
                     counted_length_ = program_body_room + 1;
                     most_length_ = program_body_capacity + 1;
-                    return at + room + 1;
-                } else {
-                    copy(body_.bytes + body_.length, bytes + at, run);
-                    body_.length = static_cast<std::uint16_t>(body_.length + run);
+                    return at + run;
                 }
+                body_.length = static_cast<std::uint16_t>(body_.length + run);
             }
-            at = line_end;
+            stored_on_line_ += position_.storing() ? run : 0;
+            at += run;
             if (at < count) {
                 end_line(position_.end_line());
                 ++at;
@@ -117,15 +85,6 @@ public:
     std::uint64_t most_digits() const { return most_length_ - asm_program_prefix_length; }
 
 private:
-    void copy(unsigned char* to, const unsigned char* from, std::size_t count) const
-    {
-        if (upper_case_) {
-            copy_in_upper_case(to, from, count);
-        } else {
-            std::memcpy(to, from, count);
-        }
-    }
-
     void end_line(int taken_back)
     {
         // The first line that stored more than its checksum digits holds the

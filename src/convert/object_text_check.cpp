@@ -352,6 +352,18 @@ inline std::size_t object_text_check::check_digits(const unsigned char* bytes, s
     }
     const unsigned char* digits = bytes + taken;
     const digit_pairs pairs = sum_digit_pairs(digits, count - taken);
+    if (record_start) {
+        // Most lines of an object text are data records with nothing to
+        // say about them.
+        const std::size_t line_end = taken + 2 * pairs.count;
+        const std::size_t length =
+            line_end + 1 < count && bytes[line_end] == '\r' && bytes[line_end + 1] == '\n' ? line_end + 2
+            : line_end < count && bytes[line_end] == '\n'                                  ? line_end + 1
+                                                                                           : 0;
+        if (length != 0 && pass_plain_record(bytes, pairs, length)) {
+            return length;
+        }
+    }
     if (pairs.count > 0) {
         // What the record's head still lacks of them.
         constexpr std::size_t head_length = sizeof decoding.record_head;
@@ -403,6 +415,44 @@ inline std::size_t object_text_check::check_digits(const unsigned char* bytes, s
         return taken + 1;
     }
     return taken;
+}
+
+// A data record of a line of its own, ended in these bytes, that loads its
+// data right after the record before with its checksum right, once the
+// first data record has been placed and before the end record: all that
+// end_line() would make of it is taken here at once, and it finds nothing.
+// pairs: those of its digits, length: its bytes with the line end.
+inline bool object_text_check::pass_plain_record(const unsigned char* line, const digit_pairs& pairs,
+                                                 std::size_t length)
+{
+    if (pairs.count < digit_pairs_first_bytes || !data_placed_ || end_record_seen_) {
+        return false;
+    }
+    const auto count = static_cast<unsigned char>(pairs.first_bytes);
+    const auto offset =
+        static_cast<std::uint16_t>((pairs.first_bytes >> 8 & 0xFFu) << 8 | (pairs.first_bytes >> 16 & 0xFFu));
+    const auto type = static_cast<unsigned char>(pairs.first_bytes >> 24);
+    const std::size_t data_bytes = pairs.count - record_overhead_bytes;
+    const std::uint32_t address = address_base_ + offset;
+    const std::uint32_t address_mask = extended_addresses_ ? 0xFFFFFFFFu : 0xFFFFu;
+    // The bytes of a record with its checksum right add up to a multiple of 256.
+    if (type != data_record || count != data_bytes || (pairs.sum & 0xFFu) != 0 ||
+        (next_address_known_ && address != (next_address_ & address_mask))) {
+        return false;
+    }
+    // The reader drops the prefix, stores the rest, and the line end takes
+    // back the checksum's digits.
+    reader_.drop(line, length);
+    reader_.end_line();
+    body_length_ += 2 * pairs.count + 1 - record_prefix_length - checksum_digit_count;
+    next_address_ = address + static_cast<std::uint32_t>(data_bytes);
+    next_address_known_ = true;
+    any_record_ = true;
+    any_data_ = true;
+    byte_count_ += length;
+    last_line_with_text_ = line_;
+    ++line_;
+    return true;
 }
 
 inline bool object_text_check::starts_record(unsigned char byte) const

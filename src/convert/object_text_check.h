@@ -6,6 +6,7 @@
 #ifndef VEZ3K_CONVERT_OBJECT_TEXT_CHECK_H
 #define VEZ3K_CONVERT_OBJECT_TEXT_CHECK_H
 
+#include "hex_digits.h"
 #include "object_reader.h"
 
 #include <cstddef>
@@ -138,6 +139,7 @@ private:
     void end_line(line_end ending);
     void check_byte(unsigned char byte);
     std::size_t check_digits(const unsigned char* bytes, std::size_t count);
+    bool pass_plain_record(const unsigned char* line, const digit_pairs& pairs, std::size_t length);
     bool within_digits() const;
     bool starts_record(unsigned char byte) const;
     bool body_is_prefix_alone() const;
