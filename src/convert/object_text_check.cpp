@@ -331,101 +331,15 @@ void object_text_check::check_byte(unsigned char byte)
     }
 }
 
-// A record's colon at the start of a line, then its digits, or more digits
-// of a record whose digits are hexadecimal so far, and the line end after
-// them: most bytes of an object text. check_byte's steps for them, a block
-// of digit pairs at once, with what they change held in locals (the bytes
-// could alias the check's fields, which would otherwise be read again after
-// every store). Returns how many bytes it took: 0 where the first is for
-// check_byte.
-inline std::size_t object_text_check::check_digits(const unsigned char* bytes, std::size_t count)
-{
-    record_decoding decoding = decoding_;
-    const bool record_start = column_ == 0;
-    std::size_t taken = record_start ? 1 : 0;
-    if (decoding.high_nibble_pending) {
-        if (!is_hex_digit(bytes[0])) {
-            return 0;
-        }
-        decoding.take_digit(digit_value(bytes[0]));
-        taken = 1;
-    }
-    const unsigned char* digits = bytes + taken;
-    const digit_pairs pairs = sum_digit_pairs(digits, count - taken);
-    if (record_start) {
-        // Most lines of an object text are data records with nothing to
-        // say about them.
-        const std::size_t line_end = taken + 2 * pairs.count;
-        const std::size_t length =
-            line_end + 1 < count && bytes[line_end] == '\r' && bytes[line_end + 1] == '\n' ? line_end + 2
-            : line_end < count && bytes[line_end] == '\n'                                  ? line_end + 1
-                                                                                           : 0;
-        if (length != 0 && pass_plain_record(bytes, pairs, length)) {
-            return length;
-        }
-    }
-    if (pairs.count > 0) {
-        // What the record's head still lacks of them.
-        constexpr std::size_t head_length = sizeof decoding.record_head;
-        if (decoding.decoded_bytes == 0 && pairs.count >= digit_pairs_first_bytes) {
-            for (std::size_t i = 0; i < head_length; ++i) {
-                decoding.record_head[i] = static_cast<unsigned char>(pairs.first_bytes >> (8 * i));
-            }
-        } else {
-            for (std::size_t i = 0; i < pairs.count && decoding.decoded_bytes + i < head_length; ++i) {
-                decoding.record_head[decoding.decoded_bytes + i] =
-                    static_cast<unsigned char>(byte_spelled(digits + 2 * i));
-            }
-        }
-        taken += 2 * pairs.count;
-        decoding.sum += pairs.sum;
-        decoding.decoded_bytes += pairs.count;
-        decoding.last_byte = static_cast<unsigned char>(byte_spelled(bytes + taken - 2));
-    }
-    // A digit left over, at the end of the bytes or before one that is none.
-    if (taken < count && is_hex_digit(bytes[taken])) {
-        decoding.take_digit(digit_value(bytes[taken]));
-        ++taken;
-    }
-    if (taken == 0) {
-        return 0;
-    }
-    if (record_start) {
-        first_character_ = ':';
-        non_blank_ = true;
-    }
-    decoding_ = decoding;
-    follow_reader(bytes, taken);
-    byte_count_ += taken;
-    column_ += taken;
-
-    // The line end, where the bytes hold all of it.
-    const unsigned char* end = bytes + taken;
-    if (taken + 1 < count && end[0] == '\r' && end[1] == '\n') {
-        follow_reader(end[0]);
-        follow_reader(end[1]);
-        byte_count_ += 2;
-        end_line(line_end::crlf);
-        return taken + 2;
-    }
-    if (taken < count && end[0] == '\n') {
-        follow_reader(end[0]);
-        ++byte_count_;
-        end_line(line_end::line_feed);
-        return taken + 1;
-    }
-    return taken;
-}
-
-// A data record of a line of its own, ended in these bytes, that loads its
-// data right after the record before with its checksum right, once the
-// first data record has been placed and before the end record: all that
-// end_line() would make of it is taken here at once, and it finds nothing.
-// pairs: those of its digits, length: its bytes with the line end.
+// A data record that loads its data right after the record before, with
+// its checksum right, once the first data record has been placed and
+// before the end record: end_line() would find nothing in it, and only
+// these of the check's fields change. line: from its colon; pairs: those of
+// its digits; length: its bytes with the line end.
 inline bool object_text_check::pass_plain_record(const unsigned char* line, const digit_pairs& pairs,
                                                  std::size_t length)
 {
-    if (pairs.count < digit_pairs_first_bytes || !data_placed_ || end_record_seen_) {
+    if (!data_placed_ || end_record_seen_ || pairs.count < digit_pairs_first_bytes) {
         return false;
     }
     const auto count = static_cast<unsigned char>(pairs.first_bytes);
@@ -440,8 +354,8 @@ inline bool object_text_check::pass_plain_record(const unsigned char* line, cons
         (next_address_known_ && address != (next_address_ & address_mask))) {
         return false;
     }
-    // The reader drops the prefix, stores the rest, and the line end takes
-    // back the checksum's digits.
+    // The reader drops the prefix and stores the rest, and the line end
+    // takes back the checksum's digits.
     reader_.drop(line, length);
     reader_.end_line();
     body_length_ += 2 * pairs.count + 1 - record_prefix_length - checksum_digit_count;
@@ -455,14 +369,55 @@ inline bool object_text_check::pass_plain_record(const unsigned char* line, cons
     return true;
 }
 
+// A record's line, all of it in these bytes from its colon on: its prefix,
+// digits that are all hexadecimal, an even count of them, and its line end
+// (a carriage return alone where the byte after it shows it): most lines of
+// an object text. check_byte's steps for the whole line, taken at once.
+// Returns the bytes it took, with the line end: 0 where the line is for
+// check_byte.
+inline std::size_t object_text_check::check_record_line(const unsigned char* line, std::size_t count)
+{
+    const digit_pairs pairs = sum_digit_pairs(line + 1, count - 1);
+    const std::size_t digits_end = 1 + 2 * pairs.count;
+    if (digits_end < record_prefix_length || digits_end >= count) {
+        return 0;
+    }
+    line_end ending = line_end::line_feed;
+    std::size_t length = digits_end + 1;
+    if (line[digits_end] == '\r') {
+        if (digits_end + 1 == count) {
+            return 0;
+        }
+        ending = line[digits_end + 1] == '\n' ? line_end::crlf : line_end::lone_carriage_return;
+        length = ending == line_end::crlf ? digits_end + 2 : digits_end + 1;
+    } else if (line[digits_end] != '\n') {
+        return 0;
+    }
+    if (pass_plain_record(line, pairs, length)) {
+        return length;
+    }
+    record_decoding& decoding = decoding_;
+    decoding.decoded_bytes = pairs.count;
+    for (std::size_t i = 0; i < sizeof decoding.record_head && i < pairs.count; ++i) {
+        decoding.record_head[i] = static_cast<unsigned char>(byte_spelled(line + 1 + 2 * i));
+    }
+    decoding.sum = pairs.sum;
+    decoding.last_byte = static_cast<unsigned char>(byte_spelled(line + digits_end - 2));
+    first_character_ = ':';
+    non_blank_ = true;
+    column_ = digits_end;
+    byte_count_ += length;
+    follow_reader(line, digits_end);
+    for (std::size_t at = digits_end; at < length; ++at) {
+        follow_reader(line[at]);
+    }
+    end_line(ending);
+    return length;
+}
+
 inline bool object_text_check::starts_record(unsigned char byte) const
 {
     return column_ == 0 && !carriage_return_pending_ && byte == ':';
-}
-
-inline bool object_text_check::within_digits() const
-{
-    return !carriage_return_pending_ && column_ >= 1 && first_character_ == ':' && non_hex_column_ == 0;
 }
 
 bool object_text_check::body_is_prefix_alone() const
@@ -477,8 +432,13 @@ void object_text_check::check_bytes(const unsigned char* bytes, std::size_t coun
         check_byte(bytes[at]);
     }
     while (at < count) {
-        if (within_digits() || starts_record(bytes[at])) {
-            const std::size_t taken = check_digits(bytes + at, count - at);
+        if (carriage_return_pending_ && bytes[at] == ':') {
+            // A carriage return alone ended the line before this record's.
+            carriage_return_pending_ = false;
+            end_line(line_end::lone_carriage_return);
+        }
+        if (starts_record(bytes[at])) {
+            const std::size_t taken = check_record_line(bytes + at, count - at);
             if (taken > 0) {
                 at += taken;
                 continue;

@@ -138,9 +138,8 @@ private:
     void check_record();
     void end_line(line_end ending);
     void check_byte(unsigned char byte);
-    std::size_t check_digits(const unsigned char* bytes, std::size_t count);
     bool pass_plain_record(const unsigned char* line, const digit_pairs& pairs, std::size_t length);
-    bool within_digits() const;
+    std::size_t check_record_line(const unsigned char* line, std::size_t count);
     bool starts_record(unsigned char byte) const;
     bool body_is_prefix_alone() const;
     // No byte but a byte-order mark.
