@@ -193,6 +193,14 @@ inline const std::vector<malformed_object> malformed_objects = {
      "C9C9C9C9",
      {"2: load address 0001 does not follow on from the previous data record (expected 0003): an overlap of "
       "2 bytes, yet its data is placed right after the previous record's"}},
+    // Records with nothing to say, each taken at once, then one that is
+    // wrong: its line is counted through them, and through line ends of a
+    // carriage return alone.
+    {"wrong_checksum_after_records_ended_by_carriage_returns_alone",
+     malformed::hello_record + "\r" + malformed::next_record + "\r:03000600C9C9C99C\r:03000900C9C9C998\r" +
+         end_record + "\r",
+     "C9C9C9C9C9C9C9C9C9C9C9C9",
+     {"4: record checksum is 98, expected 99"}},
     {"wrong_checksum_is_no_gap_for_the_next_record",
      ":03000000C9C9C9A3\r\n" + malformed::next_record + "\r\n:00000001FF\r\n",
      "C9C9C9C9C9C9",
