@@ -1,6 +1,7 @@
-// Hexadecimal digits as object text spells bytes with them: one at a time,
-// and a block at a time over the long runs of a record's data (sixteen
-// digits a step where the processor has SSE2, eight elsewhere), which the
+// Hexadecimal digits as object text spells bytes with them, and the lines
+// that hold them: one at a time, and a block at a time over the long runs of
+// a record's data and of its line (sixteen bytes a step where the processor
+// has SSE2; elsewhere eight digits, and a line one byte a step), which the
 // reader and the check meet on every byte of the text.
 #ifndef VEZ3K_CONVERT_HEX_DIGITS_H
 #define VEZ3K_CONVERT_HEX_DIGITS_H
