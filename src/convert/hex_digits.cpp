@@ -242,8 +242,8 @@ namespace {
 // feed, the first byte's lowest.
 unsigned line_ends_in(__m128i bytes)
 {
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                                                _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
 }
 
 // Sixteen bytes, each in_upper_case.
@@ -255,7 +255,8 @@ __m128i in_upper_case(__m128i bytes)
 // A line's bytes copied sixteen at a time, while the room and the bytes hold
 // sixteen more: the last sixteen copied also hold the line's end.
 template <bool upper_case>
-std::size_t copy_line_in_steps(unsigned char* to, std::size_t room, const unsigned char* from, std::size_t count)
+std::size_t copy_line_in_steps(unsigned char* to, std::size_t room, const unsigned char* from,
+                               std::size_t count)
 {
     std::size_t at = 0;
     for (; at + 16 <= count && at + 16 <= room; at += 16) {
