@@ -297,6 +297,49 @@ namespace {
 
 constexpr std::size_t most_words_in_lanes = 256;
 
+// The high bit of each byte that is a digit a to f.
+constexpr std::uint64_t lower_case_digits(std::uint64_t word)
+{
+    const std::uint64_t low_bits = word & ~high_bits;
+    return at_least(low_bits, 'a') & ~at_least(low_bits, 'f' + 1) & ~word & high_bits;
+}
+
+// The lowest high bit marks the first zero byte of a word; those above it
+// may be wrong, borrowed from it.
+constexpr std::uint64_t first_zero_byte(std::uint64_t word)
+{
+    return (word - ones) & ~word & high_bits;
+}
+
+// The lowest high bit marks the word's first carriage return or line feed.
+constexpr std::uint64_t first_line_end(std::uint64_t word)
+{
+    return first_zero_byte(word ^ ones * '\r') | first_zero_byte(word ^ ones * '\n');
+}
+
+// Which byte of a word the lowest high bit of a mark stands in.
+constexpr std::size_t marked_byte(std::uint64_t mark)
+{
+    return static_cast<std::size_t>(__builtin_ctzll(mark)) / 8;
+}
+
+constexpr unsigned char letters_sample[] = "`afgAF\xE1z";
+static_assert(lower_case_digits(word_at(letters_sample)) == 0x0000000000808000u,
+              "only a to f are lower-case digits");
+constexpr unsigned char line_sample[] =
+    "\x01\x00"
+    "A\n\rB\n\r";
+static_assert(marked_byte(first_line_end(word_at(line_sample))) == 3, "the first line end, past a 01 and 00");
+static_assert(first_line_end(word_at(letters_sample)) == 0, "no line end");
+
+// The word's bytes, the first in its lowest byte, where word_at took them.
+void put_word(unsigned char* to, std::uint64_t word)
+{
+    for (std::size_t i = 0; i < sizeof word; ++i) {
+        to[i] = static_cast<unsigned char>(word >> (8 * i));
+    }
+}
+
 }  // namespace
 
 digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count)
@@ -345,13 +388,32 @@ void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t
 
 std::size_t line_length(const unsigned char* bytes, std::size_t count)
 {
-    return line_length_from(bytes, count, 0);
+    std::size_t at = 0;
+    for (; at + 8 <= count; at += 8) {
+        const std::uint64_t line_ends = first_line_end(word_at(bytes + at));
+        if (line_ends != 0) {
+            return at + marked_byte(line_ends);
+        }
+    }
+    return line_length_from(bytes, count, at);
 }
 
 std::size_t copy_line(unsigned char* to, std::size_t room, const unsigned char* from, std::size_t count,
                       bool upper_case)
 {
-    return copy_line_from(to, room, from, count, 0, upper_case);
+    std::size_t at = 0;
+    // Eight bytes a step, while the room and the bytes hold eight more: the
+    // last eight copied also hold the line's end.
+    for (; at + 8 <= count && at + 8 <= room; at += 8) {
+        std::uint64_t word = word_at(from + at);
+        const std::uint64_t line_ends = first_line_end(word);
+        // 'a' - 'A' is 0x20: the high bit moved two places down.
+        put_word(to + at, upper_case ? word - (lower_case_digits(word) >> 2) : word);
+        if (line_ends != 0) {
+            return at + marked_byte(line_ends);
+        }
+    }
+    return copy_line_from(to, room, from, count, at, upper_case);
 }
 
 #endif
