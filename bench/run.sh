@@ -9,7 +9,8 @@
 # VEZ3K_BENCH_RUNS sets the number of timed runs of each command (200). The
 # run fails when the tool makes more system calls than cp, or more than 50 on
 # the largest input; the times and the instructions are only printed (the
-# goal: a median within 1.15 times the floor's on the largest input).
+# goals on the largest input: a median within 1.10 times the floor's, and at
+# most 350,000 instructions).
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
 cd "$VEZ3K_ROOT"
