@@ -1,7 +1,8 @@
 #include "hex_digits.h"
 
+#include "object_reader.h"
+
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -86,15 +87,10 @@ static_assert(spells(digits_sample) && !spells(not_digits_samples[0]) && !spells
               "0-9, A-F and a-f are digits; G, /, `, : and bytes above 0x7F are not");
 static_assert(sum_spelled(digits_sample) == 0x09 + 0xAF + 0xAF + 0x9F, "two digits a byte");
 
-constexpr bool ends_a_line(unsigned char byte)
-{
-    return byte == '\r' || byte == '\n';
-}
-
 // line_length's steps one byte at a time, from at on.
 std::size_t line_length_from(const unsigned char* bytes, std::size_t count, std::size_t at)
 {
-    while (at < count && !ends_a_line(bytes[at])) {
+    while (at < count && !ends_line(bytes[at])) {
         ++at;
     }
     return at;
@@ -104,7 +100,7 @@ std::size_t line_length_from(const unsigned char* bytes, std::size_t count, std:
 std::size_t copy_line_from(unsigned char* to, std::size_t room, const unsigned char* from, std::size_t count,
                            std::size_t at, bool upper_case)
 {
-    for (; at < count && !ends_a_line(from[at]); ++at) {
+    for (; at < count && !ends_line(from[at]); ++at) {
         if (at == room) {
             return room + 1;
         }

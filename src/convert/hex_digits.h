@@ -1,8 +1,8 @@
 // Hexadecimal digits as object text spells bytes with them, and the lines
 // that hold them: one at a time, and a block at a time over the long runs of
 // a record's data and of its line (sixteen bytes a step where the processor
-// has SSE2; elsewhere eight digits, and a line one byte a step), which the
-// reader and the check meet on every byte of the text.
+// has SSE2, eight elsewhere), which the reader and the check meet on every
+// byte of the text.
 #ifndef VEZ3K_CONVERT_HEX_DIGITS_H
 #define VEZ3K_CONVERT_HEX_DIGITS_H
 
@@ -87,7 +87,7 @@ digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count);
 void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t pairs);
 
 // How many of these bytes come before the first carriage return or line
-// feed: all of them when none is there.
+// feed (the reader's ends_line): all of them when none is there.
 std::size_t line_length(const unsigned char* bytes, std::size_t count);
 
 // Copies the bytes of the line that starts these, as line_length measures

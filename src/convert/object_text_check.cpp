@@ -150,6 +150,13 @@ void object_text_check::take_character(unsigned char character)
     decoding_.take_digit(digit_value(character));
 }
 
+// Where the next data record should load. Without address records, the
+// addresses are 16 bits and wrap around.
+inline std::uint32_t object_text_check::next_data_address() const
+{
+    return next_address_ & (extended_addresses_ ? 0xFFFFFFFFu : 0xFFFFu);
+}
+
 inline void object_text_check::place_record(std::uint32_t address, unsigned long long data_bytes,
                                             bool checksum_right)
 {
@@ -188,10 +195,8 @@ inline void object_text_check::check_fields()
     const unsigned expected_checksum = (0x100u - ((record.sum - record.last_byte) & 0xFFu)) & 0xFFu;
     const bool checksum_right = expected_checksum == record.last_byte;
 
-    // Without address records, the addresses are 16 bits and wrap around.
-    const std::uint32_t address_mask = extended_addresses_ ? 0xFFFFFFFFu : 0xFFFFu;
     const std::uint32_t address = address_base_ + offset;
-    const std::uint32_t expected_address = next_address_ & address_mask;
+    const std::uint32_t expected_address = next_data_address();
     const bool follows_on = !next_address_known_ || address == expected_address || !checksum_right;
     const bool gives_an_address = is_address_record(type, count, offset);
     if (type == data_record && data_bytes > 0) {
@@ -348,10 +353,9 @@ inline bool object_text_check::pass_plain_record(const unsigned char* line, cons
     const auto type = static_cast<unsigned char>(pairs.first_bytes >> 24);
     const std::size_t data_bytes = pairs.count - record_overhead_bytes;
     const std::uint32_t address = address_base_ + offset;
-    const std::uint32_t address_mask = extended_addresses_ ? 0xFFFFFFFFu : 0xFFFFu;
     // The bytes of a record with its checksum right add up to a multiple of 256.
     if (type != data_record || count != data_bytes || (pairs.sum & 0xFFu) != 0 ||
-        (next_address_known_ && address != (next_address_ & address_mask))) {
+        (next_address_known_ && address != next_data_address())) {
         return false;
     }
     // The reader drops the prefix and stores the rest, and the line end

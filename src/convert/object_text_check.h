@@ -133,6 +133,7 @@ private:
     void take_back(int count);
     void reset_line();
     void take_character(unsigned char character);
+    std::uint32_t next_data_address() const;
     void place_record(std::uint32_t address, unsigned long long data_bytes, bool checksum_right);
     void check_fields();
     void check_record();
