@@ -47,6 +47,16 @@ public:
         return true;
     }
 
+    // The writer copies the body into the room a sink that holds its bytes
+    // gives, as the command line's output file does.
+    unsigned char* room_for(std::size_t size) override
+    {
+        require(size <= largest_file - count, "the writer asked for room past the largest file");
+        unsigned char* const room = bytes + count;
+        count += size;
+        return room;
+    }
+
     unsigned char bytes[largest_file];
     std::size_t count = 0;
 };

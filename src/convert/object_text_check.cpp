@@ -358,11 +358,14 @@ inline bool object_text_check::pass_plain_record(const unsigned char* line, cons
         (next_address_known_ && address != next_data_address())) {
         return false;
     }
-    // The reader drops the prefix and stores the rest, and the line end
-    // takes back the checksum's digits.
-    reader_.drop(line, length);
+    // The reader drops what is left of a prefix and stores the rest, and the
+    // line end takes back the checksum's digits. The prefix it drops starts
+    // here unless a line shorter than a prefix came before: it takes its
+    // bytes by position.
+    const std::size_t digits_end = 1 + 2 * pairs.count;
+    const std::size_t dropped = reader_.drop(line, digits_end);
+    body_length_ += reader_.storing() ? digits_end - dropped - checksum_digit_count : 0;
     reader_.end_line();
-    body_length_ += 2 * pairs.count + 1 - record_prefix_length - checksum_digit_count;
     next_address_ = address + static_cast<std::uint32_t>(data_bytes);
     next_address_known_ = true;
     any_record_ = true;
