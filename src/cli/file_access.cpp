@@ -290,14 +290,12 @@ void close_object_file(object_file& file)
 
 bool program_file::held_bytes::put_bytes(const unsigned char* bytes, std::size_t count)
 {
-    if (count > sizeof bytes_ - size_) {
+    unsigned char* const room = room_for(count);
+    if (room == nullptr) {
         intact_ = false;
-    }
-    if (!intact_) {
         return false;
     }
-    std::memcpy(bytes_ + size_, bytes, count);
-    size_ += count;
+    std::memcpy(room, bytes, count);
     return true;
 }
 
@@ -341,7 +339,8 @@ file_failure program_file::choose_route()
     }
     switch (route_for(old_, place_)) {
     case output_route::refused:
-        // refusal_of has turned away all that comes here but a block device.
+        // refusal_of has turned a block device and a folder away before
+        // this: a safeguard only.
         return {file_problem::is_a_block_device, 0};
     case output_route::device:
         return open_where_it_is(route::device);

@@ -32,7 +32,9 @@ file_failure open_standard_input_as_object_file(object_file& file);
 void close_object_file(object_file& file);
 
 // What the tool decides about an output, as plain functions of what it
-// found, so that each rule reads, and is tested, apart from the file system.
+// found, so that each rule reads apart from the file system. The policy
+// test calls first_mode, must_make_again and may_stay_behind on their own;
+// the others it tests through program_file over a file system in memory.
 
 // What is done with an output that exists.
 enum class output_route : unsigned char { refused, replaced, in_place, device };

@@ -267,10 +267,6 @@ bool copy_attributes_between(int old_file, int descriptor, attribute_judge may_s
 // beside the output.
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
-}  // namespace
-
-namespace {
-
 // A descriptor just opened for reading, as the object file: what it is.
 file_failure take_for_reading(int descriptor, native_file& file, file_kind& kind, file_identity& identity)
 {
