@@ -5,7 +5,6 @@
 // reader reads through the object text check, which may change nothing it
 // reads, and every warning it words must be one line of text; blocks of any
 // size give the same body and the same warnings.
-#include "convert/checked_source.h"
 #include "convert/object_reader.h"
 #include "convert/object_text_warnings.h"
 #include "convert/program_name_check.h"
@@ -225,10 +224,12 @@ void check_fed_bytewise(const object_text_check& blockwise, const std::uint8_t* 
                         bool read_to_end)
 {
     const auto check = std::make_unique<object_text_check>();
+    const auto body = std::make_unique<program_body>();
+    record_parser parser(*body, digit_case::upper, check.get());
     for (std::size_t i = 0; i < count; ++i) {
-        check->check_bytes(data + i, 1);
+        parser.parse(data + i, 1);
     }
-    check->finish(read_to_end);
+    parser.finish(read_to_end);
     const auto a = std::make_unique<object_text_warnings>();
     const auto b = std::make_unique<object_text_warnings>();
     describe_object_text_warnings(blockwise, *a);
@@ -250,7 +251,7 @@ void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_a
     const auto body = std::make_unique<program_body>();
     memory_source source(std::string(reinterpret_cast<const char*>(data), size), fail_at, block_size);
     const auto check = std::make_unique<object_text_check>();
-    const read_outcome outcome = read_and_check_object_text(source, *body, *check);
+    const read_outcome outcome = read_object_text(source, *body, check.get());
     check_warnings(*check);
     check_fed_bytewise(*check, data, checked_bytes(size, fail_at, *check), outcome == read_outcome::complete);
     const model_result expected = model_reader(data, size, fail_at);

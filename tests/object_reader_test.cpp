@@ -168,7 +168,7 @@ TEST(object_reader, reports_input_that_does_not_fit)
         memory_source input(object_text_of_length(room + 3, ending));
         program_body body;
         EXPECT_EQ(read_object_text(input, body), read_outcome::too_large) << "ending size " << strlen(ending);
-        EXPECT_EQ(body.length, program_body_room);
+        EXPECT_EQ(body.length, program_body_space);
     }
 }
 

@@ -1,4 +1,3 @@
-#include "convert/checked_source.h"
 #include "convert/object_reader.h"
 #include "convert/object_text_warnings.h"
 
@@ -40,7 +39,7 @@ std::vector<std::string> check_text(const std::string& text, std::size_t fail_at
     memory_source input(text, fail_at);
     object_text_check check;
     program_body body;
-    const read_outcome outcome = read_and_check_object_text(input, body, check);
+    const read_outcome outcome = read_object_text(input, body, &check);
 
     EXPECT_EQ(outcome, plain_outcome);
     EXPECT_EQ(body_text(body), body_text(plain_body));
@@ -52,7 +51,7 @@ std::vector<std::string> check_text(const std::string& text, std::size_t fail_at
         memory_source in_blocks(text, fail_at, block_size);
         object_text_check block_check;
         program_body block_body;
-        EXPECT_EQ(read_and_check_object_text(in_blocks, block_body, block_check), outcome)
+        EXPECT_EQ(read_object_text(in_blocks, block_body, &block_check), outcome)
             << "in blocks of " << block_size;
         EXPECT_EQ(body_text(block_body), body_text(body)) << "in blocks of " << block_size;
         EXPECT_EQ(warnings_of(block_check), warnings) << "in blocks of " << block_size;
@@ -108,7 +107,7 @@ TEST(object_text_check, stops_with_the_reader_when_the_text_is_too_large)
     memory_source input(text);
     object_text_check check;
     program_body body;
-    ASSERT_EQ(read_and_check_object_text(input, body, check), read_outcome::too_large);
+    ASSERT_EQ(read_object_text(input, body, &check), read_outcome::too_large);
     const std::vector<std::string> warnings = warnings_of(check);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "1: " + bad_checksum_warning);
@@ -123,7 +122,7 @@ TEST(object_text_check, keeps_what_is_not_text_in_an_input_longer_than_an_object
     object_text_check check;
     program_body body;
     input_excess excess{};
-    ASSERT_EQ(read_and_check_object_text(input, body, check, &excess), read_outcome::too_large);
+    ASSERT_EQ(read_object_text(input, body, &check, &excess), read_outcome::too_large);
     EXPECT_TRUE(excess.too_long);
     EXPECT_EQ(warnings_of(check),
               std::vector<std::string>{"1: byte 0x00 in column 1 " + malformed::not_object_text});

@@ -1,5 +1,5 @@
 #include "convert/object_text_lines.h"
-#include "convert/checked_source.h"
+#include "convert/object_reader.h"
 
 #include "memory_stream.h"
 
@@ -68,7 +68,7 @@ TEST(object_text_lines, are_the_lines_the_warnings_name)
     memory_source input(text);
     object_text_check check;
     program_body body;
-    read_and_check_object_text(input, body, check);
+    read_object_text(input, body, &check);
     object_text_findings findings{};
     check.report(findings);
 

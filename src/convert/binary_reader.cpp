@@ -1,6 +1,7 @@
 #include "binary_reader.h"
 
 #include "hex_digits.h"
+#include "object_text_syntax.h"
 
 #include <cstring>
 
@@ -41,7 +42,7 @@ read_outcome read_binary(byte_source& input, program_body& body, binary_input_fa
         for (std::size_t i = 0; i < taken; ++i) {
             const unsigned char byte = block.bytes[i];
             text = text && is_text_or_line_end(byte);
-            if (byte_count + i < binary_code_capacity) {
+            if (byte_count + i < program_code_capacity) {
                 body.bytes[body.length] = static_cast<unsigned char>(upper_hex_digits[byte >> 4]);
                 body.bytes[body.length + 1] = static_cast<unsigned char>(upper_hex_digits[byte & 0x0F]);
                 body.length = static_cast<std::uint16_t>(body.length + 2);
@@ -50,7 +51,7 @@ read_outcome read_binary(byte_source& input, program_body& body, binary_input_fa
         byte_count += taken;
     }
     facts.looks_like_object_text = facts.looks_like_object_text && text;
-    if (byte_count <= binary_code_capacity) {
+    if (byte_count <= program_code_capacity) {
         return read_outcome::complete;
     }
     if (excess != nullptr) {

@@ -6,13 +6,10 @@
 #define VEZ3K_CONVERT_BINARY_READER_H
 
 #include "byte_stream.h"
-#include "object_reader.h"
 #include "program.h"
+#include "read_outcome.h"
 
 #include <cstdint>
-
-// The most bytes of code a body holds: two digits each behind the prefix.
-constexpr std::uint32_t binary_code_capacity = (program_body_capacity - asm_program_prefix_length) / 2;
 
 struct binary_input_facts {
     // Text whose first byte is ':', as object text is: most likely an object

@@ -1,6 +1,6 @@
 #include "byte_sum.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(VEZ3K_WITHOUT_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -19,7 +19,7 @@ std::uint16_t add_up_one_at_a_time(unsigned char* to, const unsigned char* from,
     return static_cast<std::uint16_t>(sum);
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(VEZ3K_WITHOUT_SSE2)
 
 // Thirty-two bytes a step, where the processor has SSE2 (every x86-64 one):
 // each sixteen added up across by one instruction, into two 64-bit halves

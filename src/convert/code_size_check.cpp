@@ -1,10 +1,8 @@
 #include "code_size_check.h"
 
-#include "compiled_form.h"
+#include "calculator.h"
 
 #include <cstdio>
-
-static_assert(runnable_code_most == 8811, "a program loaded at 9D95h reaches C000h after 8,811 bytes");
 
 bool describe_code_size(const program_body& body, bool compiled, char* text, std::size_t room)
 {

@@ -8,25 +8,11 @@
 
 #include <cstdint>
 
-// Where a program assembled with the header before its code starts: two
-// bytes before the calculator runs it, at 9D95h.
-constexpr std::uint32_t compiled_header_address = 0x9D93;
-
-// The token that opens a compiled program: BB 6D.
-constexpr unsigned char compiled_program_prefix[] = {0xBB, 0x6D};
-constexpr unsigned compiled_program_prefix_length = sizeof compiled_program_prefix;
-
 // When the body's digits start with a compiled program's header (BB6D, or
 // BB6C as the uncompiled token's), leaves the header out, so that the code
 // lands at 9D95h as it was assembled, and returns its second byte; 0 when
 // they do not.
 unsigned leave_out_compiled_header(program_body& body);
-
-constexpr bool is_compiled_header(unsigned first, unsigned second)
-{
-    return first == compiled_program_prefix[0] &&
-           (second == compiled_program_prefix[1] || second == asm_program_prefix[1]);
-}
 
 // Whether the body's characters after the token prefix are pairs of
 // hexadecimal digits.

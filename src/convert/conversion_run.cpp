@@ -1,7 +1,7 @@
 #include "conversion_run.h"
 
-#include "checked_source.h"
 #include "compiled_form.h"
+#include "object_reader.h"
 #include "program_writer.h"
 
 namespace {
@@ -46,12 +46,11 @@ conversion_run::conversion_run(program_name name, const char* name_argument, con
 run_status conversion_run::read(byte_source& input)
 {
     read_error_source source(input);
-    std::uint32_t first_data_address = reader_position::no_address;
+    std::uint32_t first_data_address = record_parser::no_address;
     const read_outcome outcome =
-        options_.binary
-            ? read_binary(source, body_, binary_, &excess_)
-            : read_and_check_object_text(source, body_, check_, &excess_, &first_data_address,
-                                         options_.compiled ? digit_case::as_given : digit_case::upper);
+        options_.binary ? read_binary(source, body_, binary_, &excess_)
+                        : read_object_text(source, body_, &check_, &excess_, &first_data_address,
+                                           options_.compiled ? digit_case::as_given : digit_case::upper);
     read_ = true;
     switch (outcome) {
     case read_outcome::complete:

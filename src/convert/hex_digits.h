@@ -1,8 +1,6 @@
-// Hexadecimal digits as object text spells bytes with them, and the lines
-// that hold them: one at a time, and a block at a time over the long runs of
-// a record's data and of its line (sixteen bytes a step where the processor
-// has SSE2, eight elsewhere), which the reader and the check meet on every
-// byte of the text.
+// Hexadecimal digits as object text spells bytes with them: one at a time,
+// and the long runs of a record's digits eight at a time, the same way on
+// every processor.
 #ifndef VEZ3K_CONVERT_HEX_DIGITS_H
 #define VEZ3K_CONVERT_HEX_DIGITS_H
 
@@ -70,32 +68,23 @@ constexpr unsigned char in_upper_case(unsigned char byte)
 struct digit_pairs {
     std::size_t count;  // pairs of hexadecimal digits from the start
     unsigned sum;       // of the bytes they spell
-    // The first eight bytes they spell, the first in the lowest byte, where
-    // there are eight pairs or more.
-    unsigned long long first_bytes;
 };
 
-constexpr std::size_t digit_pairs_first_bytes = 8;
-
 // The pairs of digits at the start of these bytes, up to the first pair that
-// is not two digits, the sum of what they spell, and what the first spell.
+// is not two digits, and the sum of what they spell.
 digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count);
+
+// The four bytes that eight hexadecimal digits spell, in either case, such
+// as a record's byte count, address and type. Every byte must be a digit.
+void spell_head(const unsigned char* digits, unsigned char* bytes);
+
+// Copies hexadecimal digits, a to f in upper case where upper_case is true.
+// to and from do not overlap.
+void copy_digits(unsigned char* to, const unsigned char* from, std::size_t count, bool upper_case);
 
 // Writes the bytes that these pairs of hexadecimal digits spell, one for each
 // pair, in either case; to may be the digits' own place, or before it. Every
 // byte must be a digit: a byte that is none spells something all the same.
 void spell_digit_pairs(unsigned char* to, const unsigned char* from, std::size_t pairs);
-
-// How many of these bytes come before the first carriage return or line
-// feed (the reader's ends_line): all of them when none is there.
-std::size_t line_length(const unsigned char* bytes, std::size_t count);
-
-// Copies the bytes of the line that starts these, as line_length measures
-// it, in_upper_case where upper_case is true, as far as room goes; returns
-// the line's length where room holds it all, and room + 1 with room bytes
-// copied where it does not. The room past the line may be written over.
-// to and from do not overlap.
-std::size_t copy_line(unsigned char* to, std::size_t room, const unsigned char* from, std::size_t count,
-                      bool upper_case);
 
 #endif

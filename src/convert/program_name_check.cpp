@@ -6,22 +6,12 @@
 
 namespace {
 
-bool is_letter_or_theta(unsigned char character)
-{
-    return (character >= 'A' && character <= 'Z') || character == calculator_theta;
-}
-
-bool is_digit(unsigned char character)
-{
-    return character >= '0' && character <= '9';
-}
-
 // What is wrong with one character: "holds the lower-case letter 'h'".
 void describe_character(unsigned char character, bool first, char* text, std::size_t room)
 {
     char shown[escaped_byte_length + 1];
     escape_bytes(&character, 1, shown);
-    if (first && is_digit(character)) {
+    if (first && is_name_digit(character)) {
         std::snprintf(text, room, "starts with the digit '%s'", shown);
     } else if (character >= 'a' && character <= 'z') {
         std::snprintf(text, room, "holds the lower-case letter '%s'", shown);
@@ -52,7 +42,7 @@ bool describe_program_name_problem(const program_name& name, char* text, std::si
     }
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned char character = name.bytes[i];
-        if (is_letter_or_theta(character) || (i > 0 && is_digit(character))) {
+        if (is_name_letter(character) || (i > 0 && is_name_digit(character))) {
             continue;
         }
         char shown_name[program_name_length * escaped_byte_length + 1];

@@ -61,7 +61,7 @@ constexpr const char* tool_name = "vez3k";
 
 static_assert(program_body_capacity - asm_program_prefix_length == 23997,
               "the message names the digits a program can hold");
-static_assert(binary_code_capacity == 11998, "the message names the bytes a program can hold");
+static_assert(program_code_capacity == 11998, "the message names the bytes a program can hold");
 static_assert(object_text_limit == 16u * 1024 * 1024, "the message names the longest input");
 
 // Why the input was too large: the digits it holds (the bytes, for machine

@@ -6,10 +6,10 @@
 
 #include "binary_reader.h"
 #include "file_failure.h"
-#include "object_reader.h"
 #include "object_text_check.h"
 #include "object_text_warnings.h"
 #include "program.h"
+#include "read_outcome.h"
 #include "run_status.h"
 #include "shown_path.h"
 
