@@ -3,6 +3,7 @@
 #include "convert/conversion_run.h"
 #include "convert/program_name_argument.h"
 
+#include "labelled_case.h"
 #include "memory_stream.h"
 #include "object_records.h"
 #include "tool_texts.h"
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "stderr vez3k: in.obj: holds more than the 11,998 bytes a program can: 11999"}}
             .reading(std::string(11999, '\xC9'))
             .with({false, true})),
-    [](const testing::TestParamInfo<run_case>& info) { return info.param.label; });
+    named_by_label{});
 
 // A front end that lets warnings stop a run must tell them from a note.
 TEST(conversion_run, tells_the_failure_the_warnings_and_the_note_apart)

@@ -724,19 +724,19 @@ TEST_F(file_safety_as_root, group_that_cannot_be_given_keeps_the_file_in_place)
          "setpriv --reuid=4343 --regid=4343 --groups=4343,4444", "status 0\n640 4343:4545\n"},
     };
     for (const auto& c : cases) {
-        scratch_folder folder;
-        ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
-        write_file(folder.file("in.obj"), hello_object);
-        const script_run run = run_script(folder.path(), std::string(R"sh(
-            mkdir open && echo earlier > open/out.8xp && )sh") +
-                                                             c.made +
-                                                             R"sh( || exit 99
+        // Each case makes open/ anew: in a folder of its own, not the fixture's.
+        scratch_folder case_folder;
+        ASSERT_EQ(chmod(case_folder.path().c_str(), 0755), 0);
+        write_file(case_folder.file("in.obj"), hello_object);
+        const script_run run = run_script(case_folder.path(), std::string(R"sh(
+            mkdir open && echo earlier > open/out.8xp && )sh") + c.made +
+                                                                  R"sh( || exit 99
             )sh" + c.run_as + R"sh( "$TOOL" in.obj open/out.8xp HELLO > /dev/null; echo "status $?"
             stat -c "%a %u:%g" open/out.8xp; ls -A open > listing
         )sh");
         EXPECT_EQ(run.output, c.expected) << c.label;
-        EXPECT_EQ(read_file(folder.file("open/out.8xp")), hello_program()) << c.label;
-        EXPECT_EQ(read_file(folder.file("listing")), "out.8xp\n") << c.label;
+        EXPECT_EQ(read_file(case_folder.file("open/out.8xp")), hello_program()) << c.label;
+        EXPECT_EQ(read_file(case_folder.file("listing")), "out.8xp\n") << c.label;
     }
 }
 

@@ -30,7 +30,10 @@ program_body body_of(const std::string& bytes)
 
 unsigned word_at(const std::string& file, std::size_t offset)
 {
-    return static_cast<unsigned char>(file[offset]) | static_cast<unsigned char>(file[offset + 1]) << 8;
+    // Each byte as unsigned before the shift: promoted, it would be an int.
+    const unsigned low = static_cast<unsigned char>(file[offset]);
+    const unsigned high = static_cast<unsigned char>(file[offset + 1]);
+    return low | high << 8;
 }
 
 std::string written(const program_body& body, const program_name& name)

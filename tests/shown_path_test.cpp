@@ -2,6 +2,8 @@
 // escaped, and a path too long for a message cut at its start.
 #include "convert/shown_path.h"
 
+#include "labelled_case.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -77,6 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
         // What is cut is whole characters and whole escapes, never a part.
         path_case{"cut_between_characters", repeated("\xC3\xA9", 600), "..." + repeated("\xC3\xA9", 510)},
         path_case{"cut_between_escapes", repeated("\x1B", 300), "..." + repeated("\\x1B", 255)}),
-    [](const testing::TestParamInfo<path_case>& info) { return info.param.label; });
+    named_by_label{});
 
 }  // namespace

@@ -154,8 +154,9 @@ int console_read_code()
     if (state.keyboard) {
         return read_keyboard_key();
     }
-    const int byte = standard_input_next_byte();
-    return byte == standard_input_ended ? console_input_ended : byte;
+    // Not "byte": <windows.h> names a type so.
+    const int next = standard_input_next_byte();
+    return next == standard_input_ended ? console_input_ended : next;
 }
 
 bool console_keys_are_typed()

@@ -33,7 +33,9 @@ unsigned leave_out_compiled_header(program_body& body)
 
 void decode_to_compiled(program_body& body)
 {
-    const std::size_t bytes = (body.length - asm_program_prefix_length) / 2;
+    // A body of digit pairs holds the token prefix at least: the count of
+    // digits is a size, taken as one before the prefix comes off.
+    const std::size_t bytes = (std::size_t{body.length} - asm_program_prefix_length) / 2;
     // Each byte lands before the digits it is read from.
     spell_digit_pairs(body.bytes + compiled_program_prefix_length, body.bytes + asm_program_prefix_length,
                       bytes);
