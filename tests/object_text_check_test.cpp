@@ -47,7 +47,7 @@ std::vector<std::string> check_text(const std::string& text, std::size_t fail_at
         EXPECT_EQ(body_text(body), expected_body);
     }
     const std::vector<std::string> warnings = warnings_of(check);
-    for (const std::size_t block_size : {1, 2, 3, 7, 8, 9, 10, 17}) {
+    for (const std::size_t block_size : {1u, 2u, 3u, 7u, 8u, 9u, 10u, 17u}) {
         memory_source in_blocks(text, fail_at, block_size);
         object_text_check block_check;
         program_body block_body;
@@ -82,7 +82,7 @@ TEST(object_text_check, shows_ten_warnings_about_lines_then_how_many_more)
     text += end_record;
     const std::vector<std::string> warnings = check_text(text);
     ASSERT_EQ(warnings.size(), 11u);
-    for (int i = 0; i < 10; ++i) {
+    for (std::size_t i = 0; i < 10; ++i) {
         const std::string expected_start = std::to_string(i + 1) + ": ";
         EXPECT_EQ(warnings[i].substr(0, expected_start.size()), expected_start);
     }
