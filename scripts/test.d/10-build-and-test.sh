@@ -10,3 +10,9 @@ cmake --preset ci
 cmake --build --preset ci -j "$VEZ3K_JOBS"
 
 ctest --preset ci -j "$VEZ3K_JOBS"
+
+# Again with the core's digit steps as processors without SSE2 take them,
+# which only the browser's build runs otherwise.
+cmake --preset ci-without-sse2
+cmake --build --preset ci-without-sse2 -j "$VEZ3K_JOBS"
+ctest --preset ci-without-sse2 -j "$VEZ3K_JOBS"
