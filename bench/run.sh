@@ -7,15 +7,17 @@
 #   bash bench/run.sh [TOOL]      (TOOL defaults to build-ci/vez3k)
 #
 # VEZ3K_BENCH_RUNS sets the number of timed runs of each command (200). The
-# run fails when the tool makes more system calls than cp, or more than 50 on
-# the largest input; the times and the instructions are only printed (the
-# goals on the largest input: a median within 1.10 times the floor's, and at
-# most 350,000 instructions).
+# run fails when the tool makes more system calls than cp, or, on the largest
+# input, more than 50 system calls or more than 455,000 instructions; the
+# times are only printed.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
 cd "$VEZ3K_ROOT"
-# The most system calls the tool may make on the largest input.
+# The most system calls and instructions the tool may take on the largest
+# input. Most of the instructions are the start-up's: the hardened build binds
+# the C library's names before main.
 most_calls=50
+most_instructions=455000
 
 need_packages "${benchmark_packages[@]}"
 
@@ -92,6 +94,10 @@ for input in largest megabyte; do
         awk -v t="$tool_instructions" -v f="$floor_instructions" 'BEGIN {
             printf "largest.obj: instructions vez3k %d, floor %d; ratio to the floor %.2f\n", t, f, t / f
         }'
+        if [ "$tool_instructions" -gt "$most_instructions" ]; then
+            echo "vez3k runs more than $most_instructions instructions on $input.obj" >&2
+            failed=1
+        fi
         # The compiled program: the same reading, and the digits decoded.
         compiled_instructions=$(instructions "$tool" --compiled "$input.obj" "$input.8xp" BENCH)
         compiled_calls=$(system_calls "$tool" --compiled "$input.obj" "$input.8xp" BENCH)
