@@ -58,9 +58,8 @@ constexpr unsigned sum_of_lanes(std::uint64_t lanes)
 constexpr std::size_t words_between_sums = 64;
 
 constexpr unsigned char digits_sample[] = "09AFaf9F";
-constexpr unsigned char not_digits_samples[][9] = {"09AFaf9G", "09AF:f9F",
-                                                   "0\xB9"
-                                                   "AFaf9F"};
+constexpr unsigned char not_digits_samples[][9] = {
+    "09AFaf9G", "09AF:f9F", {'0', 0xB9, 'A', 'F', 'a', 'f', '9', 'F', 0}};
 
 constexpr bool spells(const unsigned char* digits, unsigned sum)
 {
