@@ -53,9 +53,6 @@ constexpr unsigned sum_of_lanes(std::uint64_t lanes)
     return static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48);
 }
 
-// A record holds at most 255 bytes; lanes are added up every 64 words, far
-// before a lane could carry into the next.
-constexpr std::size_t words_between_sums = 64;
 
 constexpr unsigned char digits_sample[] = "09AFaf9F";
 constexpr unsigned char not_digits_samples[][9] = {
@@ -75,6 +72,10 @@ static_assert(!spells(not_digits_samples[0], 0) && !spells(not_digits_samples[1]
 }  // namespace
 
 #if !defined(__SSE2__) || defined(VEZ3K_WITHOUT_SSE2)
+
+// A record holds at most 255 bytes; lanes are added up every 64 words, far
+// before a lane could carry into the next.
+constexpr std::size_t words_between_sums = 64;
 
 digit_pairs sum_digit_pairs(const unsigned char* bytes, std::size_t count)
 {

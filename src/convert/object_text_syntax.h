@@ -9,9 +9,9 @@ constexpr unsigned char record_mark = ':';
 // A record's prefix: the colon, two digits of byte count, four of load
 // address and two of type. The reader drops it by position.
 constexpr int record_prefix_length = 9;
-constexpr int byte_count_offset = 1;
-constexpr int address_offset = 3;
-constexpr int type_offset = 7;
+constexpr int record_count_offset = 1;
+constexpr int record_address_offset = 3;
+constexpr int record_type_offset = 7;
 
 // The checksum's two digits end a record's line; the reader copies them
 // before the line end shows that they were not data, and the line end

@@ -24,14 +24,14 @@ long field_value(const unsigned char* digits, int count)
 bool is_address_prefix(const unsigned char* prefix)
 {
     // Most records are data, which the type's last digit tells at once.
-    const auto type_digit = static_cast<unsigned char>(prefix[type_offset + 1] - '0');
+    const auto type_digit = static_cast<unsigned char>(prefix[record_type_offset + 1] - '0');
     if (type_digit < first_address_record_type || type_digit > last_address_record_type ||
-        prefix[0] != record_mark || prefix[type_offset] != '0') {
+        prefix[0] != record_mark || prefix[record_type_offset] != '0') {
         return false;
     }
-    const long type = field_value(prefix + type_offset, 2);
-    const long count = field_value(prefix + byte_count_offset, 2);
-    const long address = field_value(prefix + address_offset, 4);
+    const long type = field_value(prefix + record_type_offset, 2);
+    const long count = field_value(prefix + record_count_offset, 2);
+    const long address = field_value(prefix + record_address_offset, 4);
     return type >= 0 && count >= 0 && address >= 0 &&
            is_address_record(static_cast<unsigned>(type), static_cast<unsigned>(count),
                              static_cast<unsigned>(address));
@@ -114,7 +114,7 @@ std::size_t record_parser::parse_record_line(const unsigned char* bytes, std::si
     storing_ = storing;
     if (storing && !first_data_seen_ && stored > checksum_digit_count) {
         first_data_seen_ = true;
-        first_data_address_ = static_cast<std::uint32_t>(field_value(bytes + address_offset, 4));
+        first_data_address_ = static_cast<std::uint32_t>(field_value(bytes + record_address_offset, 4));
     }
 
     if (listener_ != nullptr) {
@@ -313,7 +313,7 @@ int record_parser::removed_at_input_end() const
 
 std::uint32_t record_parser::load_address() const
 {
-    const long address = field_value(prefix_ + address_offset, 4);
+    const long address = field_value(prefix_ + record_address_offset, 4);
     return address >= 0 ? static_cast<std::uint32_t>(address) : no_address;
 }
 
