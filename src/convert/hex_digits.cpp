@@ -53,7 +53,6 @@ constexpr unsigned sum_of_lanes(std::uint64_t lanes)
     return static_cast<unsigned>((lanes * 0x0001000100010001u) >> 48);
 }
 
-
 constexpr unsigned char digits_sample[] = "09AFaf9F";
 constexpr unsigned char not_digits_samples[][9] = {
     "09AFaf9G", "09AF:f9F", {'0', 0xB9, 'A', 'F', 'a', 'f', '9', 'F', 0}};

@@ -6,7 +6,8 @@
 #ifndef VEZ3K_CONVERT_OBJECT_TEXT_CHECK_H
 #define VEZ3K_CONVERT_OBJECT_TEXT_CHECK_H
 
-#include "record_parser.h"
+#include "object_text_syntax.h"
+#include "parsed_line.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,10 +63,11 @@ struct object_text_findings {
     std::size_t count;
 };
 
-class object_text_check final : public parsed_line_listener {
+class object_text_check {
 public:
-    void line_parsed(const parsed_line& line) override;
-    void text_parsed(const parsed_text& text) override;
+    // Each line in order, then the text as a whole.
+    void line_parsed(const parsed_line& line);
+    void text_parsed(const parsed_text& text);
 
     // What a finished check reports, in the order a reader of compiler output
     // expects: by line, at most line_warning_limit about single lines, then

@@ -39,8 +39,8 @@ bool is_address_prefix(const unsigned char* prefix)
 
 }  // namespace
 
-record_parser::record_parser(program_body& body, digit_case digits, parsed_line_listener* listener)
-    : body_(body), upper_case_(digits == digit_case::upper), listener_(listener)
+record_parser::record_parser(program_body& body, digit_case digits, object_text_check* check)
+    : body_(body), upper_case_(digits == digit_case::upper), check_(check)
 {
     std::memcpy(body.bytes, asm_program_prefix, asm_program_prefix_length);
     body.length = asm_program_prefix_length;
@@ -56,7 +56,7 @@ void record_parser::parse(const unsigned char* bytes, std::size_t count)
             at += taken;
             continue;
         }
-        if (listener_ != nullptr) {
+        if (check_ != nullptr) {
             parse_byte(bytes[at]);
             if (full_) {
                 stop_listening(false);
@@ -75,7 +75,7 @@ void record_parser::parse(const unsigned char* bytes, std::size_t count)
 std::size_t record_parser::parse_record_line(const unsigned char* bytes, std::size_t count)
 {
     if (bytes[0] != record_mark || !line_start_ || blanks_ != 0 || mark_matched_ >= 0 ||
-        (listener_ != nullptr && (line_.columns != 0 || carriage_return_pending_ || mark_place_ >= 0))) {
+        (check_ != nullptr && (line_.columns != 0 || carriage_return_pending_ || mark_place_ >= 0))) {
         return 0;
     }
     const digit_pairs pairs = sum_digit_pairs(bytes + 1, count - 1);
@@ -117,7 +117,7 @@ std::size_t record_parser::parse_record_line(const unsigned char* bytes, std::si
         first_data_address_ = static_cast<std::uint32_t>(field_value(bytes + record_address_offset, 4));
     }
 
-    if (listener_ != nullptr) {
+    if (check_ != nullptr) {
         line_.columns = digits_end;
         line_.first_character = record_mark;
         line_.non_blank = true;
@@ -133,7 +133,7 @@ std::size_t record_parser::parse_record_line(const unsigned char* bytes, std::si
         byte_count_ += length;
     }
     remove_stored(storing ? checksum_digit_count : 0);
-    if (listener_ != nullptr) {
+    if (check_ != nullptr) {
         end_line(ending);
     }
     return length;
@@ -245,7 +245,7 @@ void record_parser::end_prefix()
 void record_parser::store(unsigned char byte)
 {
     ++stored_after_prefix_;
-    if (listener_ != nullptr) {
+    if (check_ != nullptr) {
         ++line_.stored;
     }
     if (full_) {
@@ -291,7 +291,7 @@ inline void record_parser::remove_stored(int count)
     if (count == 0) {
         return;
     }
-    if (listener_ != nullptr) {
+    if (check_ != nullptr) {
         line_.removed = true;
     }
     // An empty record right at the start cannot remove two bytes; it removes
@@ -363,7 +363,7 @@ void record_parser::take_digit(unsigned value)
 inline void record_parser::end_line(line_ending ending)
 {
     line_.ending = ending;
-    listener_->line_parsed(line_);
+    check_->line_parsed(line_);
     const unsigned long long next = line_.number + 1;
     line_ = parsed_line{};
     line_.number = next;
@@ -372,14 +372,14 @@ inline void record_parser::end_line(line_ending ending)
 
 void record_parser::finish(bool read_to_end)
 {
-    const bool listening = listener_ != nullptr;
+    const bool listening = check_ != nullptr;
     end_stored_line(removed_at_input_end());
     if (listening) {
         stop_listening(read_to_end);
     }
 }
 
-// The listener hears of the last line and of the whole text: at the end of
+// The check hears of the last line and of the whole text: at the end of
 // the text, or where reading stopped. What the end of the input removed of
 // the last line is in it.
 void record_parser::stop_listening(bool read_to_end)
@@ -396,7 +396,7 @@ void record_parser::stop_listening(bool read_to_end)
         line_.cut_short = !read_to_end;
         end_line(line_ending::none);
     }
-    listener_->text_parsed(parsed_text{byte_count_, mark_place_ == byte_order_mark_skipped, read_to_end,
-                                       prefix_intact_ && body_.length == asm_program_prefix_length});
-    listener_ = nullptr;
+    check_->text_parsed(parsed_text{byte_count_, mark_place_ == byte_order_mark_skipped, read_to_end,
+                                    prefix_intact_ && body_.length == asm_program_prefix_length});
+    check_ = nullptr;
 }

@@ -13,7 +13,9 @@
 #ifndef VEZ3K_CONVERT_RECORD_PARSER_H
 #define VEZ3K_CONVERT_RECORD_PARSER_H
 
+#include "object_text_check.h"
 #include "object_text_syntax.h"
+#include "parsed_line.h"
 #include "program.h"
 
 #include <cstddef>
@@ -22,80 +24,17 @@
 static_assert(program_body_space - program_body_capacity == checksum_digit_count,
               "the body holds a record's checksum digits past its capacity");
 
-enum class line_ending : unsigned char {
-    crlf,
-    line_feed,
-    lone_carriage_return,
-    carriage_return_at_end,  // the last byte of the text
-    none,                    // the text ends inside the line
-};
-
-// A record's digits after its colon, two at a time, as its bytes, up to the
-// first that is no hexadecimal digit.
-struct record_bytes {
-    unsigned long long count;
-    // Byte count, address (high, low), type, and an address record's two
-    // bytes of data.
-    unsigned char head[6];
-    unsigned sum;
-    unsigned char last;
-};
-
-// One line as the parser found it.
-struct parsed_line {
-    unsigned long long number;  // from 1
-    line_ending ending;
-    // The text stopped before its end, inside this line: no record to judge.
-    bool cut_short;
-    unsigned long long columns;  // its characters, line end left out
-    unsigned char first_character;
-    bool non_blank;  // a line of blanks alone is empty
-    // The first character after the colon that is no hexadecimal digit;
-    // column 0 where there is none.
-    unsigned long long non_hex_column;
-    unsigned char non_hex_character;
-    // The first character that is neither printable ASCII nor a blank;
-    // column 0 where there is none.
-    unsigned long long non_text_column;
-    unsigned char non_text_byte;
-    record_bytes record;
-    // What the reader made of it: the bytes it stored in the body, and
-    // whether its line end (or the end of the input) removed any.
-    unsigned long long stored;
-    bool removed;
-};
-
-// The text as a whole, once the parser is done with it.
-struct parsed_text {
-    unsigned long long bytes;  // all the parser looked at
-    bool byte_order_mark;      // it started with a whole mark, which the reader skipped
-    bool read_to_end;          // false when reading stopped early
-    // The body holds the token prefix alone, and its length never fell
-    // below it.
-    bool body_is_prefix_alone;
-};
-
-// Told of every line in order, then of the text.
-class parsed_line_listener {
-public:
-    virtual void line_parsed(const parsed_line& line) = 0;
-    virtual void text_parsed(const parsed_text& text) = 0;
-
-protected:
-    ~parsed_line_listener() = default;
-};
-
 // With digit_case::as_given, digits a to f stay in lower case, for a body
 // that is decoded next rather than written as it is.
 enum class digit_case : unsigned char { upper, as_given };
 
 class record_parser {
 public:
-    // Sets the body to the token prefix; listener may be null.
-    record_parser(program_body& body, digit_case digits, parsed_line_listener* listener);
+    // Sets the body to the token prefix; check may be null.
+    record_parser(program_body& body, digit_case digits, object_text_check* check);
 
     // The next bytes of the text, in order. Once a byte does not fit in the
-    // body, the listener has heard of the text up to and with it, and the
+    // body, the check has heard of the text up to and with it, and the
     // rest is only counted.
     void parse(const unsigned char* bytes, std::size_t count);
     // The end of the text, or of what was read of it.
@@ -127,7 +66,7 @@ private:
 
     program_body& body_;
     bool upper_case_;
-    parsed_line_listener* listener_;  // null once it has heard of the whole text
+    object_text_check* check_;  // null once it has heard of the whole text
 
     // Where the reader is: at a line's start (where it skips a byte-order
     // mark, empty lines and blanks), dropping its prefix, or storing.
@@ -149,7 +88,7 @@ private:
     std::uint64_t counted_length_ = 0;
     std::uint64_t most_length_ = 0;
 
-    // The line being read, as its listener hears of it.
+    // The line being read, as the check hears of it.
     parsed_line line_{};
     bool high_nibble_pending_ = false;
     unsigned high_nibble_ = 0;
