@@ -71,7 +71,7 @@ private:
 // The page keeps what it is handed: the writer's blocks go to it as they come.
 class page_sink final : public byte_sink {
 public:
-    bool put_bytes(const unsigned char* bytes, std::size_t count) override
+    bool write_bytes(const unsigned char* bytes, std::size_t count) override
     {
         page_write_output(bytes, count);
         return true;
