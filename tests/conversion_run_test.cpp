@@ -1,7 +1,7 @@
 // The lines a run reports at its end, on bytes in memory: which there are, on
 // which stream, and in which order, whatever front end prints them.
 #include "convert/conversion_run.h"
-#include "convert/program_name_argument.h"
+#include "convert/given_program_name.h"
 
 #include "memory_stream.h"
 #include "object_records.h"
@@ -118,8 +118,7 @@ class conversion_run_reports : public testing::TestWithParam<run_case> {};
 TEST_P(conversion_run_reports, its_lines_in_order_on_their_streams)
 {
     const run_case& c = GetParam();
-    program_name name{{'h', 'e', 'l', 'l', 'o'}};
-    conversion_run run(name, nullptr, "in.obj", "out.bin", c.options);
+    conversion_run run(name_from_entry({{'h', 'e', 'l', 'l', 'o'}}), "in.obj", "out.bin", c.options);
     if (!c.opened) {
         run.end(run_status::input_not_opened, c.cause);
     } else if (memory_source input(c.input_length == 0 ? c.input : repeated(c.input, c.input_length),
@@ -228,14 +227,14 @@ INSTANTIATE_TEST_SUITE_P(
 // A front end that lets warnings stop a run must tell them from a note.
 TEST(conversion_run, tells_the_failure_the_warnings_and_the_note_apart)
 {
-    const program_name name = name_from_argument("HELLOWORLD");
+    const given_program_name name = name_from_argument("HELLOWORLD");
     const std::string object = object_text(std::string(8812, '\xC9'), {32}, "\r\n");
     struct expected_line {
         report_kind kind;
         std::string start;
     };
     for (const run_status failure : {run_status::written, run_status::output_not_written}) {
-        conversion_run run(name, "HELLOWORLD", "in.obj", "out.8xp");
+        conversion_run run(name, "in.obj", "out.8xp");
         memory_source input(object);
         ASSERT_EQ(run.read(input), run_status::written);
         if (failure != run_status::written) {
@@ -264,8 +263,7 @@ TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
     const std::string folder = "/" + std::string(3000, 'd');
     const std::string input_path = folder + "/in.obj";
     const std::string output_path = folder + "/out.bin";
-    const program_name name{{'H', 'E', 'L', 'L', 'O'}};
-    conversion_run run(name, nullptr, input_path.c_str(), output_path.c_str());
+    conversion_run run(name_from_entry({{'H', 'E', 'L', 'L', 'O'}}), input_path.c_str(), output_path.c_str());
     memory_source input(bad_checksum_object);
     ASSERT_EQ(run.read(input), run_status::written);
     run_report report;
@@ -281,8 +279,7 @@ TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
 // words: a path may look like a line's place too.
 TEST(conversion_run, gives_each_line_the_line_of_the_object_text_it_is_about)
 {
-    const program_name name{{'h', 'e', 'l', 'l', 'o'}};
-    conversion_run run(name, nullptr, "a:7: warning: x.obj", "out.bin");
+    conversion_run run(name_from_entry({{'h', 'e', 'l', 'l', 'o'}}), "a:7: warning: x.obj", "out.bin");
     memory_source input(bad_checksum_object);
     ASSERT_EQ(run.read(input), run_status::written);
     run_report report;
@@ -301,8 +298,8 @@ TEST(conversion_run, gives_each_line_the_line_of_the_object_text_it_is_about)
 TEST(conversion_run, escapes_the_bytes_of_a_path_that_are_not_printable)
 {
     // Backslashes and quotes stay: a Windows path must still be one.
-    const program_name name{{'H', 'E', 'L', 'L', 'O'}};
-    conversion_run run(name, nullptr, "it's\n.obj", "C:\\dir\\out\x1B[2J\xE9.bin");
+    conversion_run run(name_from_entry({{'H', 'E', 'L', 'L', 'O'}}), "it's\n.obj",
+                       "C:\\dir\\out\x1B[2J\xE9.bin");
     memory_source input(bad_checksum_object);
     ASSERT_EQ(run.read(input), run_status::written);
     run_report report;
@@ -316,8 +313,7 @@ TEST(conversion_run, escapes_the_bytes_of_a_path_that_are_not_printable)
 TEST(conversion_run, strict_writes_a_run_with_nothing_to_warn_about)
 {
     for (const bool binary : {false, true}) {
-        const program_name name{{'H', 'E', 'L', 'L', 'O'}};
-        conversion_run run(name, nullptr, "in.obj", "out.8xp", {true, binary});
+        conversion_run run(name_from_entry({{'H', 'E', 'L', 'L', 'O'}}), "in.obj", "out.8xp", {true, binary});
         memory_source input(binary ? std::string("\xC9\xC9\xC9") : hello_object);
         EXPECT_EQ(run.read(input), run_status::written);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.body().bytes), run.body().length),
@@ -468,7 +464,7 @@ TEST(conversion_run, takes_the_code_in_every_form)
           "stderr " + without_line_end(code_size_lines(8812))}},
     };
     for (const auto& c : cases) {
-        conversion_run run(name_from_argument("A"), "A", "in.obj", "out.8xp", c.options);
+        conversion_run run(name_from_argument("A"), "in.obj", "out.8xp", c.options);
         memory_source input(c.input);
         EXPECT_EQ(run.read(input), c.expected_status) << c.label;
         if (c.expected_status == run_status::written) {

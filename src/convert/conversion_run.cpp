@@ -30,13 +30,9 @@ private:
 
 }  // namespace
 
-conversion_run::conversion_run(program_name name, const char* name_argument, const char* input_path,
+conversion_run::conversion_run(const given_program_name& name, const char* input_path,
                                const char* output_path, run_options options)
-    : name_(name),
-      name_argument_(name_argument),
-      input_path_(input_path),
-      output_path_(output_path),
-      options_(options)
+    : name_(name), input_path_(input_path), output_path_(output_path), options_(options)
 {
     // A body never read is written as no program at all, not as what the
     // memory held.
@@ -115,7 +111,7 @@ void conversion_run::take_program(std::uint32_t first_data_address)
 
 bool conversion_run::write(byte_sink& out) const
 {
-    return write_program_file(out, body_, name_);
+    return write_program_file(out, body_, name_.stored);
 }
 
 run_facts conversion_run::facts() const
@@ -126,7 +122,6 @@ run_facts conversion_run::facts() const
             cause_,
             excess_,
             &name_,
-            name_argument_,
             input_path_,
             output_path_,
             object_text_read ? &check_ : nullptr,

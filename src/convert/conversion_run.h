@@ -7,6 +7,7 @@
 #include "binary_reader.h"
 #include "byte_stream.h"
 #include "file_failure.h"
+#include "given_program_name.h"
 #include "object_text_check.h"
 #include "program.h"
 #include "run_report.h"
@@ -25,12 +26,10 @@ struct run_options {
 
 class conversion_run {
 public:
-    // name_argument is the name as it was given, when it came whole (a name
-    // argument) rather than entered key by key, and null otherwise: one
-    // longer than a name is reported cut. It and both paths are borrowed for
-    // the run's life; the paths only appear in messages.
-    conversion_run(program_name name, const char* name_argument, const char* input_path,
-                   const char* output_path, run_options options = {});
+    // The name as the front end took it. Both paths are borrowed for the
+    // run's life; they only appear in messages.
+    conversion_run(const given_program_name& name, const char* input_path, const char* output_path,
+                   run_options options = {});
     conversion_run(const conversion_run&) = delete;
     conversion_run& operator=(const conversion_run&) = delete;
 
@@ -65,8 +64,7 @@ private:
     run_facts facts() const;
     void take_program(std::uint32_t first_data_address);
 
-    const program_name name_;
-    const char* name_argument_;
+    const given_program_name name_;
     const char* input_path_;
     const char* output_path_;
     run_options options_;

@@ -1,8 +1,8 @@
 #include "run_report.h"
 
 #include "code_size_check.h"
+#include "given_program_name.h"
 #include "output_path_check.h"
-#include "program_name_argument.h"
 #include "program_name_check.h"
 
 #include <cstdio>
@@ -143,14 +143,13 @@ void add_cause(run_report& out, const run_facts& facts)
     std::snprintf(line.text, sizeof line.text, "%s: %s: %s", tool_name, shown, reason);
 }
 
-// An entered name is never cut: the entry takes no more than fits.
-void add_name_warnings(run_report& out, const program_name& name, const char* name_argument)
+void add_name_warnings(run_report& out, const given_program_name& name)
 {
     char text[400];
-    if (name_argument != nullptr && describe_cut_name(name_argument, text, sizeof text)) {
+    if (describe_cut_name(name, text, sizeof text)) {
         add_warning(out, tool_name, text);
     }
-    if (describe_program_name_problem(name, text, sizeof text)) {
+    if (describe_program_name_problem(name.stored, text, sizeof text)) {
         add_warning(out, tool_name, text);
     }
 }
@@ -241,7 +240,7 @@ void describe_run(const run_facts& facts, run_report& out)
     // may explain the failure itself.
     const bool written = facts.status == run_status::written;
     if (written || warnings_failed) {
-        add_name_warnings(out, *facts.name, facts.name_argument);
+        add_name_warnings(out, *facts.name);
         add_output_path_warning(out, facts.output_path);
     }
     if (facts.object_text != nullptr) {

@@ -6,6 +6,7 @@
 
 #include "binary_reader.h"
 #include "file_failure.h"
+#include "given_program_name.h"
 #include "object_reader.h"
 #include "object_text_check.h"
 #include "object_text_warnings.h"
@@ -60,8 +61,7 @@ struct run_facts {
     run_status status;
     file_failure cause;   // why the front end's own work failed, where it knows
     input_excess excess;  // for input_too_large
-    const program_name* name;
-    const char* name_argument;  // what the name was taken from; null when it was entered
+    const given_program_name* name;
     const char* input_path;
     const char* output_path;
     const object_text_check* object_text;  // null unless object text was read

@@ -5,9 +5,9 @@
 // would print for the same run.
 #include "convert/conversion_run.h"
 #include "convert/escaped_text.h"
+#include "convert/given_program_name.h"
 #include "convert/object_reader.h"
 #include "convert/object_text_lines.h"
-#include "convert/program_name_argument.h"
 #include "convert/program_name_check.h"
 
 #include <cerrno>
@@ -125,7 +125,7 @@ __attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened
                                                                 int compiled)
 {
     // The name field gives the name whole, as a name argument does.
-    conversion_run run(name_from_argument(name_text), name_text, input_path, output_path,
+    conversion_run run(name_from_argument(name_text), input_path, output_path,
                        {strict != 0, binary != 0, compiled != 0});
     page_source input;
     if (input_opened == 0) {
@@ -146,7 +146,7 @@ __attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened
 // it; null when the calculator takes the name.
 __attribute__((export_name("vez3k_check_name"))) const char* vez3k_check_name()
 {
-    const program_name name = name_from_argument(name_text);
+    const program_name name = name_from_argument(name_text).stored;
     return describe_program_name_problem(name, name_problem, sizeof name_problem) ? name_problem : nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "convert/program_name_argument.h"
+#include "convert/given_program_name.h"
 
 #include "labelled_case.h"
 
@@ -19,10 +19,11 @@ class name_arguments : public testing::TestWithParam<argument_case> {};
 TEST_P(name_arguments, store_theta_as_the_calculators_and_count_it_once)
 {
     const argument_case& c = GetParam();
-    const program_name name = name_from_argument(c.argument.c_str());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name.bytes), program_name_length), c.expected_name);
+    const given_program_name name = name_from_argument(c.argument.c_str());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name.stored.bytes), program_name_length),
+              c.expected_name);
     char text[400] = "untouched";
-    const bool cut = describe_cut_name(c.argument.c_str(), text, sizeof text);
+    const bool cut = describe_cut_name(name, text, sizeof text);
     EXPECT_EQ(cut, !c.expected_cut.empty());
     if (cut) {
         EXPECT_EQ(std::string(text), c.expected_cut);
