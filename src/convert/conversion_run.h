@@ -4,12 +4,13 @@
 #ifndef VEZ3K_CONVERT_CONVERSION_RUN_H
 #define VEZ3K_CONVERT_CONVERSION_RUN_H
 
-#include "binary_reader.h"
 #include "byte_stream.h"
 #include "file_failure.h"
 #include "given_program_name.h"
-#include "object_text_check.h"
+#include "machine_code_input.h"
+#include "object_text_input.h"
 #include "program.h"
+#include "program_input.h"
 #include "run_report.h"
 #include "run_status.h"
 
@@ -62,15 +63,16 @@ public:
 
 private:
     run_facts facts() const;
-    void take_program(std::uint32_t first_data_address);
+    void take_program();
 
     const given_program_name name_;
     const char* input_path_;
     const char* output_path_;
     run_options options_;
     program_body body_;
-    object_text_check check_;
-    binary_input_facts binary_{};
+    object_text_input object_text_;
+    machine_code_input machine_code_;
+    program_input& input_;  // one of the two, as the options chose
     bool read_ = false;
     run_status status_ = run_status::written;
     file_failure cause_;

@@ -133,6 +133,11 @@ void describe_object_text_warnings(const object_text_check& check, object_text_w
 {
     object_text_findings findings;
     check.report(findings, leave_out_no_program);
+    describe_object_text_warnings(findings, out);
+}
+
+void describe_object_text_warnings(const object_text_findings& findings, object_text_warnings& out)
+{
     out.count = findings.count;
     for (std::size_t i = 0; i < findings.count; ++i) {
         warning_text& warning = out.warnings[i];

@@ -19,6 +19,9 @@ struct object_text_warnings {
     std::size_t count;
 };
 
+// Words every finding, in order, into out.
+void describe_object_text_warnings(const object_text_findings& findings, object_text_warnings& out);
+
 // Words every warning of a finished check, in order, into out; with
 // leave_out_no_program, without the finding that tells why the text holds no
 // program.

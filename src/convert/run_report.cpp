@@ -1,5 +1,6 @@
 #include "run_report.h"
 
+#include "binary_reader.h"
 #include "code_size_check.h"
 #include "given_program_name.h"
 #include "output_path_check.h"
@@ -114,7 +115,7 @@ void add_cause(run_report& out, const run_facts& facts)
     char reason[no_program_reason_room] = "";
     switch (facts.status) {
     case run_status::input_too_large:
-        describe_too_large(facts.excess, facts.binary != nullptr, reason, sizeof reason);
+        describe_too_large(facts.excess, facts.machine_code, reason, sizeof reason);
         break;
     case run_status::input_holds_no_program:
         describe_no_program(facts.no_program, reason, sizeof reason);
@@ -169,11 +170,10 @@ void add_output_path_warning(run_report& out, const char* output_path)
     add_warning(out, tool_name, text);
 }
 
-void add_object_text_warnings(run_report& out, const object_text_check& check, const char* input_path,
-                              bool no_program)
+void add_object_text_warnings(run_report& out, const object_text_findings& findings, const char* input_path)
 {
     object_text_warnings described;
-    describe_object_text_warnings(check, described, no_program);
+    describe_object_text_warnings(findings, described);
     char shown[shown_path_most + 1];
     show_path(input_path, shown);
     for (std::size_t i = 0; i < described.count; ++i) {
@@ -190,9 +190,9 @@ void add_object_text_warnings(run_report& out, const object_text_check& check, c
     }
 }
 
-void add_binary_warning(run_report& out, const binary_input_facts& binary)
+void add_machine_code_warning(run_report& out, const input_warnings& input)
 {
-    if (binary.looks_like_object_text) {
+    if (input.object_text_as_machine_code) {
         add_warning(out, tool_name,
                     "the input is text that starts with ':', as object text does: --binary takes its "
                     "characters as machine code; leave --binary out for the object file that TASM writes");
@@ -243,13 +243,8 @@ void describe_run(const run_facts& facts, run_report& out)
         add_name_warnings(out, *facts.name);
         add_output_path_warning(out, facts.output_path);
     }
-    if (facts.object_text != nullptr) {
-        add_object_text_warnings(out, *facts.object_text, facts.input_path,
-                                 facts.status == run_status::input_holds_no_program);
-    }
-    if (facts.binary != nullptr) {
-        add_binary_warning(out, *facts.binary);
-    }
+    add_object_text_warnings(out, facts.input.object_text, facts.input_path);
+    add_machine_code_warning(out, facts.input);
     if (written && facts.header_left_out != 0) {
         add_header_note(out, facts.header_left_out);
     }

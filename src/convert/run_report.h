@@ -4,13 +4,12 @@
 #ifndef VEZ3K_CONVERT_RUN_REPORT_H
 #define VEZ3K_CONVERT_RUN_REPORT_H
 
-#include "binary_reader.h"
 #include "file_failure.h"
 #include "given_program_name.h"
 #include "object_reader.h"
-#include "object_text_check.h"
 #include "object_text_warnings.h"
 #include "program.h"
+#include "program_input.h"
 #include "run_status.h"
 #include "shown_path.h"
 
@@ -46,30 +45,20 @@ struct run_report {
     std::size_t count;
 };
 
-// Why an input holds no program: what the check found about the text as a
-// whole, an empty machine code file, or a record that --compiled cannot
-// decode.
-struct no_program_reason {
-    enum class kind : unsigned char { none, object_text, undecodable, undecodable_after_end };
-    kind what;
-    object_text_finding finding;  // for object_text and undecodable
-    unsigned long long line;      // for undecodable_after_end
-};
-
 // What a run's lines are made from.
 struct run_facts {
     run_status status;
     file_failure cause;   // why the front end's own work failed, where it knows
     input_excess excess;  // for input_too_large
+    bool machine_code;    // the input is machine code, whose excess is in bytes
     const given_program_name* name;
     const char* input_path;
     const char* output_path;
-    const object_text_check* object_text;  // null unless object text was read
-    const binary_input_facts* binary;      // null unless machine code was read
-    const program_body* body;              // null while the input has not been read
-    no_program_reason no_program;          // for input_holds_no_program
-    unsigned header_left_out;              // the second byte of the header left out, or 0
-    bool compiled;                         // the body is machine code, not digits
+    input_warnings input;          // what the input gave to warn about; nothing while it has not been read
+    const program_body* body;      // null while the input has not been read
+    no_program_reason no_program;  // for input_holds_no_program
+    unsigned header_left_out;      // the second byte of the header left out, or 0
+    bool compiled;                 // the body is machine code, not digits
 };
 
 // The failure message on standard output and its cause on standard error,
