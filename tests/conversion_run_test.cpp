@@ -310,6 +310,51 @@ TEST(conversion_run, escapes_the_bytes_of_a_path_that_are_not_printable)
     EXPECT_EQ(std::string(report.lines[1].text), "it's\\n.obj:1: warning: " + bad_checksum_warning);
 }
 
+// The --strict decision and the report find the warnings in one place: a
+// strict run fails exactly where the same run without --strict shows one,
+// and a note alone fails nothing.
+TEST(conversion_run, strict_fails_exactly_where_a_warning_is_shown)
+{
+    const struct {
+        const char* label;
+        const char* name;
+        const char* output_path;
+        std::string input;
+        bool binary;
+        bool expected_warning;
+    } cases[] = {
+        {"nothing_to_warn_about", "HELLO", "out.8xp", hello_object, false, false},
+        {"name_cut", "HELLOWORLD", "out.8xp", hello_object, false, true},
+        {"name_the_menus_cannot_reach", "hello", "out.8xp", hello_object, false, true},
+        {"output_without_its_ending", "HELLO", "out.bin", hello_object, false, true},
+        {"object_text_warning", "HELLO", "out.8xp", bad_checksum_object, false, true},
+        {"a_note_alone", "HELLO", "out.8xp", object_text(std::string(8812, '\xC9'), {32}, "\r\n"), false,
+         false},
+        {"machine_code", "HELLO", "out.8xp", "\xC9", true, false},
+        {"object_text_as_machine_code", "HELLO", "out.8xp", hello_object, true, true},
+    };
+    for (const auto& c : cases) {
+        run_options options;
+        options.binary = c.binary;
+        conversion_run run(name_from_argument(c.name), "in.obj", c.output_path, options);
+        memory_source input(c.input);
+        ASSERT_EQ(run.read(input), run_status::written) << c.label;
+        run_report report;
+        run.report(report);
+        bool warned = false;
+        for (std::size_t i = 0; i < report.count; ++i) {
+            warned = warned || report.lines[i].kind == report_kind::warning;
+        }
+        EXPECT_EQ(warned, c.expected_warning) << c.label;
+
+        options.strict = true;
+        conversion_run strict_run(name_from_argument(c.name), "in.obj", c.output_path, options);
+        memory_source same_input(c.input);
+        EXPECT_EQ(strict_run.read(same_input), warned ? run_status::warnings_as_errors : run_status::written)
+            << c.label;
+    }
+}
+
 TEST(conversion_run, strict_writes_a_run_with_nothing_to_warn_about)
 {
     for (const bool binary : {false, true}) {

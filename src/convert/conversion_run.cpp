@@ -73,12 +73,8 @@ run_status conversion_run::read(byte_source& input)
     }
     // Every warning is known once the input is read: the file is not
     // written if there is one to show.
-    if (status_ == run_status::written && options_.strict) {
-        run_report report;
-        describe_run(facts(), report);
-        if (holds_a_warning(report)) {
-            status_ = run_status::warnings_as_errors;
-        }
+    if (status_ == run_status::written && options_.strict && holds_a_warning(find_run_warnings(facts()))) {
+        status_ = run_status::warnings_as_errors;
     }
     return status_;
 }

@@ -13,6 +13,7 @@
 #include "program_input.h"
 #include "run_report.h"
 #include "run_status.h"
+#include "run_warnings.h"
 
 // How the user asked for the run: the same for every front end.
 struct run_options {

@@ -29,6 +29,6 @@ void describe_object_text_warnings(const object_text_check& check, object_text_w
                                    bool leave_out_no_program = false);
 
 // One finding, without its line.
-void describe_object_text_finding(const object_text_finding& found, char* text, std::size_t room);
+void describe_object_text_finding(const object_text_finding& found, char* text, std::size_t capacity);
 
 #endif

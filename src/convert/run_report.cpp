@@ -3,7 +3,6 @@
 #include "binary_reader.h"
 #include "code_size_check.h"
 #include "given_program_name.h"
-#include "output_path_check.h"
 #include "program_name_check.h"
 
 #include <cstdio>
@@ -67,21 +66,21 @@ static_assert(object_text_limit == 16u * 1024 * 1024, "the message names the lon
 
 // Why the input was too large: the digits it holds (the bytes, for machine
 // code), or its length.
-void describe_too_large(const input_excess& excess, bool binary, char* text, std::size_t room)
+void describe_too_large(const input_excess& excess, bool machine_code, char* text, std::size_t capacity)
 {
     if (excess.too_long) {
-        std::snprintf(text, room, "is longer than 16 MiB");
-    } else if (binary) {
-        std::snprintf(text, room, "holds more than the 11,998 bytes a program can: %llu",
+        std::snprintf(text, capacity, "is longer than 16 MiB");
+    } else if (machine_code) {
+        std::snprintf(text, capacity, "holds more than the 11,998 bytes a program can: %llu",
                       static_cast<unsigned long long>(excess.most_digits / 2));
     } else {
-        std::snprintf(text, room, "holds more than the 23,997 digits a program can: %llu",
+        std::snprintf(text, capacity, "holds more than the 23,997 digits a program can: %llu",
                       static_cast<unsigned long long>(excess.most_digits));
     }
 }
 
 // Why the input holds no program; for a line, "line N: " first.
-void describe_no_program(const no_program_reason& why, char* text, std::size_t room)
+void describe_no_program(const no_program_reason& why, char* text, std::size_t capacity)
 {
     char finding[sizeof(warning_text::text)];
     using kind = no_program_reason::kind;
@@ -89,18 +88,18 @@ void describe_no_program(const no_program_reason& why, char* text, std::size_t r
     case kind::object_text:
         describe_object_text_finding(why.finding, finding, sizeof finding);
         if (why.finding.line != 0) {
-            std::snprintf(text, room, "line %llu: %s", why.finding.line, finding);
+            std::snprintf(text, capacity, "line %llu: %s", why.finding.line, finding);
         } else {
-            std::snprintf(text, room, "%s", finding);
+            std::snprintf(text, capacity, "%s", finding);
         }
         break;
     case kind::undecodable:
         describe_object_text_finding(why.finding, finding, sizeof finding);
-        std::snprintf(text, room, "line %llu: --compiled cannot decode the record: %s", why.finding.line,
+        std::snprintf(text, capacity, "line %llu: --compiled cannot decode the record: %s", why.finding.line,
                       finding);
         break;
     case kind::undecodable_after_end:
-        std::snprintf(text, room, "line %llu: --compiled cannot decode the line after the end record",
+        std::snprintf(text, capacity, "line %llu: --compiled cannot decode the line after the end record",
                       why.line);
         break;
     case kind::none:
@@ -112,7 +111,7 @@ void describe_no_program(const no_program_reason& why, char* text, std::size_t r
 void add_cause(run_report& out, const run_facts& facts)
 {
     const char* path = facts.input_path;
-    char reason[no_program_reason_room] = "";
+    char reason[no_program_reason_capacity] = "";
     switch (facts.status) {
     case run_status::input_too_large:
         describe_too_large(facts.excess, facts.machine_code, reason, sizeof reason);
@@ -144,20 +143,21 @@ void add_cause(run_report& out, const run_facts& facts)
     std::snprintf(line.text, sizeof line.text, "%s: %s: %s", tool_name, shown, reason);
 }
 
-void add_name_warnings(run_report& out, const given_program_name& name)
+void add_name_warnings(run_report& out, const given_program_name& name, const run_warnings& warnings)
 {
     char text[400];
-    if (describe_cut_name(name, text, sizeof text)) {
+    if (warnings.name_cut && describe_cut_name(name, text, sizeof text)) {
         add_warning(out, tool_name, text);
     }
-    if (describe_program_name_problem(name.stored, text, sizeof text)) {
+    if (warnings.name_problem.what != program_name_problem::kind::none) {
+        describe_program_name_problem(name.stored, warnings.name_problem, text, sizeof text);
         add_warning(out, tool_name, text);
     }
 }
 
-void add_output_path_warning(run_report& out, const char* output_path)
+void add_output_path_warning(run_report& out, const char* output_path, const run_warnings& warnings)
 {
-    if (has_program_file_ending(output_path)) {
+    if (!warnings.output_without_ending) {
         return;
     }
     char shown[shown_path_most + 1];
@@ -234,17 +234,16 @@ void describe_run(const run_facts& facts, run_report& out)
         add_failure(out, failure);
         add_cause(out, facts);
     }
-    // The name, the output's ending and the program's size concern the file
-    // written; a failed run wrote none, and they come again with the run
-    // that does, unless they are what failed it. What was read of the input
-    // may explain the failure itself.
+    // Which warnings there are is found once, apart from their words: the
+    // same that decided a --strict run.
+    const run_warnings warnings = find_run_warnings(facts);
+    add_name_warnings(out, *facts.name, warnings);
+    add_output_path_warning(out, facts.output_path, warnings);
+    add_object_text_warnings(out, warnings.input.object_text, facts.input_path);
+    add_machine_code_warning(out, warnings.input);
+    // The notes concern the file written, as the name and the output's
+    // ending do.
     const bool written = facts.status == run_status::written;
-    if (written || warnings_failed) {
-        add_name_warnings(out, *facts.name);
-        add_output_path_warning(out, facts.output_path);
-    }
-    add_object_text_warnings(out, facts.input.object_text, facts.input_path);
-    add_machine_code_warning(out, facts.input);
     if (written && facts.header_left_out != 0) {
         add_header_note(out, facts.header_left_out);
     }
@@ -254,14 +253,4 @@ void describe_run(const run_facts& facts, run_report& out)
     if (warnings_failed) {
         add_failure(out, failure);
     }
-}
-
-bool holds_a_warning(const run_report& report)
-{
-    for (std::size_t i = 0; i < report.count; ++i) {
-        if (report.lines[i].kind == report_kind::warning) {
-            return true;
-        }
-    }
-    return false;
 }
