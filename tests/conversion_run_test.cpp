@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {on_standard_output(input_too_large), input_cause(too_many_bytes_reason(11999))}}
             .reading(std::string(11999, '\xC9'))
             .with(given({option::binary}))),
-    [](const testing::TestParamInfo<run_case>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<run_case>& test) { return test.param.label; });
 
 // A front end that lets warnings stop a run must tell them from a note.
 TEST(conversion_run, tells_the_failure_the_warnings_and_the_note_apart)
