@@ -38,7 +38,7 @@ void require(bool holds, const char* what)
 // Room for the largest file and not a byte more.
 class bounded_sink final : public byte_sink {
 public:
-    bool put_bytes(const unsigned char* given, std::size_t size) override
+    bool write_bytes(const unsigned char* given, std::size_t size) override
     {
         require(size <= largest_file - count, "the writer wrote past the largest file");
         std::memcpy(bytes + count, given, size);

@@ -85,52 +85,47 @@ INSTANTIATE_TEST_SUITE_P(
         name_argument_case{"capitals_and_digits", {"HELLO2"}, "HELLO2", ""},
         name_argument_case{"theta", {"[AB"}, "[AB", ""},
         name_argument_case{"eight_characters_whole", {"ABCDEFGH"}, "ABCDEFGH", ""},
-        name_argument_case{"nine_characters_cut",
-                           {"ABCDEFGHI"},
-                           "ABCDEFGH",
-                           "program name 'ABCDEFGHI' is cut to its first 8 characters, 'ABCDEFGH'"},
+        name_argument_case{
+            "nine_characters_cut", {"ABCDEFGHI"}, "ABCDEFGH", cut_name_warning("ABCDEFGHI", "ABCDEFGH")},
         name_argument_case{"ten_letters_are_cut_to_eight",
                            {"ABCDEFGHIJ"},
                            "ABCDEFGH",
-                           "program name 'ABCDEFGHIJ' is cut to its first 8 characters, 'ABCDEFGH'"},
+                           cut_name_warning("ABCDEFGHIJ", "ABCDEFGH")},
         name_argument_case{"cut_to_eight_characters",
                            {"HELLOWORLD"},
                            "HELLOWOR",
-                           "program name 'HELLOWORLD' is cut to its first 8 characters, 'HELLOWOR'"},
+                           cut_name_warning("HELLOWORLD", "HELLOWOR")},
         name_argument_case{"cut_with_control_bytes_escaped",
                            {"HELLOWOR\x1B[2J\x07\n'"},
                            "HELLOWOR",
-                           "program name 'HELLOWOR\\x1B[2J\\x07\\n\\'' is cut to its first 8 "
-                           "characters, 'HELLOWOR'"},
-        name_argument_case{
-            "long_argument_shown_in_part",
-            {std::string(100, 'A')},
-            "AAAAAAAA",
-            "program name '" + std::string(64, 'A') + "...' is cut to its first 8 characters, 'AAAAAAAA'"},
+                           cut_name_warning("HELLOWOR\\x1B[2J\\x07\\n\\'", "HELLOWOR")},
+        name_argument_case{"long_argument_shown_in_part",
+                           {std::string(100, 'A')},
+                           "AAAAAAAA",
+                           cut_name_warning(std::string(64, 'A') + "...", "AAAAAAAA")},
         // Cut first, then what the calculator cannot take in what is left.
         name_argument_case{"cut_then_lower_case",
                            {"helloworld"},
                            "hellowor",
-                           "program name 'helloworld' is cut to its first 8 characters, 'hellowor'\n" +
-                               warning_prefix + "program name 'hellowor' holds the lower-case letter 'h'" +
-                               name_rules},
-        name_argument_case{"empty_name", {""}, "", "the program name is empty" + name_rules},
+                           cut_name_warning("helloworld", "hellowor") + "\n" + warning_prefix +
+                               unreachable_name_warning("hellowor", "holds the lower-case letter 'h'")},
+        name_argument_case{"empty_name", {""}, "", empty_name_warning},
         name_argument_case{"lower_case", {"hello"}, "hello", lower_case_name_warning},
         name_argument_case{"short_name_is_padded_with_zeros",
                            {"abc"},
                            "abc",
-                           "program name 'abc' holds the lower-case letter 'a'" + name_rules},
+                           unreachable_name_warning("abc", "holds the lower-case letter 'a'")},
         name_argument_case{"digit_first",
                            {"2HELLO"},
                            "2HELLO",
-                           "program name '2HELLO' starts with the digit '2'" + name_rules},
+                           unreachable_name_warning("2HELLO", "starts with the digit '2'")},
         name_argument_case{
-            "blank", {"MY PROG"}, "MY PROG", "program name 'MY PROG' holds a blank" + name_rules},
-        name_argument_case{"punctuation", {"HI-FI"}, "HI-FI", "program name 'HI-FI' holds '-'" + name_rules},
+            "blank", {"MY PROG"}, "MY PROG", unreachable_name_warning("MY PROG", "holds a blank")},
+        name_argument_case{"punctuation", {"HI-FI"}, "HI-FI", unreachable_name_warning("HI-FI", "holds '-'")},
         name_argument_case{"bytes_taken_as_given",
                            {"\xE9t\xE9 $1"},
                            "\xE9t\xE9 $1",
-                           "program name '\\xE9t\\xE9 $1' holds '\\xE9'" + name_rules},
+                           unreachable_name_warning("\\xE9t\\xE9 $1", "holds '\\xE9'")},
         name_argument_case{"later_arguments_change_nothing", {"HELLO", "extra", "more"}, "HELLO", ""}),
     named_by_label{});
 
@@ -370,7 +365,7 @@ TEST(command_line, reads_no_more_than_16_mib_of_standard_input)
     const tool_run run = run_tool(folder.path(), {"-", "out.8xp", "HELLO"}, options);
     EXPECT_EQ(run.exit_status, 4);
     EXPECT_EQ(run.output, as_printed(banner + input_too_large));
-    EXPECT_EQ(run.errors, as_printed("vez3k: -: is longer than 16 MiB\n"));
+    EXPECT_EQ(run.errors, as_printed("vez3k: -: " + too_long_reason + "\n"));
     EXPECT_FALSE(file_exists(folder.file("out.8xp")));
 }
 

@@ -1,7 +1,7 @@
 // The lines a run reports at its end, on bytes in memory: which there are, on
 // which stream, and in which order, whatever front end prints them.
 #include "convert/conversion_run.h"
-#include "convert/program_name_argument.h"
+#include "convert/given_program_name.h"
 
 #include "labelled_case.h"
 #include "memory_stream.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -29,11 +30,51 @@ std::string on_standard_output(const std::string& message)
     return "stdout " + without_line_end(message);
 }
 
+// The cause of a failure, on the line after its message.
+std::string input_cause(const std::string& reason)
+{
+    return "stderr vez3k: in.obj: " + reason;
+}
+
+std::string output_cause(const std::string& reason)
+{
+    return "stderr vez3k: out.bin: " + reason;
+}
+
+// A note of the tool's as the report holds it.
+std::string note_line(const std::string& note)
+{
+    return "stderr " + note;
+}
+
 const std::string name_warning = "stderr " + warning_prefix + lower_case_name_warning;
 const std::string output_warning = "stderr " + warning_prefix + output_ending_warning("out.bin");
 const std::string checksum_warning = "stderr in.obj:1: warning: " + bad_checksum_warning;
 
 constexpr std::size_t read_to_end = std::string::npos;
+
+// The options of a run, named as the command line names them:
+// given({option::binary, option::compiled}) is --binary --compiled.
+enum class option : unsigned char { strict, binary, compiled };
+
+run_options given(std::initializer_list<option> chosen)
+{
+    run_options options;
+    for (const option each : chosen) {
+        switch (each) {
+        case option::strict:
+            options.strict = true;
+            break;
+        case option::binary:
+            options.binary = true;
+            break;
+        case option::compiled:
+            options.compiled = true;
+            break;
+        }
+    }
+    return options;
+}
 
 // A run as the front end drives it: by default the input opened and read to
 // its end, nothing failing after it, and the default options; each step
@@ -119,8 +160,7 @@ class conversion_run_reports : public testing::TestWithParam<run_case> {};
 TEST_P(conversion_run_reports, its_lines_in_order_on_their_streams)
 {
     const run_case& c = GetParam();
-    program_name name{{'h', 'e', 'l', 'l', 'o'}};
-    conversion_run run(name, nullptr, "in.obj", "out.bin", c.options);
+    conversion_run run(name_from_entry({{'h', 'e', 'l', 'l', 'o'}}), "in.obj", "out.bin", c.options);
     if (!c.opened) {
         run.end(run_status::input_not_opened, c.cause);
     } else if (memory_source input(c.input_length == 0 ? c.input : repeated(c.input, c.input_length),
@@ -147,8 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
             .reading(bad_checksum_object),
         run_case{"no_program_in_an_empty_object_file",
                  run_status::input_holds_no_program,
-                 {on_standard_output(input_holds_no_program),
-                  "stderr vez3k: in.obj: is empty: it holds no program"}},
+                 {on_standard_output(input_holds_no_program), input_cause(empty_input_reason)}},
         run_case{
             "failed_before_reading", run_status::input_not_opened, {on_standard_output(input_not_opened)}}
             .not_opened(),
@@ -171,72 +210,67 @@ INSTANTIATE_TEST_SUITE_P(
             .failing_to_read_at(25),
         run_case{"too_large",
                  run_status::input_too_large,
-                 {on_standard_output(input_too_large),
-                  "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 23998"}}
+                 {on_standard_output(input_too_large), input_cause(too_many_digits_reason(23998))}}
             .reading(":00000000" + std::string(24000, '0') + "\r\n"),
         // Records of no data never fill the body.
         run_case{"longer_than_the_input_limit",
                  run_status::input_too_large,
-                 {on_standard_output(input_too_large), "stderr vez3k: in.obj: is longer than 16 MiB"}}
+                 {on_standard_output(input_too_large), input_cause(too_long_reason)}}
             .reading(":0000000000\r\n", object_text_limit + 1),
         run_case{"input_not_opened_says_why",
                  run_status::input_not_opened,
-                 {on_standard_output(input_not_opened), "stderr vez3k: in.obj: No such file or directory"}}
+                 {on_standard_output(input_not_opened), input_cause(no_such_file_reason)}}
             .not_opened(system_failure(ENOENT)),
-        run_case{
-            "output_refused_says_why_before_the_warnings",
-            run_status::output_not_opened,
-            {on_standard_output(output_not_opened),
-             "stderr vez3k: out.bin: is not a calculator file: not replaced; remove it first or name the "
-             "output NAME.8xp",
-             checksum_warning}}
+        run_case{"output_refused_says_why_before_the_warnings",
+                 run_status::output_not_opened,
+                 {on_standard_output(output_not_opened),
+                  "stderr vez3k: out.bin" + without_line_end(not_a_program_file_reason), checksum_warning}}
             .reading(bad_checksum_object)
             .then_failing(run_status::output_not_opened, {file_problem::not_a_calculator_file, 0}),
         run_case{"output_not_written_says_why",
                  run_status::output_not_written,
-                 {on_standard_output(output_not_written), "stderr vez3k: out.bin: No space left on device"}}
+                 {on_standard_output(output_not_written), output_cause(no_space_left_reason)}}
             .reading(hello_object)
             .then_failing(run_status::output_not_written, system_failure(ENOSPC)),
         run_case{"strict_shows_the_warnings_then_fails",
                  run_status::warnings_as_errors,
                  {name_warning, output_warning, checksum_warning, on_standard_output(warnings_as_errors)}}
             .reading(bad_checksum_object)
-            .with({true, false}),
+            .with(given({option::strict})),
         run_case{"strict_read_error_is_the_read_error",
                  run_status::input_not_read,
                  {on_standard_output(input_not_read), checksum_warning}}
             .reading(bad_checksum_object)
             .failing_to_read_at(25)
-            .with({true, false}),
+            .with(given({option::strict})),
         run_case{"binary_gives_only_the_name_and_output_warnings",
                  run_status::written,
                  {name_warning, output_warning}}
             .reading("\xC9\x3E\x01")
-            .with({false, true}),
+            .with(given({option::binary})),
         run_case{"binary_warns_of_object_text",
                  run_status::written,
                  {name_warning, output_warning, "stderr " + warning_prefix + object_text_as_binary_warning}}
             .reading(hello_object)
-            .with({false, true}),
+            .with(given({option::binary})),
         run_case{"binary_too_large_says_how_many_bytes",
                  run_status::input_too_large,
-                 {on_standard_output(input_too_large),
-                  "stderr vez3k: in.obj: holds more than the 11,998 bytes a program can: 11999"}}
+                 {on_standard_output(input_too_large), input_cause(too_many_bytes_reason(11999))}}
             .reading(std::string(11999, '\xC9'))
-            .with({false, true})),
+            .with(given({option::binary}))),
     named_by_label{});
 
 // A front end that lets warnings stop a run must tell them from a note.
 TEST(conversion_run, tells_the_failure_the_warnings_and_the_note_apart)
 {
-    const program_name name = name_from_argument("HELLOWORLD");
+    const given_program_name name = name_from_argument("HELLOWORLD");
     const std::string object = object_text(std::string(8812, '\xC9'), {32}, "\r\n");
     struct expected_line {
         report_kind kind;
         std::string start;
     };
     for (const run_status failure : {run_status::written, run_status::output_not_written}) {
-        conversion_run run(name, "HELLOWORLD", "in.obj", "out.8xp");
+        conversion_run run(name, "in.obj", "out.8xp");
         memory_source input(object);
         ASSERT_EQ(run.read(input), run_status::written);
         if (failure != run_status::written) {
@@ -247,8 +281,8 @@ TEST(conversion_run, tells_the_failure_the_warnings_and_the_note_apart)
         const std::vector<expected_line> expected =
             failure == run_status::written
                 ? std::vector<expected_line>{{report_kind::warning,
-                                              "vez3k: warning: program name 'HELLOWORLD' is cut"},
-                                             {report_kind::note, "vez3k: note: the program holds 8812 bytes"}}
+                                              warning_prefix + cut_name_warning("HELLOWORLD", "HELLOWOR")},
+                                             {report_kind::note, code_size_note(8812)}}
                 // What concerns the file written is left out with it.
                 : std::vector<expected_line>{{report_kind::failure, without_line_end(output_not_written)}};
         ASSERT_EQ(report.count, expected.size());
@@ -265,8 +299,7 @@ TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
     const std::string folder = "/" + std::string(3000, 'd');
     const std::string input_path = folder + "/in.obj";
     const std::string output_path = folder + "/out.bin";
-    const program_name name{{'H', 'E', 'L', 'L', 'O'}};
-    conversion_run run(name, nullptr, input_path.c_str(), output_path.c_str());
+    conversion_run run(name_from_entry({{'H', 'E', 'L', 'L', 'O'}}), input_path.c_str(), output_path.c_str());
     memory_source input(bad_checksum_object);
     ASSERT_EQ(run.read(input), run_status::written);
     run_report report;
@@ -282,8 +315,7 @@ TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
 // words: a path may look like a line's place too.
 TEST(conversion_run, gives_each_line_the_line_of_the_object_text_it_is_about)
 {
-    const program_name name{{'h', 'e', 'l', 'l', 'o'}};
-    conversion_run run(name, nullptr, "a:7: warning: x.obj", "out.bin");
+    conversion_run run(name_from_entry({{'h', 'e', 'l', 'l', 'o'}}), "a:7: warning: x.obj", "out.bin");
     memory_source input(bad_checksum_object);
     ASSERT_EQ(run.read(input), run_status::written);
     run_report report;
@@ -302,8 +334,8 @@ TEST(conversion_run, gives_each_line_the_line_of_the_object_text_it_is_about)
 TEST(conversion_run, escapes_the_bytes_of_a_path_that_are_not_printable)
 {
     // Backslashes and quotes stay: a Windows path must still be one.
-    const program_name name{{'H', 'E', 'L', 'L', 'O'}};
-    conversion_run run(name, nullptr, "it's\n.obj", "C:\\dir\\out\x1B[2J\xE9.bin");
+    conversion_run run(name_from_entry({{'H', 'E', 'L', 'L', 'O'}}), "it's\n.obj",
+                       "C:\\dir\\out\x1B[2J\xE9.bin");
     memory_source input(bad_checksum_object);
     ASSERT_EQ(run.read(input), run_status::written);
     run_report report;
@@ -314,11 +346,63 @@ TEST(conversion_run, escapes_the_bytes_of_a_path_that_are_not_printable)
     EXPECT_EQ(std::string(report.lines[1].text), "it's\\n.obj:1: warning: " + bad_checksum_warning);
 }
 
+// The --strict decision and the report find the warnings in one place: a
+// strict run fails exactly where the same run without --strict shows one,
+// and a note alone fails nothing.
+TEST(conversion_run, strict_fails_exactly_where_a_warning_is_shown)
+{
+    enum class warned : bool { no, yes };
+    const struct {
+        const char* label;
+        const char* name;
+        const char* output_path;
+        std::string input;
+        run_options options;
+        warned expected;
+    } cases[] = {
+        {"nothing_to_warn_about", "HELLO", "out.8xp", hello_object, {}, warned::no},
+        {"name_cut", "HELLOWORLD", "out.8xp", hello_object, {}, warned::yes},
+        {"name_the_menus_cannot_reach", "hello", "out.8xp", hello_object, {}, warned::yes},
+        {"output_without_its_ending", "HELLO", "out.bin", hello_object, {}, warned::yes},
+        {"object_text_warning", "HELLO", "out.8xp", bad_checksum_object, {}, warned::yes},
+        {"a_note_alone",
+         "HELLO",
+         "out.8xp",
+         object_text(std::string(8812, '\xC9'), {32}, "\r\n"),
+         {},
+         warned::no},
+        {"machine_code", "HELLO", "out.8xp", "\xC9", given({option::binary}), warned::no},
+        {"object_text_as_machine_code", "HELLO", "out.8xp", hello_object, given({option::binary}),
+         warned::yes},
+    };
+    for (const auto& c : cases) {
+        conversion_run run(name_from_argument(c.name), "in.obj", c.output_path, c.options);
+        memory_source input(c.input);
+        ASSERT_EQ(run.read(input), run_status::written) << c.label;
+        run_report report;
+        run.report(report);
+        bool any_warning = false;
+        for (std::size_t i = 0; i < report.count; ++i) {
+            any_warning = any_warning || report.lines[i].kind == report_kind::warning;
+        }
+        EXPECT_EQ(any_warning, c.expected == warned::yes) << c.label;
+
+        run_options strict = c.options;
+        strict.strict = true;
+        conversion_run strict_run(name_from_argument(c.name), "in.obj", c.output_path, strict);
+        memory_source same_input(c.input);
+        EXPECT_EQ(strict_run.read(same_input),
+                  any_warning ? run_status::warnings_as_errors : run_status::written)
+            << c.label;
+    }
+}
+
 TEST(conversion_run, strict_writes_a_run_with_nothing_to_warn_about)
 {
     for (const bool binary : {false, true}) {
-        const program_name name{{'H', 'E', 'L', 'L', 'O'}};
-        conversion_run run(name, nullptr, "in.obj", "out.8xp", {true, binary});
+        run_options options = given({option::strict});
+        options.binary = binary;
+        conversion_run run(name_from_entry({{'H', 'E', 'L', 'L', 'O'}}), "in.obj", "out.8xp", options);
         memory_source input(binary ? std::string("\xC9\xC9\xC9") : hello_object);
         EXPECT_EQ(run.read(input), run_status::written);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.body().bytes), run.body().length),
@@ -337,9 +421,7 @@ TEST(conversion_run, takes_the_code_in_every_form)
 {
     const std::string code = "\xC9\x3E\x01";
     const std::string header = "\xBB\x6D";
-    const std::string header_note =
-        "stderr vez3k: note: the program starts with BB 6D, the header of a compiled program: vez3k left it "
-        "out, so that the code lands at 9D95h as it was assembled";
+    const std::string header_note = note_line(compiled_header_note("6D"));
     const std::string most(11998, '\x3E');
     const std::string too_many(11999, '\x3E');
     // The records of this code without the end record.
@@ -375,12 +457,10 @@ TEST(conversion_run, takes_the_code_in_every_form)
          {},
          run_status::written,
          token_prefix + "C93E01",
-         {"stderr vez3k: note: the program starts with BB 6C, the header of a compiled program: vez3k left "
-          "it "
-          "out, so that the code lands at 9D95h as it was assembled"}},
+         {note_line(compiled_header_note("6C"))}},
         {"header_in_machine_code",
          header + code,
-         {false, true},
+         given({option::binary}),
          run_status::written,
          token_prefix + "C93E01",
          {header_note}},
@@ -395,81 +475,79 @@ TEST(conversion_run, takes_the_code_in_every_form)
          {},
          run_status::written,
          token_prefix + "BB6DC93E01",
-         {"stderr in.obj:1: warning: the first data record loads at 4000h: the calculator runs the program "
-          "from 9D95h, so its absolute addresses point elsewhere; assemble it with .org 9D95h"}},
+         {"stderr in.obj:1: warning: " + placed_elsewhere_warning("4000")}},
         {"compiled_from_object_text",
          at(0x9D95, code),
-         {false, false, true},
+         given({option::compiled}),
          run_status::written,
          header + code,
          {}},
-        {"compiled_from_machine_code", code, {false, true, true}, run_status::written, header + code, {}},
+        {"compiled_from_machine_code",
+         code,
+         given({option::binary, option::compiled}),
+         run_status::written,
+         header + code,
+         {}},
         {"compiled_with_the_header_left_out",
          at(0x9D93, header + code),
-         {false, false, true},
+         given({option::compiled}),
          run_status::written,
          header + code,
          {header_note}},
         {"compiled_record_that_cannot_be_decoded",
          record(0x9D95, 0, code, "\r\n") + ":02000300C9CG00\r\n" + end_record + "\r\n",
-         {false, false, true},
+         given({option::compiled}),
          run_status::input_holds_no_program,
          "",
          {on_standard_output(input_holds_no_program),
-          "stderr vez3k: in.obj: line 2: --compiled cannot decode the record: 'G' in column 13 is not a "
-          "hexadecimal digit (0-9, A-F or a-f)",
-          "stderr in.obj:2: warning: 'G' in column 13 is not a hexadecimal digit (0-9, A-F or a-f)"}},
+          input_cause(undecodable_record_reason(2, not_hex_digit_warning("G", 13))),
+          "stderr in.obj:2: warning: " + not_hex_digit_warning("G", 13)}},
         {"most_code_as_object_text",
          object_text(most, {32}, "\r\n"),
          {},
          run_status::written,
          token_prefix + upper_hex(most),
-         {"stderr " + without_line_end(code_size_lines(most.size()))}},
+         {note_line(code_size_note(most.size()))}},
         {"most_code_as_machine_code",
          most,
-         {false, true},
+         given({option::binary}),
          run_status::written,
          token_prefix + upper_hex(most),
-         {"stderr " + without_line_end(code_size_lines(most.size()))}},
+         {note_line(code_size_note(most.size()))}},
         {"most_code_compiled",
          object_text(most, {32}, "\r\n"),
-         {false, false, true},
+         given({option::compiled}),
          run_status::written,
          header + most,
-         {"stderr " + without_line_end(code_size_lines(most.size()))}},
+         {note_line(code_size_note(most.size()))}},
         {"one_byte_too_many_as_object_text",
          object_text(too_many, {32}, "\r\n"),
          {},
          run_status::input_too_large,
          "",
-         {on_standard_output(input_too_large),
-          "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 23998"}},
+         {on_standard_output(input_too_large), input_cause(too_many_digits_reason(23998))}},
         {"one_byte_too_many_as_machine_code",
          too_many,
-         {false, true},
+         given({option::binary}),
          run_status::input_too_large,
          "",
-         {on_standard_output(input_too_large),
-          "stderr vez3k: in.obj: holds more than the 11,998 bytes a program can: 11999"}},
+         {on_standard_output(input_too_large), input_cause(too_many_bytes_reason(11999))}},
         {"one_byte_too_many_compiled",
          object_text(too_many, {32}, "\r\n"),
-         {false, false, true},
+         given({option::compiled}),
          run_status::input_too_large,
          "",
-         {on_standard_output(input_too_large),
-          "stderr vez3k: in.obj: holds more than the 23,997 digits a program can: 23998"}},
+         {on_standard_output(input_too_large), input_cause(too_many_digits_reason(23998))}},
         // 8,812 bytes with a lone last digit: a byte's place all the same.
         {"lone_last_digit_counts_as_a_byte",
          record_lines(std::string(8811, '\xC9')) + ":00000000C12\r\n" + end_record + "\r\n",
          {},
          run_status::written,
          token_prefix + upper_hex(std::string(8811, '\xC9')) + "C",
-         {"stderr in.obj:277: warning: record has an odd number of digits after ':' (11): every byte takes "
-          "two",
-          "stderr " + without_line_end(code_size_lines(8812))}},
+         {"stderr in.obj:277: warning: " + odd_digit_count_warning(11), note_line(code_size_note(8812))}},
     };
     for (const auto& c : cases) {
-        conversion_run run(name_from_argument("A"), "A", "in.obj", "out.8xp", c.options);
+        conversion_run run(name_from_argument("A"), "in.obj", "out.8xp", c.options);
         memory_source input(c.input);
         EXPECT_EQ(run.read(input), c.expected_status) << c.label;
         if (c.expected_status == run_status::written) {

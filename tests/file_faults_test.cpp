@@ -43,7 +43,7 @@ void expect_fault(const scratch_folder& folder, const fault_run& f, const tool_o
     EXPECT_EQ(run.errors.substr(0, reason.size()), reason) << f.input_path << " to " << f.output_path;
 }
 
-const std::string no_such_file = ": No such file or directory";
+const std::string no_such_file = ": " + no_such_file_reason;
 
 TEST(file_faults, missing_input_leaves_the_output_alone)
 {
@@ -123,9 +123,9 @@ TEST(file_faults, input_too_large_keeps_an_earlier_output)
     write_file(folder.file("old.8xp"), earlier_output);
     // The most digits kept at a line end: a record's checksum digits are
     // taken back.
-    const std::string more_than = ": holds more than the 23,997 digits a program can: ";
-    for (const auto& [input, reason] : {std::pair<std::string, std::string>{"over.obj", more_than + "23998"},
-                                        {"huge.obj", more_than + "871552"}}) {
+    for (const auto& [input, reason] :
+         {std::pair<std::string, std::string>{"over.obj", ": " + too_many_digits_reason(23998)},
+          {"huge.obj", ": " + too_many_digits_reason(871552)}}) {
         expect_fault(folder, {input, "old.8xp", 4, input_too_large, "vez3k: " + input + reason});
         EXPECT_EQ(read_file(folder.file("old.8xp")), earlier_output);
         expect_fault(folder, {input, "new.8xp", 4, input_too_large, "vez3k: " + input + reason});
@@ -174,7 +174,7 @@ TEST(file_faults, full_device_is_reported_and_kept)
     if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
         GTEST_SKIP() << "cannot make a device node here";
     }
-    expect_fault(folder, {"in.obj", "full", 6, output_not_written, "vez3k: full: No space left on device"});
+    expect_fault(folder, {"in.obj", "full", 6, output_not_written, "vez3k: full: " + no_space_left_reason});
     struct stat status {};
     ASSERT_EQ(lstat(node.c_str(), &status), 0) << "the device node was removed";
     EXPECT_TRUE(S_ISCHR(status.st_mode));

@@ -821,9 +821,9 @@ TEST(file_safety, failed_write_to_standard_output_is_said_on_standard_error)
     )sh");
     EXPECT_EQ(run.output, "full 0\nmissing 2\nclosed 0\n");
     const std::string said = "vez3k: write error on standard output: ";
-    EXPECT_EQ(read_file(folder.file("full-errors")), said + "No space left on device\n");
+    EXPECT_EQ(read_file(folder.file("full-errors")), said + no_space_left_reason + "\n");
     EXPECT_EQ(read_file(folder.file("missing-errors")),
-              "vez3k: missing.obj: No such file or directory\n" + said + "No space left on device\n");
+              "vez3k: missing.obj: " + no_such_file_reason + "\n" + said + no_space_left_reason + "\n");
     EXPECT_EQ(read_file(folder.file("closed-errors")), said + "Bad file descriptor\n");
     EXPECT_EQ(read_file(folder.file("full.8xp")), hello_program());
     EXPECT_EQ(read_file(folder.file("closed.8xp")), hello_program());
@@ -1037,7 +1037,7 @@ TEST(file_safety, characters_that_pass_for_others_are_escaped)
                                                      "HELLO"});
     EXPECT_EQ(turned.exit_status, 3);
     EXPECT_EQ(turned.errors,
-              "vez3k: a\\xE2\\x80\\xAEexe.8xp\\xE2\\x80\\xA8/out.8xp: No such file or directory\n");
+              "vez3k: a\\xE2\\x80\\xAEexe.8xp\\xE2\\x80\\xA8/out.8xp: " + no_such_file_reason + "\n");
 }
 
 TEST_F(file_safety_in_namespaces, writable_file_bound_into_a_read_only_folder_is_written_in_place)

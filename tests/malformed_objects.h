@@ -29,25 +29,6 @@ namespace malformed {
 
 inline const std::string hello_record = ":03000000C9C9C9A2";
 inline const std::string next_record = ":03000300C9C9C99F";
-inline const std::string not_object_text =
-    "is not text: the input does not look like object text; give the object file that TASM writes "
-    "(hexadecimal records), or --binary for machine code";
-inline const std::string no_records =
-    "no line starts with ':': it is no object text (an assembler's source or listing?); give the object "
-    "file that the assembler writes (hexadecimal records)";
-
-inline std::string placed_elsewhere(const std::string& address)
-{
-    return "the first data record loads at " + address +
-           "h: the calculator runs the program from 9D95h, so its absolute addresses point elsewhere; "
-           "assemble it with .org 9D95h";
-}
-inline std::string not_an_address_record(const std::string& type, int bytes)
-{
-    return "record of type " + type + " is no address record, which holds " + std::to_string(bytes) +
-           " bytes at the address field 0000: its digits are copied into the program as data";
-}
-
 // The hello record, the next one and the end record, each with the line end
 // given for it.
 inline std::string three_records(const char* first_end, const char* next_end, const char* last_end)
@@ -140,21 +121,20 @@ inline const std::vector<malformed_object> malformed_objects = {
     {"not_a_hexadecimal_digit",
      ":03000000C9CGC9A2\r\n:00000001FF\r\n",
      "C9CGC9",
-     {"1: 'G' in column 13 is not a hexadecimal digit (0-9, A-F or a-f)"}},
+     {"1: " + not_hex_digit_warning("G", 13)}},
     {"trailing_blank",
      malformed::hello_record + " \r\n:00000001FF\r\n",
      "C9C9C9A",
-     {"1: ' ' in column 18 is not a hexadecimal digit (0-9, A-F or a-f)"}},
+     {"1: " + not_hex_digit_warning(" ", 18)}},
     {"too_short",
      ":00000000\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
      "C9C9C9",
-     {"1: record of 8 digits after ':' is too short: a record has at least 10, for the byte count, the "
-      "address, the type and the checksum"},
+     {"1: " + too_short_warning(8)},
      true},
     {"odd_digit_count",
      ":03000000C9C9C9A\r\n:00000001FF\r\n",
      "C9C9C",
-     {"1: record has an odd number of digits after ':' (15): every byte takes two"}},
+     {"1: " + odd_digit_count_warning(15)}},
     {"byte_count_disagrees",
      ":04000000C9C9C9A2\r\n:00000001FF\r\n",
      "C9C9C9",
@@ -205,15 +185,11 @@ inline const std::vector<malformed_object> malformed_objects = {
      ":03000000C9C9C9A3\r\n" + malformed::next_record + "\r\n:00000001FF\r\n",
      "C9C9C9C9C9C9",
      {"1: record checksum is A3, expected A2"}},
-    {"no_end_record",
-     malformed::hello_record + "\r\n",
-     "C9C9C9",
-     {"1: no end record (:00000001FF) after the last line: the object text may have been cut short"}},
+    {"no_end_record", malformed::hello_record + "\r\n", "C9C9C9", {"1: " + no_end_record_warning}},
     {"lines_after_the_end_record",
      malformed::hello_record + "\r\n:00000001FF\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
      "C9C9C9C9C9C9",
-     {"3: line after the end record (and 1 more): vez3k still reads it, and it changes the program; the "
-      "end record (:00000001FF) must be the last line"}},
+     {"3: " + after_end_warning(1)}},
     // The edges of the checksum and of the last data byte before it.
     {"checksum_one_below",
      ":03000000C9C9C9A1\r\n:00000001FF\r\n",
@@ -230,15 +206,15 @@ inline const std::vector<malformed_object> malformed_objects = {
     {"not_a_hexadecimal_digit_in_the_last_data_byte",
      ":03000000C9C9CGA2\r\n:00000001FF\r\n",
      "C9C9CG",
-     {"1: 'G' in column 15 is not a hexadecimal digit (0-9, A-F or a-f)"}},
+     {"1: " + not_hex_digit_warning("G", 15)}},
     {"not_a_hexadecimal_digit_in_the_checksum",
      ":03000000C9C9C9AG\r\n:00000001FF\r\n",
      "C9C9C9",
-     {"1: 'G' in column 17 is not a hexadecimal digit (0-9, A-F or a-f)"}},
+     {"1: " + not_hex_digit_warning("G", 17)}},
     {"damaged_record_is_no_gap_for_the_next_record",
      malformed::hello_record + "\r\n:03000300C9CGC99F\r\n:03000600C9C9C99C\r\n:00000001FF\r\n",
      "C9C9C9C9CGC9C9C9C9",
-     {"2: 'G' in column 13 is not a hexadecimal digit (0-9, A-F or a-f)"}},
+     {"2: " + not_hex_digit_warning("G", 13)}},
     // What the warnings name is what reaches the program.
     {"comment_before_the_end_record",
      ";comment here\r\n:00000001FF\r\n",
@@ -248,98 +224,74 @@ inline const std::vector<malformed_object> malformed_objects = {
     {"causes_in_line_order",
      ":03000000C9C9C9A3\n:0300030xC9C9C99F\n:00000001FF",
      "C9C9C9C9C9C9",
-     {"1: record checksum is A3, expected A2",
-      "2: 'x' in column 9 is not a hexadecimal digit (0-9, A-F or a-f)"}},
+     {"1: record checksum is A3, expected A2", "2: " + not_hex_digit_warning("x", 9)}},
     // A tab is text, no sign of a binary: after the checksum it is one more
     // character of the line.
     {"tab_after_the_checksum",
      ":03000000C9C9C9A2\t\r\n:00000001FF\r\n",
      "C9C9C9A",
-     {"1: '\\t' in column 18 is not a hexadecimal digit (0-9, A-F or a-f)"}},
+     {"1: " + not_hex_digit_warning("\\t", 18)}},
     // The first data record placed where the calculator does not run it.
     {"placed_at_4000h",
      ":03400000C9C9C962\r\n:00000001FF\r\n",
      "C9C9C9",
-     {"1: " + malformed::placed_elsewhere("4000")}},
+     {"1: " + placed_elsewhere_warning("4000")}},
     {"placed_at_9d93h_without_the_header",
      ":039D9300C9C9C972\r\n:00000001FF\r\n",
      "C9C9C9",
-     {"1: " + malformed::placed_elsewhere("9D93")}},
+     {"1: " + placed_elsewhere_warning("9D93")}},
     // 16-bit addresses wrap around without address records: no overlap.
     {"records_that_wrap_past_ffffh",
      ":02FFFE00C9C96F\r\n:01000000C936\r\n:00000001FF\r\n",
      "C9C9C9",
-     {"1: " + malformed::placed_elsewhere("FFFE")}},
+     {"1: " + placed_elsewhere_warning("FFFE")}},
     {"extended_linear_address_past_64_kb",
      ":02FFFE00C9C96F\r\n:020000040001F9\r\n:01000000C936\r\n:00000001FF\r\n",
      "C9C9C9",
-     {"1: " + malformed::placed_elsewhere("FFFE")}},
+     {"1: " + placed_elsewhere_warning("FFFE")}},
     {"extended_segment_address_past_64_kb",
      ":02FFFE00C9C96F\n:020000021000EC\n:01000000C936\n:00000001FF\n",
      "C9C9C9",
-     {"1: " + malformed::placed_elsewhere("FFFE")}},
+     {"1: " + placed_elsewhere_warning("FFFE")}},
     // Records of the address types that are no address records are data.
     {"start_record_of_one_byte",
      ":01BA3F05728F\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
      "72C9C9C9",
-     {"1: " + malformed::not_an_address_record("05", 4)}},
+     {"1: " + not_an_address_record_warning("05", 4)}},
     {"extended_linear_address_of_4_bytes",
      ":0400000400000000F8\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
      "00000000C9C9C9",
-     {"1: " + malformed::not_an_address_record("04", 2)}},
+     {"1: " + not_an_address_record_warning("04", 2)}},
     {"extended_segment_address_at_an_address",
      ":020010021000DC\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
      "1000C9C9C9",
-     {"1: " + malformed::not_an_address_record("02", 2)}},
+     {"1: " + not_an_address_record_warning("02", 2)}},
 };
 
 // Inputs that hold no program (status 8), and why: the reason that the tool
 // gives on standard error, as the check's report words it.
 inline const std::vector<malformed_object> no_program_objects = {
-    {"no_data",
-     ":00000001FF\r\n",
-     "",
-     {"the object text holds no data: no record of it reaches the program"},
-     false,
-     0},
-    {"only_empty_records",
-     ":0000000000\r\n:00000001FF\r\n",
-     "",
-     {"the object text holds no data: no record of it reaches the program"},
-     false,
-     0},
-    {"empty_file", "", "", {"is empty: it holds no program"}, false, 0},
-    {"byte_order_mark_alone", "\xEF\xBB\xBF", "", {"is empty: it holds no program"}, false, 0},
+    {"no_data", ":00000001FF\r\n", "", {no_data_warning}, false, 0},
+    {"only_empty_records", ":0000000000\r\n:00000001FF\r\n", "", {no_data_warning}, false, 0},
+    {"empty_file", "", "", {empty_input_reason}, false, 0},
+    {"byte_order_mark_alone", "\xEF\xBB\xBF", "", {empty_input_reason}, false, 0},
     {"binary",
      std::string("\x7F"
                  "ELF\x02\x01\x01\x00\n\x00\x00\r\n:junk\r\n",
                  20),
      "",
-     {"1: byte 0x7F in column 1 " + malformed::not_object_text},
+     {"1: byte 0x7F in column 1 " + not_object_text_warning},
      false,
      0},
-    {"source_text", "\tld a,1\r\n\tret\r\n", "\tr", {malformed::no_records}, false, 0},
-    {"text_without_records", "hello\r\nworld\r\n", "r", {malformed::no_records}, false, 0},
-    {"listing", "0001   9D95 C9         ret\r\n", "95 C9         r", {malformed::no_records}, false, 0},
-    {"end_record_alone_with_a_line_feed",
-     ":00000001FF\n",
-     "",
-     {"the object text holds no data: no record of it reaches the program"},
-     false,
-     0},
-    {"end_record_alone_without_line_end",
-     ":00000001FF",
-     "",
-     {"the object text holds no data: no record of it reaches the program"},
-     false,
-     0},
+    {"source_text", "\tld a,1\r\n\tret\r\n", "\tr", {no_records_warning}, false, 0},
+    {"text_without_records", "hello\r\nworld\r\n", "r", {no_records_warning}, false, 0},
+    {"listing", "0001   9D95 C9         ret\r\n", "95 C9         r", {no_records_warning}, false, 0},
+    {"end_record_alone_with_a_line_feed", ":00000001FF\n", "", {no_data_warning}, false, 0},
+    {"end_record_alone_without_line_end", ":00000001FF", "", {no_data_warning}, false, 0},
     {"one_character_after_the_prefix_without_line_end",
      ":00000001F",
      "",
-     {"1: no end record (:00000001FF) after the last line: the object text may have been cut short",
-      "1: record of 9 digits after ':' is too short: a record has at least 10, for the byte count, the "
-      "address, the type and the checksum",
-      "the object text holds no data: no record of it reaches the program"},
+     {"1: " + no_end_record_warning, "1: " + too_short_warning(9), no_data_warning},
      false,
      2},
 };

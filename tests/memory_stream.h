@@ -50,7 +50,7 @@ public:
     }
 
     // Takes what there is room for, and fails if that is not all.
-    bool put_bytes(const unsigned char* given, std::size_t count) override
+    bool write_bytes(const unsigned char* given, std::size_t count) override
     {
         const std::size_t taken = count < room_left() ? count : room_left();
         bytes.append(reinterpret_cast<const char*>(given), taken);

@@ -125,7 +125,7 @@ TEST(object_text_check, keeps_what_is_not_text_in_an_input_longer_than_an_object
     ASSERT_EQ(read_object_text(input, body, &check, &excess), read_outcome::too_large);
     EXPECT_TRUE(excess.too_long);
     EXPECT_EQ(warnings_of(check),
-              std::vector<std::string>{"1: byte 0x00 in column 1 " + malformed::not_object_text});
+              std::vector<std::string>{"1: byte 0x00 in column 1 " + not_object_text_warning});
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"in.obj", "out.8xp", "--", "--strict"},
                     0,
                     banner,
-                    warning_prefix + "program name '--strict' holds '-'" + name_rules + "\n",
+                    warning_prefix + unreachable_name_warning("--strict", "holds '-'") + "\n",
                     "out.8xp",
                     "--strict"},
         // After the input, what is no option is an operand.
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"in.obj", "out.8xp", "-X"},
                     0,
                     banner,
-                    warning_prefix + "program name '-X' holds '-'" + name_rules + "\n",
+                    warning_prefix + unreachable_name_warning("-X", "holds '-'") + "\n",
                     "out.8xp",
                     "-X"},
         option_case{{"short_quiet_before_the_operands"},
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"in.obj", "-q", "missing/out.8xp", "HELLO"},
                     3,
                     output_not_opened,
-                    "vez3k: missing/out.8xp: No such file or directory\n",
+                    "vez3k: missing/out.8xp: " + no_such_file_reason + "\n",
                     "",
                     ""}),
     named_by_label());
@@ -243,20 +243,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 "",
                                 "out.8xp",
                                 warning_prefix + lower_case_name_warning + "\n"},
-                    strict_case{
-                        {"name_cut"},
-                        {"in.obj", "out.8xp", "HELLOWORLD"},
-                        hello_object,
-                        "",
-                        "out.8xp",
-                        warning_prefix +
-                            "program name 'HELLOWORLD' is cut to its first 8 characters, 'HELLOWOR'\n"},
+                    strict_case{{"name_cut"},
+                                {"in.obj", "out.8xp", "HELLOWORLD"},
+                                hello_object,
+                                "",
+                                "out.8xp",
+                                warning_prefix + cut_name_warning("HELLOWORLD", "HELLOWOR") + "\n"},
                     strict_case{{"typed_name"},
                                 {"in.obj", "out.8xp"},
                                 hello_object,
                                 "\r",
                                 "out.8xp",
-                                warning_prefix + "the program name is empty" + name_rules + "\n"},
+                                warning_prefix + empty_name_warning + "\n"},
                     strict_case{{"output_ending"},
                                 {"in.obj", "out.bin", "HELLO"},
                                 hello_object,
@@ -365,8 +363,7 @@ TEST(binary_input, holds_11998_bytes_of_code_and_not_one_more)
     const tool_run over = run_tool(folder.path(), {"--binary", "over.bin", "out.8xp", "FULL"});
     EXPECT_EQ(over.exit_status, 4);
     EXPECT_EQ(over.output, as_printed(banner + input_too_large));
-    EXPECT_EQ(over.errors,
-              as_printed("vez3k: over.bin: holds more than the 11,998 bytes a program can: 11999\n"));
+    EXPECT_EQ(over.errors, as_printed("vez3k: over.bin: " + too_many_bytes_reason(11999) + "\n"));
     EXPECT_EQ(read_file(folder.file("out.8xp")), written);
 }
 

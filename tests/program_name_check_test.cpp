@@ -35,14 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         name_case{"capitals", "HELLO", ""}, name_case{"one_letter", "A", ""},
         name_case{"eight_characters", "ABCDEFG1", ""}, name_case{"theta_first_and_later", "[A1[", ""},
-        name_case{"empty", "", "the program name is empty" + name_rules},
-        name_case{"lower_case", "hello", lower_case_name_warning},
-        name_case{"digit_first", "1ABC", "program name '1ABC' starts with the digit '1'" + name_rules},
-        name_case{"blank", "MY PROG", "program name 'MY PROG' holds a blank" + name_rules},
+        name_case{"empty", "", empty_name_warning}, name_case{"lower_case", "hello", lower_case_name_warning},
+        name_case{"digit_first", "1ABC", unreachable_name_warning("1ABC", "starts with the digit '1'")},
+        name_case{"blank", "MY PROG", unreachable_name_warning("MY PROG", "holds a blank")},
         name_case{"line_feed", "HELLO\n", line_feed_name_warning},
-        name_case{"bytes_above_0x7e", "\xE9T\xE9", "program name '\\xE9T\\xE9' holds '\\xE9'" + name_rules},
-        name_case{"control_code", "A\x03", "program name 'A\\x03' holds '\\x03'" + name_rules},
-        name_case{"quote", "A'B", "program name 'A\\'B' holds '\\''" + name_rules}),
+        name_case{"bytes_above_0x7e", "\xE9T\xE9", unreachable_name_warning("\\xE9T\\xE9", "holds '\\xE9'")},
+        name_case{"control_code", "A\x03", unreachable_name_warning("A\\x03", "holds '\\x03'")},
+        name_case{"quote", "A'B", unreachable_name_warning("A\\'B", "holds '\\''")}),
     named_by_label{});
 
 TEST(program_name_check, full_name_of_escaped_bytes_fits_the_text)

@@ -351,7 +351,7 @@ TEST_F(terminal, error_in_redirected_output_leaves_the_entry_line_to_be_ended)
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(session.screen(), "HELLO\r\n");
     EXPECT_EQ(session.standard_output(), banner + prompt + input_not_opened);
-    EXPECT_EQ(session.standard_error(), "vez3k: missing.obj: No such file or directory\n");
+    EXPECT_EQ(session.standard_error(), "vez3k: missing.obj: " + no_such_file_reason + "\n");
 }
 
 }  // namespace

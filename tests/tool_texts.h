@@ -88,11 +88,24 @@ inline const std::string warning_prefix = "vez3k: warning: ";
 inline const std::string name_rules =
     ": the calculator's menus cannot reach the program; a name has 1 to 8 characters, A-Z, 0-9 and [ "
     "(theta), and starts with a letter or [";
+// The warning about a name the calculator's menus cannot reach, for the
+// name as the warning shows it and what is wrong with it.
+inline std::string unreachable_name_warning(const std::string& shown_name, const std::string& fault)
+{
+    return "program name '" + shown_name + "' " + fault + name_rules;
+}
 // The warnings for two names: hello, and HELLO with a line feed after it.
 inline const std::string lower_case_name_warning =
-    "program name 'hello' holds the lower-case letter 'h'" + name_rules;
+    unreachable_name_warning("hello", "holds the lower-case letter 'h'");
 inline const std::string line_feed_name_warning =
-    "program name 'HELLO\\n' holds a line feed ('\\n')" + name_rules;
+    unreachable_name_warning("HELLO\\n", "holds a line feed ('\\n')");
+inline const std::string empty_name_warning = "the program name is empty" + name_rules;
+// The warning about a name given whole and cut to its first 8 characters,
+// for what was given and the name kept, as the warning shows them.
+inline std::string cut_name_warning(const std::string& shown_given, const std::string& shown_name)
+{
+    return "program name '" + shown_given + "' is cut to its first 8 characters, '" + shown_name + "'";
+}
 // The warning about an output whose name does not end in .8xp, for its path
 // as the message shows it.
 inline std::string output_ending_warning(const std::string& shown_path)
@@ -106,6 +119,91 @@ inline const std::string object_text_as_binary_warning =
     "the input is text that starts with ':', as object text does: --binary takes its characters as machine "
     "code; leave --binary out for the object file that TASM writes";
 
+// Why the input holds more than a program can, or no program, after
+// "vez3k: PATH: " on standard error, without the line end.
+inline std::string too_many_digits_reason(unsigned long long digits)
+{
+    return "holds more than the 23,997 digits a program can: " + std::to_string(digits);
+}
+inline std::string too_many_bytes_reason(unsigned long long bytes)
+{
+    return "holds more than the 11,998 bytes a program can: " + std::to_string(bytes);
+}
+inline const std::string too_long_reason = "is longer than 16 MiB";
+inline const std::string empty_input_reason = "is empty: it holds no program";
+// Under --compiled: the record that cannot be decoded, and what is wrong
+// with it as its warning says; and the line after the end record.
+inline std::string undecodable_record_reason(unsigned long long line, const std::string& warning)
+{
+    return "line " + std::to_string(line) + ": --compiled cannot decode the record: " + warning;
+}
+inline std::string undecodable_after_end_reason(unsigned long long line)
+{
+    return "line " + std::to_string(line) + ": --compiled cannot decode the line after the end record";
+}
+// Two reasons the system gives, after "vez3k: PATH: ".
+inline const std::string no_such_file_reason = "No such file or directory";
+inline const std::string no_space_left_reason = "No space left on device";
+
+// Warnings about the object text, after "PATH:LINE: warning: " for a line of
+// it, or "vez3k: warning: " for the text as a whole.
+inline std::string not_hex_digit_warning(const std::string& shown_character, unsigned column)
+{
+    return "'" + shown_character + "' in column " + std::to_string(column) +
+           " is not a hexadecimal digit (0-9, A-F or a-f)";
+}
+inline std::string too_short_warning(unsigned digits)
+{
+    return "record of " + std::to_string(digits) + (digits == 1 ? " digit" : " digits") +
+           " after ':' is too short: a record has at least 10, for the byte count, the address, the type and "
+           "the checksum";
+}
+inline std::string odd_digit_count_warning(unsigned digits)
+{
+    return "record has an odd number of digits after ':' (" + std::to_string(digits) +
+           "): every byte takes two";
+}
+inline std::string placed_elsewhere_warning(const std::string& address)
+{
+    return "the first data record loads at " + address +
+           "h: the calculator runs the program from 9D95h, so its absolute addresses point elsewhere; "
+           "assemble it with .org 9D95h";
+}
+inline std::string not_an_address_record_warning(const std::string& type, int bytes)
+{
+    return "record of type " + type + " is no address record, which holds " + std::to_string(bytes) +
+           " bytes at the address field 0000: its digits are copied into the program as data";
+}
+// more_lines: how many other lines after the end record there are.
+inline std::string after_end_warning(unsigned more_lines)
+{
+    return "line after the end record" +
+           (more_lines == 0 ? "" : " (and " + std::to_string(more_lines) + " more)") +
+           ": vez3k still reads it, and it changes the program; the end record (:00000001FF) must be the "
+           "last "
+           "line";
+}
+inline const std::string no_end_record_warning =
+    "no end record (:00000001FF) after the last line: the object text may have been cut short";
+inline const std::string no_data_warning =
+    "the object text holds no data: no record of it reaches the program";
+// After "byte 0xHH in column N ", which names the first byte that is no text.
+inline const std::string not_object_text_warning =
+    "is not text: the input does not look like object text; give the object file that TASM writes "
+    "(hexadecimal records), or --binary for machine code";
+// The text holds no record at all.
+inline const std::string no_records_warning =
+    "no line starts with ':': it is no object text (an assembler's source or listing?); give the object "
+    "file that the assembler writes (hexadecimal records)";
+
+// The note on the header of a compiled program left out, for its second
+// byte in hexadecimal: 6D, or 6C as the uncompiled token's.
+inline std::string compiled_header_note(const std::string& second_byte)
+{
+    return "vez3k: note: the program starts with BB " + second_byte +
+           ", the header of a compiled program: vez3k left it out, so that the code lands at 9D95h as it was "
+           "assembled";
+}
 // The note for a program of more bytes than a program loaded at 9D95h can
 // run as code before C000h.
 inline std::string code_size_note(std::size_t bytes)

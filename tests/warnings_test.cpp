@@ -99,19 +99,16 @@ TEST(no_program_inputs, compiled_record_that_cannot_be_decoded)
     const tool_run run = run_tool(folder.path(), {"--compiled", "in.obj", "out.8xp", "HELLO"});
     EXPECT_EQ(run.exit_status, 8);
     EXPECT_EQ(run.output, as_printed(banner + input_holds_no_program));
-    EXPECT_EQ(run.errors,
-              as_printed("vez3k: in.obj: line 3: --compiled cannot decode the line after the end record\n") +
-                  printed_warnings({"3: line after the end record: vez3k still reads it, and it changes the "
-                                    "program; the end record (:00000001FF) must be the last line"}));
+    EXPECT_EQ(run.errors, as_printed("vez3k: in.obj: " + undecodable_after_end_reason(3) + "\n") +
+                              printed_warnings({"3: " + after_end_warning(0)}));
     EXPECT_EQ(read_file(folder.file("out.8xp")), "kept");
 
     write_file(folder.file("in.obj"), ":03000300C9CGC99F\r\n" + hello_object);
     const tool_run before_end = run_tool(folder.path(), {"--compiled", "in.obj", "out.8xp", "HELLO"});
     EXPECT_EQ(before_end.exit_status, 8);
-    const std::string reason = "'G' in column 13 is not a hexadecimal digit (0-9, A-F or a-f)";
-    EXPECT_EQ(before_end.errors,
-              as_printed("vez3k: in.obj: line 1: --compiled cannot decode the record: " + reason + "\n") +
-                  printed_warnings({"1: " + reason}));
+    const std::string reason = not_hex_digit_warning("G", 13);
+    EXPECT_EQ(before_end.errors, as_printed("vez3k: in.obj: " + undecodable_record_reason(1, reason) + "\n") +
+                                     printed_warnings({"1: " + reason}));
     EXPECT_EQ(read_file(folder.file("out.8xp")), "kept");
 }
 
@@ -208,7 +205,7 @@ TEST(warnings, of_a_failed_run_only_those_about_the_text_it_read)
     EXPECT_EQ(missing.output, as_printed(banner + input_not_opened));
     // No file was written, so neither its name nor its ending matters yet:
     // only why the run failed.
-    EXPECT_EQ(missing.errors, as_printed("vez3k: missing.obj: No such file or directory\n"));
+    EXPECT_EQ(missing.errors, as_printed("vez3k: missing.obj: " + no_such_file_reason + "\n"));
 
     // A line far longer than a program can hold.
     write_file(folder.file("in.obj"), ":03000000C9C9C9A3\r\n:00000000" + std::string(30000, '7') + "\r\n");
@@ -216,9 +213,8 @@ TEST(warnings, of_a_failed_run_only_those_about_the_text_it_read)
     const tool_run too_large = run_tool(folder.path(), {"in.obj", "out.bin", "hello"});
     EXPECT_EQ(too_large.exit_status, 4);
     EXPECT_EQ(too_large.output, as_printed(banner + input_too_large));
-    EXPECT_EQ(too_large.errors,
-              as_printed("vez3k: in.obj: holds more than the 23,997 digits a program can: 30004\n") +
-                  printed_warnings({"1: " + bad_checksum_warning}));
+    EXPECT_EQ(too_large.errors, as_printed("vez3k: in.obj: " + too_many_digits_reason(30004) + "\n") +
+                                    printed_warnings({"1: " + bad_checksum_warning}));
     EXPECT_EQ(read_file(folder.file("out.bin")), "kept");
 }
 
@@ -264,7 +260,7 @@ TEST(paths_in_messages, are_escaped_so_that_no_control_byte_reaches_the_terminal
     // So is the path that a failure's reason names.
     const tool_run missing = run_tool(folder.path(), {"no\x1B[2J\n.obj", output, "HELLO"});
     EXPECT_EQ(missing.exit_status, 2);
-    EXPECT_EQ(missing.errors, "vez3k: no\\x1B[2J\\n.obj: No such file or directory\n");
+    EXPECT_EQ(missing.errors, "vez3k: no\\x1B[2J\\n.obj: " + no_such_file_reason + "\n");
 }
 
 }  // namespace

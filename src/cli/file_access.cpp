@@ -288,7 +288,7 @@ void close_object_file(object_file& file)
     }
 }
 
-bool program_file::held_bytes::put_bytes(const unsigned char* bytes, std::size_t count)
+bool program_file::held_bytes::write_bytes(const unsigned char* bytes, std::size_t count)
 {
     unsigned char* const room = room_for(count);
     if (room == nullptr) {

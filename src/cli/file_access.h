@@ -109,7 +109,7 @@ private:
     // The file's bytes until finish(), as many as the largest program file.
     class held_bytes final : public byte_sink {
     public:
-        bool put_bytes(const unsigned char* bytes, std::size_t count) override;
+        bool write_bytes(const unsigned char* bytes, std::size_t count) override;
         unsigned char* room_for(std::size_t count) override;
         const unsigned char* bytes() const { return bytes_; }
         std::size_t size() const { return size_; }

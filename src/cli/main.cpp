@@ -1,4 +1,4 @@
-#include "run_converter.h"
+#include "command_line_run.h"
 #include "standard_output.h"
 #include "standard_streams.h"
 

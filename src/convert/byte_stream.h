@@ -37,7 +37,7 @@ protected:
 class byte_sink {
 public:
     // False once anything could not be written; later bytes are dropped.
-    virtual bool put_bytes(const unsigned char* bytes, std::size_t count) = 0;
+    virtual bool write_bytes(const unsigned char* bytes, std::size_t count) = 0;
     // The place of the next count bytes in a sink that holds its bytes, for
     // the writer to fill in before its next call, as if it had put them
     // there; null where the sink holds no place for them, and the writer

@@ -28,15 +28,25 @@ private:
     int error_ = 0;
 };
 
+program_input& chosen_input(const run_options& options, object_text_input& object_text,
+                            machine_code_input& machine_code)
+{
+    if (options.binary) {
+        return machine_code;
+    }
+    return object_text;
+}
+
 }  // namespace
 
-conversion_run::conversion_run(program_name name, const char* name_argument, const char* input_path,
+conversion_run::conversion_run(const given_program_name& name, const char* input_path,
                                const char* output_path, run_options options)
     : name_(name),
-      name_argument_(name_argument),
       input_path_(input_path),
       output_path_(output_path),
-      options_(options)
+      options_(options),
+      object_text_(options.compiled),
+      input_(chosen_input(options, object_text_, machine_code_))
 {
     // A body never read is written as no program at all, not as what the
     // memory held.
@@ -46,15 +56,11 @@ conversion_run::conversion_run(program_name name, const char* name_argument, con
 run_status conversion_run::read(byte_source& input)
 {
     read_error_source source(input);
-    std::uint32_t first_data_address = record_parser::no_address;
-    const read_outcome outcome =
-        options_.binary ? read_binary(source, body_, binary_, &excess_)
-                        : read_object_text(source, body_, &check_, &excess_, &first_data_address,
-                                           options_.compiled ? digit_case::as_given : digit_case::upper);
+    const read_outcome outcome = input_.read(source, body_, excess_);
     read_ = true;
     switch (outcome) {
     case read_outcome::complete:
-        take_program(first_data_address);
+        take_program();
         break;
     case read_outcome::too_large:
         status_ = run_status::input_too_large;
@@ -68,12 +74,8 @@ run_status conversion_run::read(byte_source& input)
     }
     // Every warning is known once the input is read: the file is not
     // written if there is one to show.
-    if (status_ == run_status::written && options_.strict) {
-        run_report report;
-        describe_run(facts(), report);
-        if (holds_a_warning(report)) {
-            status_ = run_status::warnings_as_errors;
-        }
+    if (status_ == run_status::written && options_.strict && holds_a_warning(find_run_warnings(facts()))) {
+        status_ = run_status::warnings_as_errors;
     }
     return status_;
 }
@@ -81,31 +83,22 @@ run_status conversion_run::read(byte_source& input)
 // What a read input makes of a program: nothing, when it holds none; the
 // header of a compiled program left out, where it lies before the code; the
 // machine code itself, under --compiled.
-void conversion_run::take_program(std::uint32_t first_data_address)
+void conversion_run::take_program()
 {
     using kind = no_program_reason::kind;
-    if (options_.binary && body_.length == asm_program_prefix_length) {
-        no_program_ = {kind::object_text, {object_text_fault::empty, 0, 0, 0, 0, 0, {}, 0}, 0};
-    } else if (!options_.binary && check_.no_program(no_program_.finding)) {
-        no_program_.what = kind::object_text;
-    } else if (!options_.binary && options_.compiled && check_.first_undecodable().line != 0) {
-        no_program_ = {kind::undecodable, check_.first_undecodable(), 0};
-    }
+    no_program_ = input_.find_no_program(body_);
     if (no_program_.what != kind::none) {
         status_ = run_status::input_holds_no_program;
         return;
     }
-    // A binary holds no address: what it starts with is where it was assembled.
-    if (options_.binary || first_data_address == compiled_header_address || first_data_address == 0) {
+    if (input_.header_may_come_first()) {
         header_left_out_ = leave_out_compiled_header(body_);
     }
     if (!options_.compiled) {
         return;
     }
-    // Every record before the end record decodes, as the check found: the
-    // body holds their digits alone, unless lines after it reached it.
-    if (!options_.binary && check_.first_line_after_end() != 0 && !holds_digit_pairs(body_)) {
-        no_program_ = {kind::undecodable_after_end, {}, check_.first_line_after_end()};
+    no_program_ = input_.find_undecodable(body_);
+    if (no_program_.what != kind::none) {
         status_ = run_status::input_holds_no_program;
         return;
     }
@@ -114,26 +107,27 @@ void conversion_run::take_program(std::uint32_t first_data_address)
 
 bool conversion_run::write(byte_sink& out) const
 {
-    return write_program_file(out, body_, name_);
+    return write_program_file(out, body_, name_.stored);
 }
 
 run_facts conversion_run::facts() const
 {
-    const bool object_text_read = read_ && !options_.binary;
-    const bool binary_read = read_ && options_.binary;
-    return {status_,
-            cause_,
-            excess_,
-            &name_,
-            name_argument_,
-            input_path_,
-            output_path_,
-            object_text_read ? &check_ : nullptr,
-            binary_read ? &binary_ : nullptr,
-            read_ ? &body_ : nullptr,
-            no_program_,
-            header_left_out_,
-            options_.compiled};
+    run_facts facts{};
+    facts.status = status_;
+    facts.cause = cause_;
+    facts.excess = excess_;
+    facts.machine_code = options_.binary;
+    facts.name = &name_;
+    facts.input_path = input_path_;
+    facts.output_path = output_path_;
+    if (read_) {
+        input_.find_warnings(facts.input, status_ == run_status::input_holds_no_program);
+        facts.body = &body_;
+    }
+    facts.no_program = no_program_;
+    facts.header_left_out = header_left_out_;
+    facts.compiled = options_.compiled;
+    return facts;
 }
 
 void conversion_run::report(run_report& out) const

@@ -4,13 +4,16 @@
 #ifndef VEZ3K_CONVERT_CONVERSION_RUN_H
 #define VEZ3K_CONVERT_CONVERSION_RUN_H
 
-#include "binary_reader.h"
 #include "byte_stream.h"
 #include "file_failure.h"
-#include "object_text_check.h"
+#include "given_program_name.h"
+#include "machine_code_input.h"
+#include "object_text_input.h"
 #include "program.h"
+#include "program_input.h"
 #include "run_report.h"
 #include "run_status.h"
+#include "run_warnings.h"
 
 // How the user asked for the run: the same for every front end.
 struct run_options {
@@ -25,12 +28,10 @@ struct run_options {
 
 class conversion_run {
 public:
-    // name_argument is the name as it was given, when it came whole (a name
-    // argument) rather than entered key by key, and null otherwise: one
-    // longer than a name is reported cut. It and both paths are borrowed for
-    // the run's life; the paths only appear in messages.
-    conversion_run(program_name name, const char* name_argument, const char* input_path,
-                   const char* output_path, run_options options = {});
+    // The name as the front end took it. Both paths are borrowed for the
+    // run's life; they only appear in messages.
+    conversion_run(const given_program_name& name, const char* input_path, const char* output_path,
+                   run_options options = {});
     conversion_run(const conversion_run&) = delete;
     conversion_run& operator=(const conversion_run&) = delete;
 
@@ -63,16 +64,16 @@ public:
 
 private:
     run_facts facts() const;
-    void take_program(std::uint32_t first_data_address);
+    void take_program();
 
-    const program_name name_;
-    const char* name_argument_;
+    const given_program_name name_;
     const char* input_path_;
     const char* output_path_;
     run_options options_;
     program_body body_;
-    object_text_check check_;
-    binary_input_facts binary_{};
+    object_text_input object_text_;
+    machine_code_input machine_code_;
+    program_input& input_;  // one of the two, as the options chose
     bool read_ = false;
     run_status status_ = run_status::written;
     file_failure cause_;

@@ -19,6 +19,9 @@ struct object_text_warnings {
     std::size_t count;
 };
 
+// Words every finding, in order, into out.
+void describe_object_text_warnings(const object_text_findings& findings, object_text_warnings& out);
+
 // Words every warning of a finished check, in order, into out; with
 // leave_out_no_program, without the finding that tells why the text holds no
 // program.
@@ -26,6 +29,6 @@ void describe_object_text_warnings(const object_text_check& check, object_text_w
                                    bool leave_out_no_program = false);
 
 // One finding, without its line.
-void describe_object_text_finding(const object_text_finding& found, char* text, std::size_t room);
+void describe_object_text_finding(const object_text_finding& found, char* text, std::size_t capacity);
 
 #endif

@@ -7,8 +7,22 @@
 
 #include <cstddef>
 
-// False when the name is one the calculator takes; otherwise true, with a
-// one-line warning that shows the name and what is wrong with it in text.
-bool describe_program_name_problem(const program_name& name, char* text, std::size_t room);
+// What keeps the calculator's menus from reaching a name: nothing, no
+// character at all, or the first character they do not take.
+struct program_name_problem {
+    enum class kind : unsigned char { none, empty, character };
+    kind what;
+    std::size_t position;  // of the character, from 0
+};
+
+program_name_problem find_program_name_problem(const program_name& name);
+
+// A one-line warning that shows the name and the problem found in it.
+void describe_program_name_problem(const program_name& name, const program_name_problem& problem, char* text,
+                                   std::size_t capacity);
+
+// Both at once: false when the name is one the calculator takes; otherwise
+// true, with the warning in text.
+bool describe_program_name_problem(const program_name& name, char* text, std::size_t capacity);
 
 #endif

@@ -77,7 +77,7 @@ bool write_program_file(byte_sink& output, const program_body& body, const progr
     head.put_word(n);
 
     std::uint16_t checksum = add_up(0, head.bytes + data_section_start, head.length - data_section_start);
-    bool written = output.put_bytes(head.bytes, head.length);
+    bool written = output.write_bytes(head.bytes, head.length);
     // A sink that holds its bytes takes the body straight from the copy that
     // adds it up.
     unsigned char* const room = output.room_for(n);
@@ -85,8 +85,8 @@ bool write_program_file(byte_sink& output, const program_body& body, const progr
         checksum = copy_adding_up(room, body.bytes, n, checksum);
     } else {
         checksum = add_up(checksum, body.bytes, n);
-        written = output.put_bytes(body.bytes, n) && written;
+        written = output.write_bytes(body.bytes, n) && written;
     }
     const unsigned char checksum_field[] = {low_byte(checksum), high_byte(checksum)};
-    return output.put_bytes(checksum_field, sizeof checksum_field) && written;
+    return output.write_bytes(checksum_field, sizeof checksum_field) && written;
 }

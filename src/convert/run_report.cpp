@@ -1,8 +1,8 @@
 #include "run_report.h"
 
+#include "binary_reader.h"
 #include "code_size_check.h"
-#include "output_path_check.h"
-#include "program_name_argument.h"
+#include "given_program_name.h"
 #include "program_name_check.h"
 
 #include <cstdio>
@@ -66,21 +66,21 @@ static_assert(object_text_limit == 16u * 1024 * 1024, "the message names the lon
 
 // Why the input was too large: the digits it holds (the bytes, for machine
 // code), or its length.
-void describe_too_large(const input_excess& excess, bool binary, char* text, std::size_t room)
+void describe_too_large(const input_excess& excess, bool machine_code, char* text, std::size_t capacity)
 {
     if (excess.too_long) {
-        std::snprintf(text, room, "is longer than 16 MiB");
-    } else if (binary) {
-        std::snprintf(text, room, "holds more than the 11,998 bytes a program can: %llu",
+        std::snprintf(text, capacity, "is longer than 16 MiB");
+    } else if (machine_code) {
+        std::snprintf(text, capacity, "holds more than the 11,998 bytes a program can: %llu",
                       static_cast<unsigned long long>(excess.most_digits / 2));
     } else {
-        std::snprintf(text, room, "holds more than the 23,997 digits a program can: %llu",
+        std::snprintf(text, capacity, "holds more than the 23,997 digits a program can: %llu",
                       static_cast<unsigned long long>(excess.most_digits));
     }
 }
 
 // Why the input holds no program; for a line, "line N: " first.
-void describe_no_program(const no_program_reason& why, char* text, std::size_t room)
+void describe_no_program(const no_program_reason& why, char* text, std::size_t capacity)
 {
     char finding[sizeof(warning_text::text)];
     using kind = no_program_reason::kind;
@@ -88,18 +88,18 @@ void describe_no_program(const no_program_reason& why, char* text, std::size_t r
     case kind::object_text:
         describe_object_text_finding(why.finding, finding, sizeof finding);
         if (why.finding.line != 0) {
-            std::snprintf(text, room, "line %llu: %s", why.finding.line, finding);
+            std::snprintf(text, capacity, "line %llu: %s", why.finding.line, finding);
         } else {
-            std::snprintf(text, room, "%s", finding);
+            std::snprintf(text, capacity, "%s", finding);
         }
         break;
     case kind::undecodable:
         describe_object_text_finding(why.finding, finding, sizeof finding);
-        std::snprintf(text, room, "line %llu: --compiled cannot decode the record: %s", why.finding.line,
+        std::snprintf(text, capacity, "line %llu: --compiled cannot decode the record: %s", why.finding.line,
                       finding);
         break;
     case kind::undecodable_after_end:
-        std::snprintf(text, room, "line %llu: --compiled cannot decode the line after the end record",
+        std::snprintf(text, capacity, "line %llu: --compiled cannot decode the line after the end record",
                       why.line);
         break;
     case kind::none:
@@ -111,10 +111,10 @@ void describe_no_program(const no_program_reason& why, char* text, std::size_t r
 void add_cause(run_report& out, const run_facts& facts)
 {
     const char* path = facts.input_path;
-    char reason[no_program_reason_room] = "";
+    char reason[no_program_reason_capacity] = "";
     switch (facts.status) {
     case run_status::input_too_large:
-        describe_too_large(facts.excess, facts.binary != nullptr, reason, sizeof reason);
+        describe_too_large(facts.excess, facts.machine_code, reason, sizeof reason);
         break;
     case run_status::input_holds_no_program:
         describe_no_program(facts.no_program, reason, sizeof reason);
@@ -143,21 +143,21 @@ void add_cause(run_report& out, const run_facts& facts)
     std::snprintf(line.text, sizeof line.text, "%s: %s: %s", tool_name, shown, reason);
 }
 
-// An entered name is never cut: the entry takes no more than fits.
-void add_name_warnings(run_report& out, const program_name& name, const char* name_argument)
+void add_name_warnings(run_report& out, const given_program_name& name, const run_warnings& warnings)
 {
     char text[400];
-    if (name_argument != nullptr && describe_cut_name(name_argument, text, sizeof text)) {
+    if (warnings.name_cut && describe_cut_name(name, text, sizeof text)) {
         add_warning(out, tool_name, text);
     }
-    if (describe_program_name_problem(name, text, sizeof text)) {
+    if (warnings.name_problem.what != program_name_problem::kind::none) {
+        describe_program_name_problem(name.stored, warnings.name_problem, text, sizeof text);
         add_warning(out, tool_name, text);
     }
 }
 
-void add_output_path_warning(run_report& out, const char* output_path)
+void add_output_path_warning(run_report& out, const char* output_path, const run_warnings& warnings)
 {
-    if (has_program_file_ending(output_path)) {
+    if (!warnings.output_without_ending) {
         return;
     }
     char shown[shown_path_most + 1];
@@ -170,11 +170,10 @@ void add_output_path_warning(run_report& out, const char* output_path)
     add_warning(out, tool_name, text);
 }
 
-void add_object_text_warnings(run_report& out, const object_text_check& check, const char* input_path,
-                              bool no_program)
+void add_object_text_warnings(run_report& out, const object_text_findings& findings, const char* input_path)
 {
     object_text_warnings described;
-    describe_object_text_warnings(check, described, no_program);
+    describe_object_text_warnings(findings, described);
     char shown[shown_path_most + 1];
     show_path(input_path, shown);
     for (std::size_t i = 0; i < described.count; ++i) {
@@ -191,9 +190,9 @@ void add_object_text_warnings(run_report& out, const object_text_check& check, c
     }
 }
 
-void add_binary_warning(run_report& out, const binary_input_facts& binary)
+void add_machine_code_warning(run_report& out, const input_warnings& input)
 {
-    if (binary.looks_like_object_text) {
+    if (input.object_text_as_machine_code) {
         add_warning(out, tool_name,
                     "the input is text that starts with ':', as object text does: --binary takes its "
                     "characters as machine code; leave --binary out for the object file that TASM writes");
@@ -235,22 +234,16 @@ void describe_run(const run_facts& facts, run_report& out)
         add_failure(out, failure);
         add_cause(out, facts);
     }
-    // The name, the output's ending and the program's size concern the file
-    // written; a failed run wrote none, and they come again with the run
-    // that does, unless they are what failed it. What was read of the input
-    // may explain the failure itself.
+    // Which warnings there are is found once, apart from their words: the
+    // same that decided a --strict run.
+    const run_warnings warnings = find_run_warnings(facts);
+    add_name_warnings(out, *facts.name, warnings);
+    add_output_path_warning(out, facts.output_path, warnings);
+    add_object_text_warnings(out, warnings.input.object_text, facts.input_path);
+    add_machine_code_warning(out, warnings.input);
+    // The notes concern the file written, as the name and the output's
+    // ending do.
     const bool written = facts.status == run_status::written;
-    if (written || warnings_failed) {
-        add_name_warnings(out, *facts.name, facts.name_argument);
-        add_output_path_warning(out, facts.output_path);
-    }
-    if (facts.object_text != nullptr) {
-        add_object_text_warnings(out, *facts.object_text, facts.input_path,
-                                 facts.status == run_status::input_holds_no_program);
-    }
-    if (facts.binary != nullptr) {
-        add_binary_warning(out, *facts.binary);
-    }
     if (written && facts.header_left_out != 0) {
         add_header_note(out, facts.header_left_out);
     }
@@ -260,14 +253,4 @@ void describe_run(const run_facts& facts, run_report& out)
     if (warnings_failed) {
         add_failure(out, failure);
     }
-}
-
-bool holds_a_warning(const run_report& report)
-{
-    for (std::size_t i = 0; i < report.count; ++i) {
-        if (report.lines[i].kind == report_kind::warning) {
-            return true;
-        }
-    }
-    return false;
 }

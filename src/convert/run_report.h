@@ -4,13 +4,8 @@
 #ifndef VEZ3K_CONVERT_RUN_REPORT_H
 #define VEZ3K_CONVERT_RUN_REPORT_H
 
-#include "binary_reader.h"
-#include "file_failure.h"
-#include "object_text_check.h"
 #include "object_text_warnings.h"
-#include "program.h"
-#include "read_outcome.h"
-#include "run_status.h"
+#include "run_warnings.h"
 #include "shown_path.h"
 
 #include <cstddef>
@@ -24,8 +19,8 @@ enum class report_kind : unsigned char { failure, warning, note };
 // input's path at its longest shown and the line's number; or the reason why
 // the input holds no program, which words such a warning after its line's
 // number and what --compiled cannot do.
-constexpr std::size_t no_program_reason_room = sizeof(warning_text::text) + 64;
-constexpr std::size_t report_line_room = shown_path_most + 32 + no_program_reason_room;
+constexpr std::size_t no_program_reason_capacity = sizeof(warning_text::text) + 64;
+constexpr std::size_t report_line_capacity = shown_path_most + 32 + no_program_reason_capacity;
 // The failure message and its cause, the name's two warnings and the
 // output's, the input's (the object text's, or the one about machine code),
 // then the notes on the header left out and on the program's size.
@@ -37,39 +32,12 @@ struct report_line {
     // The line of the object text the line is about, from 1; 0 for a line
     // about anything else.
     unsigned long long object_text_line;
-    char text[report_line_room];  // without its line break
+    char text[report_line_capacity];  // without its line break
 };
 
 struct run_report {
     report_line lines[report_line_most];
     std::size_t count;
-};
-
-// Why an input holds no program: what the check found about the text as a
-// whole, an empty machine code file, or a record that --compiled cannot
-// decode.
-struct no_program_reason {
-    enum class kind : unsigned char { none, object_text, undecodable, undecodable_after_end };
-    kind what;
-    object_text_finding finding;  // for object_text and undecodable
-    unsigned long long line;      // for undecodable_after_end
-};
-
-// What a run's lines are made from.
-struct run_facts {
-    run_status status;
-    file_failure cause;   // why the front end's own work failed, where it knows
-    input_excess excess;  // for input_too_large
-    const program_name* name;
-    const char* name_argument;  // what the name was taken from; null when it was entered
-    const char* input_path;
-    const char* output_path;
-    const object_text_check* object_text;  // null unless object text was read
-    const binary_input_facts* binary;      // null unless machine code was read
-    const program_body* body;              // null while the input has not been read
-    no_program_reason no_program;          // for input_holds_no_program
-    unsigned header_left_out;              // the second byte of the header left out, or 0
-    bool compiled;                         // the body is machine code, not digits
 };
 
 // The failure message on standard output and its cause on standard error,
@@ -78,8 +46,5 @@ struct run_facts {
 // TEXT" for anything else; then "vez3k: note: TEXT". Warnings that fail a
 // --strict run come first, and the message that says so after them.
 void describe_run(const run_facts& facts, run_report& out);
-
-// Whether any line is a warning: notes and failures are not.
-bool holds_a_warning(const run_report& report);
 
 #endif

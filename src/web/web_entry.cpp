@@ -5,9 +5,9 @@
 // would print for the same run.
 #include "convert/conversion_run.h"
 #include "convert/escaped_text.h"
+#include "convert/given_program_name.h"
 #include "convert/object_reader.h"
 #include "convert/object_text_lines.h"
-#include "convert/program_name_argument.h"
 #include "convert/program_name_check.h"
 
 #include <cerrno>
@@ -19,7 +19,7 @@
 // so reading never fails: 0 is the end of the input.
 extern "C" {
 __attribute__((import_module("vez3k"), import_name("read_input"))) std::size_t page_read_input(
-    unsigned char* into, std::size_t room);
+    unsigned char* into, std::size_t capacity);
 __attribute__((import_module("vez3k"), import_name("write_output"))) void page_write_output(
     const unsigned char* bytes, std::size_t count);
 }
@@ -28,21 +28,21 @@ namespace {
 
 // A name or a path as UTF-8 with a terminating zero: a file's name is far
 // shorter on every system the page runs on.
-constexpr std::size_t text_room = 4096;
+constexpr std::size_t text_capacity = 4096;
 
-char name_text[text_room];
-char input_path[text_room];
-char output_path[text_room];
+char name_text[text_capacity];
+char input_path[text_capacity];
+char output_path[text_capacity];
 run_report report;
 char name_problem[400];
 
 // The lines of the input that the page shows around a warning's line, and a
 // line's bytes to escape: the page shows no more of a line than this.
-constexpr std::size_t found_line_room = 8;
-text_line found_lines[found_line_room];
-constexpr std::size_t escape_room = 1024;
-unsigned char escape_input[escape_room];
-char escaped[escape_room * escaped_byte_length + 1];
+constexpr std::size_t found_line_capacity = 8;
+text_line found_lines[found_line_capacity];
+constexpr std::size_t escape_capacity = 1024;
+unsigned char escape_input[escape_capacity];
+char escaped[escape_capacity * escaped_byte_length + 1];
 // The last run found the input to be no text: a binary, most likely.
 bool input_not_text = false;
 
@@ -71,7 +71,7 @@ private:
 // The page keeps what it is handed: the writer's blocks go to it as they come.
 class page_sink final : public byte_sink {
 public:
-    bool put_bytes(const unsigned char* bytes, std::size_t count) override
+    bool write_bytes(const unsigned char* bytes, std::size_t count) override
     {
         page_write_output(bytes, count);
         return true;
@@ -90,9 +90,11 @@ void write_out(conversion_run& run)
 
 extern "C" {
 
+// The capacity of each text buffer. The page knows this export, and
+// vez3k_escape_room below, by these names.
 __attribute__((export_name("vez3k_text_room"))) std::size_t vez3k_text_room()
 {
-    return text_room;
+    return text_capacity;
 }
 
 __attribute__((export_name("vez3k_name_text"))) char* vez3k_name_text()
@@ -125,7 +127,7 @@ __attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened
                                                                 int compiled)
 {
     // The name field gives the name whole, as a name argument does.
-    conversion_run run(name_from_argument(name_text), name_text, input_path, output_path,
+    conversion_run run(name_from_argument(name_text), input_path, output_path,
                        {strict != 0, binary != 0, compiled != 0});
     page_source input;
     if (input_opened == 0) {
@@ -146,7 +148,7 @@ __attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened
 // it; null when the calculator takes the name.
 __attribute__((export_name("vez3k_check_name"))) const char* vez3k_check_name()
 {
-    const program_name name = name_from_argument(name_text);
+    const program_name name = name_from_argument(name_text).stored;
     return describe_program_name_problem(name, name_problem, sizeof name_problem) ? name_problem : nullptr;
 }
 
@@ -188,7 +190,8 @@ __attribute__((export_name("vez3k_find_lines"))) std::size_t vez3k_find_lines(st
                                                                               std::size_t count)
 {
     page_source input;
-    return find_text_lines(input, first, found_lines, count < found_line_room ? count : found_line_room);
+    return find_text_lines(input, first, found_lines,
+                           count < found_line_capacity ? count : found_line_capacity);
 }
 
 __attribute__((export_name("vez3k_found_line_start"))) std::uint32_t vez3k_found_line_start(std::size_t line)
@@ -210,7 +213,7 @@ __attribute__((export_name("vez3k_input_is_not_text"))) int vez3k_input_is_not_t
     return input_not_text ? 1 : 0;
 }
 
-// Where the page puts the bytes to escape, and how many it takes.
+// Where the page writes the bytes to escape, and how many it takes.
 __attribute__((export_name("vez3k_escape_input"))) unsigned char* vez3k_escape_input()
 {
     return escape_input;
@@ -218,14 +221,14 @@ __attribute__((export_name("vez3k_escape_input"))) unsigned char* vez3k_escape_i
 
 __attribute__((export_name("vez3k_escape_room"))) std::size_t vez3k_escape_room()
 {
-    return escape_room;
+    return escape_capacity;
 }
 
 // The first count bytes of the escape buffer as the warnings show bytes
 // (escape_bytes).
 __attribute__((export_name("vez3k_escape"))) const char* vez3k_escape(std::size_t count)
 {
-    escape_bytes(escape_input, count < escape_room ? count : escape_room, escaped);
+    escape_bytes(escape_input, count < escape_capacity ? count : escape_capacity, escaped);
     return escaped;
 }
 }

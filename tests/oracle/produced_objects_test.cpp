@@ -87,11 +87,9 @@ TEST_P(produced_objects, convert_as_they_come)
     // Nothing to warn about but code placed past 64 KB, where the
     // calculator does not run it; and the note that the large table lies
     // past the bytes a program can run as code.
-    const std::string placed =
-        std::string(c.load_address) == "0x9D95"
-            ? ""
-            : "program.obj:2: warning: the first data record loads at FFF0h: the calculator runs the program "
-              "from 9D95h, so its absolute addresses point elsewhere; assemble it with .org 9D95h\n";
+    const std::string placed = std::string(c.load_address) == "0x9D95"
+                                   ? ""
+                                   : "program.obj:2: warning: " + placed_elsewhere_warning("FFF0") + "\n";
     EXPECT_EQ(run.errors, placed + code_size_lines(machine_code.size()));
     const expected_program expected{name_field_for("ASM"), token_prefix + upper_hex(machine_code)};
     const std::vector<std::string> faults = check_program_file(folder.file("program.8xp"), expected);
@@ -152,9 +150,7 @@ INSTANTIATE_TEST_SUITE_P(read_back, produced_objects, testing::ValuesIn(produced
 // the assembler's, without the header, and lands at 9D95h either way.
 TEST(tutorial_programs, convert_to_the_code_that_was_assembled)
 {
-    const std::string header_note =
-        "vez3k: note: the program starts with BB 6D, the header of a compiled program: vez3k left it out, so "
-        "that the code lands at 9D95h as it was assembled\n";
+    const std::string header_note = compiled_header_note("6D") + "\n";
     for (const char* source : {"tutorial_header", "hello_world"}) {
         const bool with_header = std::string(source) == "tutorial_header";
         const std::string path = std::string(VEZ3K_Z80_SOURCES_PATH) + "/" + source + ".z80";

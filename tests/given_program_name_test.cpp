@@ -1,6 +1,7 @@
-#include "convert/program_name_argument.h"
+#include "convert/given_program_name.h"
 
 #include "labelled_case.h"
+#include "tool_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,11 @@ class name_arguments : public testing::TestWithParam<argument_case> {};
 TEST_P(name_arguments, store_theta_as_the_calculators_and_count_it_once)
 {
     const argument_case& c = GetParam();
-    const program_name name = name_from_argument(c.argument.c_str());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name.bytes), program_name_length), c.expected_name);
+    const given_program_name name = name_from_argument(c.argument.c_str());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name.stored.bytes), program_name_length),
+              c.expected_name);
     char text[400] = "untouched";
-    const bool cut = describe_cut_name(c.argument.c_str(), text, sizeof text);
+    const bool cut = describe_cut_name(name, text, sizeof text);
     EXPECT_EQ(cut, !c.expected_cut.empty());
     if (cut) {
         EXPECT_EQ(std::string(text), c.expected_cut);
@@ -40,9 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         argument_case{"theta_as_the_eighth_character", "ABCDEFG\xCE\xB8", "ABCDEFG[", ""},
         // The warning shows the argument as given and the name as stored.
         argument_case{"theta_as_the_ninth_character", "ABCDEFGH\xCE\xB8", "ABCDEFGH",
-                      "program name 'ABCDEFGH\\xCE\\xB8' is cut to its first 8 characters, 'ABCDEFGH'"},
+                      cut_name_warning("ABCDEFGH\\xCE\\xB8", "ABCDEFGH")},
         argument_case{"theta_in_a_cut_name", "ABCDEFG\xCE\xB8X", "ABCDEFG[",
-                      "program name 'ABCDEFG\\xCE\\xB8X' is cut to its first 8 characters, 'ABCDEFG['"},
+                      cut_name_warning("ABCDEFG\\xCE\\xB8X", "ABCDEFG[")},
         // Other bytes, and the first of theta's alone, are taken as they are.
         argument_case{"other_greek_letter", "\xCE\xB9", std::string("\xCE\xB9\0\0\0\0\0\0", 8), ""},
         argument_case{"lone_first_byte_at_the_end", "AB\xCE", std::string("AB\xCE\0\0\0\0\0", 8), ""},

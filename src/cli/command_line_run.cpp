@@ -1,9 +1,9 @@
-#include "run_converter.h"
+#include "command_line_run.h"
 
 #include "command_line.h"
 #include "console.h"
 #include "convert/conversion_run.h"
-#include "convert/program_name_argument.h"
+#include "convert/given_program_name.h"
 #include "file_access.h"
 #include "file_stream.h"
 #include "messages.h"
@@ -15,10 +15,10 @@
 
 namespace {
 
-program_name take_entered_name()
+given_program_name take_entered_name()
 {
     print_prompt();
-    return enter_program_name();
+    return name_from_entry(enter_program_name());
 }
 
 void write_out(conversion_run& run, program_file& output)
@@ -122,9 +122,8 @@ int convert_files(const command_line& line)
     const char* input_path = line.operands[0];
     const char* output_path = line.operands[1];
     const bool name_entered = line.operand_count < operands_used;
-    const char* name_argument = name_entered ? nullptr : line.operands[2];
-    conversion_run run(name_entered ? take_entered_name() : name_from_argument(name_argument), name_argument,
-                       input_path, output_path, line.options);
+    conversion_run run(name_entered ? take_entered_name() : name_from_argument(line.operands[2]), input_path,
+                       output_path, line.options);
 
     convert(run, input_path, output_path);
     print_report(run, name_entered);
