@@ -5,9 +5,9 @@
 #define VEZ3K_CONVERT_PROGRAM_INPUT_H
 
 #include "byte_stream.h"
-#include "read_outcome.h"
 #include "object_text_check.h"
 #include "program.h"
+#include "read_outcome.h"
 
 // Why an input holds no program: what the check found about the text as a
 // whole, an empty machine code file, or a record that --compiled cannot

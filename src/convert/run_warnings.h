@@ -6,10 +6,10 @@
 
 #include "file_failure.h"
 #include "given_program_name.h"
-#include "read_outcome.h"
 #include "program.h"
 #include "program_input.h"
 #include "program_name_check.h"
+#include "read_outcome.h"
 #include "run_status.h"
 
 // What a run's decisions and lines are made from.
