@@ -3,8 +3,8 @@
 #define VEZ3K_CONVERT_OBJECT_TEXT_INPUT_H
 
 #include "object_text_check.h"
-#include "record_parser.h"
 #include "program_input.h"
+#include "record_parser.h"
 
 #include <cstdint>
 
