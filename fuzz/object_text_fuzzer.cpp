@@ -46,14 +46,14 @@ public:
         return true;
     }
 
-    // The writer copies the body into the room a sink that holds its bytes
-    // gives, as the command line's output file does.
-    unsigned char* room_for(std::size_t size) override
+    // The writer copies the body into the space a sink that holds its bytes
+    // reserves, as the command line's output file does.
+    unsigned char* reserve(std::size_t size) override
     {
-        require(size <= largest_file - count, "the writer asked for room past the largest file");
-        unsigned char* const room = bytes + count;
+        require(size <= largest_file - count, "the writer reserved space past the largest file");
+        unsigned char* const space = bytes + count;
         count += size;
-        return room;
+        return space;
     }
 
     unsigned char bytes[largest_file];

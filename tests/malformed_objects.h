@@ -18,8 +18,8 @@ struct malformed_object : labelled_case {
     // "LINE: TEXT" for a warning about a line, "TEXT" for one about the text
     // as a whole.
     std::vector<std::string> warnings;
-    // An empty first record takes back the last two of those tokens.
-    bool tokens_taken_back = false;
+    // An empty first record removes the last two of those tokens.
+    bool tokens_removed = false;
     // Of an input that holds no program: which of the warnings is the
     // reason the run gives for it.
     std::size_t reason_at = 0;
@@ -41,7 +41,7 @@ inline std::string three_records(const char* first_end, const char* next_end, co
 // The whole body that the reader builds, tokens included.
 inline std::string full_body(const malformed_object& c)
 {
-    return (c.tokens_taken_back ? token_prefix.substr(0, 1) : token_prefix) + c.body;
+    return (c.tokens_removed ? token_prefix.substr(0, 1) : token_prefix) + c.body;
 }
 
 // Well-formed texts, and mistakes that reach no program: no warning at all.

@@ -38,32 +38,32 @@ private:
 };
 
 // Whether a sink hands the writer the place of its next bytes, as the
-// command line's output file does, or only takes bytes put to it.
-enum class sink_room : unsigned char { not_given, given };
+// command line's output file does, or only takes bytes written to it.
+enum class sink_space : unsigned char { not_given, given };
 
 class memory_sink final : public byte_sink {
 public:
-    // room: how many bytes are accepted before every write fails.
-    explicit memory_sink(std::size_t room = std::string::npos, sink_room gives = sink_room::not_given)
-        : room_(room), gives_(gives)
+    // capacity: how many bytes are accepted before every write fails.
+    explicit memory_sink(std::size_t capacity = std::string::npos, sink_space gives = sink_space::not_given)
+        : capacity_(capacity), gives_(gives)
     {
     }
 
-    // Takes what there is room for, and fails if that is not all.
+    // Takes what there is space for, and fails if that is not all.
     bool write_bytes(const unsigned char* given, std::size_t count) override
     {
-        const std::size_t taken = count < room_left() ? count : room_left();
+        const std::size_t taken = count < capacity_left() ? count : capacity_left();
         bytes.append(reinterpret_cast<const char*>(given), taken);
         return taken == count;
     }
 
-    unsigned char* room_for(std::size_t count) override
+    unsigned char* reserve(std::size_t count) override
     {
-        if (gives_ == sink_room::not_given || count > room_left()) {
+        if (gives_ == sink_space::not_given || count > capacity_left()) {
             return nullptr;
         }
         const std::size_t at = bytes.size();
-        // Not zeros: a writer that leaves a byte of its room unfilled shows.
+        // Not zeros: a writer that leaves a byte of its space unfilled shows.
         bytes.append(count, '\xA5');
         return reinterpret_cast<unsigned char*>(&bytes[at]);
     }
@@ -71,10 +71,10 @@ public:
     std::string bytes;
 
 private:
-    std::size_t room_left() const { return bytes.size() < room_ ? room_ - bytes.size() : 0; }
+    std::size_t capacity_left() const { return bytes.size() < capacity_ ? capacity_ - bytes.size() : 0; }
 
-    std::size_t room_;
-    sink_room gives_;
+    std::size_t capacity_;
+    sink_space gives_;
 };
 
 #endif

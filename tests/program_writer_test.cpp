@@ -101,8 +101,8 @@ TEST(program_writer, lays_out_every_body_length_up_to_the_capacity)
         body.bytes[i] = static_cast<unsigned char>(i * 7 + 3);
     }
     const program_name name = name_of("LENGTHS");
-    // The body is put to the sink, or copied into the room it gives.
-    for (const sink_room gives : {sink_room::not_given, sink_room::given}) {
+    // The body is written to the sink, or copied into the space it reserves.
+    for (const sink_space gives : {sink_space::not_given, sink_space::given}) {
         for (std::size_t n = 0; n <= program_body_capacity; ++n) {
             body.length = static_cast<std::uint16_t>(n);
             memory_sink sink(std::string::npos, gives);
@@ -137,10 +137,10 @@ TEST(program_writer, checksum_keeps_only_the_low_sixteen_bits)
 
 TEST(program_writer, reports_a_sink_that_refuses_bytes)
 {
-    for (const sink_room gives : {sink_room::not_given, sink_room::given}) {
-        for (const std::size_t room : {std::size_t{0}, std::size_t{60}, std::size_t{84}}) {
-            memory_sink sink(room, gives);
-            EXPECT_FALSE(write_program_file(sink, body_of(hello_body), name_of("HELLO"))) << room;
+    for (const sink_space gives : {sink_space::not_given, sink_space::given}) {
+        for (const std::size_t capacity : {std::size_t{0}, std::size_t{60}, std::size_t{84}}) {
+            memory_sink sink(capacity, gives);
+            EXPECT_FALSE(write_program_file(sink, body_of(hello_body), name_of("HELLO"))) << capacity;
         }
     }
 }

@@ -29,10 +29,10 @@ constexpr char unique_digits[] = "0123456789abcdefghijklmnopqrstuv";
 // does not fit.
 bool next_temporary_name(const file_place& place, unsigned long long& seed, char (&name)[file_path_capacity])
 {
-    constexpr std::size_t room = name_limit - 1 - tag_length - unique_length;
+    constexpr std::size_t capacity = name_limit - 1 - tag_length - unique_length;
     const std::size_t folder_length = place.last_component;
     std::size_t kept = std::strlen(place.name + folder_length);
-    kept = kept < room ? kept : room;
+    kept = kept < capacity ? kept : capacity;
     if (folder_length + 1 + kept + tag_length + unique_length >= file_path_capacity) {
         return false;
     }
@@ -80,21 +80,21 @@ bool holds_input(file_system& files, const file_place& place, const file_facts& 
     return true;
 }
 
-// Takes in the first bytes of a file, up to the room given.
+// Takes in the first bytes of a file, up to the capacity given.
 class head_keeper final : public contents_reader {
 public:
-    head_keeper(unsigned char* room, std::size_t capacity) : room_(room), capacity_(capacity) {}
+    head_keeper(unsigned char* space, std::size_t capacity) : space_(space), capacity_(capacity) {}
     bool take(const unsigned char* bytes, std::size_t count) override
     {
         const std::size_t taken = count < capacity_ - size ? count : capacity_ - size;
-        std::memcpy(room_ + size, bytes, taken);
+        std::memcpy(space_ + size, bytes, taken);
         size += taken;
         return size < capacity_;
     }
     std::size_t size = 0;
 
 private:
-    unsigned char* room_;
+    unsigned char* space_;
     std::size_t capacity_;
 };
 
@@ -290,23 +290,23 @@ void close_object_file(object_file& file)
 
 bool program_file::held_bytes::write_bytes(const unsigned char* bytes, std::size_t count)
 {
-    unsigned char* const room = room_for(count);
-    if (room == nullptr) {
+    unsigned char* const space = reserve(count);
+    if (space == nullptr) {
         intact_ = false;
         return false;
     }
-    std::memcpy(room, bytes, count);
+    std::memcpy(space, bytes, count);
     return true;
 }
 
-unsigned char* program_file::held_bytes::room_for(std::size_t count)
+unsigned char* program_file::held_bytes::reserve(std::size_t count)
 {
     if (!intact_ || count > sizeof bytes_ - size_) {
         return nullptr;
     }
-    unsigned char* room = bytes_ + size_;
+    unsigned char* space = bytes_ + size_;
     size_ += count;
-    return room;
+    return space;
 }
 
 file_failure program_file::open(const char* path, const file_identity& input, input_contents& contents)
@@ -354,7 +354,7 @@ file_failure program_file::choose_route()
     if (old != nullptr && folder_takes_no_new_file(failure)) {
         return open_where_it_is(route::in_place);
     }
-    // No room, no inode, a name too long, names exhausted, no memory: the
+    // No space, no inode, a name too long, names exhausted, no memory: the
     // old output stays as it was, and nothing is left beside it.
     return failure;
 }
@@ -501,7 +501,7 @@ file_failure program_file::write_where_it_is()
     if (route_ == route::device) {
         error = files_.write_at(file_, 0, contents_.bytes(), size);
     } else {
-        // The room is reserved first: a disk too full for the new file
+        // The space is reserved first: a disk too full for the new file
         // changes nothing. Where the file system reserves none, the old bytes
         // kept are what a failed write is undone with.
         error = files_.reserve_length(file_, old_.size, size);

@@ -110,7 +110,7 @@ private:
     class held_bytes final : public byte_sink {
     public:
         bool write_bytes(const unsigned char* bytes, std::size_t count) override;
-        unsigned char* room_for(std::size_t count) override;
+        unsigned char* reserve(std::size_t count) override;
         const unsigned char* bytes() const { return bytes_; }
         std::size_t size() const { return size_; }
         bool intact() const { return intact_; }

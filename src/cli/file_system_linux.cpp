@@ -224,10 +224,10 @@ bool listed(const char* names, std::size_t length, const char* name)
 }
 
 // The most that one attribute's value and a file's list of names may take.
-constexpr std::size_t attribute_room = 65536;
-char old_names[attribute_room];
-char new_names[attribute_room];
-char attribute_value[attribute_room];
+constexpr std::size_t attribute_capacity = 65536;
+char old_names[attribute_capacity];
+char new_names[attribute_capacity];
+char attribute_value[attribute_capacity];
 
 // Makes the new file's extended attributes the old file's: each of the old
 // one's copied (its ACL among them), and each that the folder gave the new

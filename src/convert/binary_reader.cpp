@@ -37,8 +37,8 @@ read_outcome read_binary(byte_source& input, program_body& body, binary_input_fa
         if (byte_count == 0) {
             facts.looks_like_object_text = block.bytes[0] == ':';
         }
-        const std::uint64_t room = object_text_limit + 1 - byte_count;
-        const std::size_t taken = block.count < room ? block.count : static_cast<std::size_t>(room);
+        const std::uint64_t left = object_text_limit + 1 - byte_count;
+        const std::size_t taken = block.count < left ? block.count : static_cast<std::size_t>(left);
         for (std::size_t i = 0; i < taken; ++i) {
             const unsigned char byte = block.bytes[i];
             text = text && is_text_or_line_end(byte);

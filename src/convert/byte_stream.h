@@ -38,11 +38,11 @@ class byte_sink {
 public:
     // False once anything could not be written; later bytes are dropped.
     virtual bool write_bytes(const unsigned char* bytes, std::size_t count) = 0;
-    // The place of the next count bytes in a sink that holds its bytes, for
-    // the writer to fill in before its next call, as if it had put them
-    // there; null where the sink holds no place for them, and the writer
-    // puts them instead.
-    virtual unsigned char* room_for(std::size_t count)
+    // Space for the next count bytes in a sink that holds its bytes, for
+    // the writer to fill in before its next call, as if it had written them
+    // there; null where the sink holds no space for them, and the writer
+    // writes them instead.
+    virtual unsigned char* reserve(std::size_t count)
     {
         static_cast<void>(count);
         return nullptr;

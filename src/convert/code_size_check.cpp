@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-bool describe_code_size(const program_body& body, bool compiled, char* text, std::size_t room)
+bool describe_code_size(const program_body& body, bool compiled, char* text, std::size_t capacity)
 {
     // Two digits spell a byte; a lone last digit still takes a byte's place.
     // A compiled program's token is two bytes.
@@ -18,7 +18,7 @@ bool describe_code_size(const program_body& body, bool compiled, char* text, std
         return false;
     }
     std::snprintf(
-        text, room,
+        text, capacity,
         "the program holds %llu bytes of machine code and data: the calculator runs no code at or "
         "above %04Xh, which a program loaded at %04Xh reaches after %llu bytes; code must stay below "
         "it, data may lie there",

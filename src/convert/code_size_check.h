@@ -9,6 +9,6 @@
 // False when the body's machine code and data all lie below C000h;
 // otherwise true, with a one-line note that says where code must end.
 // compiled: the body is the machine code itself, not its digits.
-bool describe_code_size(const program_body& body, bool compiled, char* text, std::size_t room);
+bool describe_code_size(const program_body& body, bool compiled, char* text, std::size_t capacity);
 
 #endif

@@ -8,7 +8,7 @@
 // The most one byte takes when escaped (\xHH), without the terminator.
 constexpr std::size_t escaped_byte_length = 4;
 
-// Writes the escaped bytes and a terminating zero into out, which has room
+// Writes the escaped bytes and a terminating zero into out, which has space
 // for count * escaped_byte_length + 1 characters; returns the length written.
 // A quote (') and a backslash are escaped too, for the text between quotes.
 std::size_t escape_bytes(const unsigned char* bytes, std::size_t count, char* out);

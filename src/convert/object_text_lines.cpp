@@ -4,8 +4,8 @@ namespace {
 
 class line_finder {
 public:
-    line_finder(unsigned long long first, text_line* lines, std::size_t room)
-        : first_(first), lines_(lines), room_(room)
+    line_finder(unsigned long long first, text_line* lines, std::size_t capacity)
+        : first_(first), lines_(lines), capacity_(capacity)
     {
     }
 
@@ -25,13 +25,13 @@ public:
         }
     }
 
-    bool all_found() const { return line_ >= first_ + room_; }
+    bool all_found() const { return line_ >= first_ + capacity_; }
     std::size_t found() const { return found_; }
 
 private:
     void place(unsigned long long end)
     {
-        if (line_ >= first_ && line_ - first_ < room_) {
+        if (line_ >= first_ && line_ - first_ < capacity_) {
             lines_[line_ - first_] = {start_, end - start_};
             ++found_;
         }
@@ -39,7 +39,7 @@ private:
 
     unsigned long long first_;
     text_line* lines_;
-    std::size_t room_;
+    std::size_t capacity_;
     unsigned long long line_ = 1;
     unsigned long long start_ = 0;
     std::size_t found_ = 0;
@@ -47,9 +47,10 @@ private:
 
 }  // namespace
 
-std::size_t find_text_lines(byte_source& input, unsigned long long first, text_line* lines, std::size_t room)
+std::size_t find_text_lines(byte_source& input, unsigned long long first, text_line* lines,
+                            std::size_t capacity)
 {
-    line_finder finder(first, lines, room);
+    line_finder finder(first, lines, capacity);
     unsigned long long at = 0;
     bool carriage_return_pending = false;
     while (!finder.all_found()) {

@@ -15,9 +15,10 @@ struct text_line {
 };
 
 // Reads the input from its start until lines first, first + 1, ... (from 1)
-// are found or the input ends, and places them in lines, which has room for
-// room of them; returns how many were found (fewer when the text ends
+// are found or the input ends, and places them in lines, which has space for
+// capacity of them; returns how many were found (fewer when the text ends
 // sooner). An empty text is one empty line.
-std::size_t find_text_lines(byte_source& input, unsigned long long first, text_line* lines, std::size_t room);
+std::size_t find_text_lines(byte_source& input, unsigned long long first, text_line* lines,
+                            std::size_t capacity);
 
 #endif

@@ -26,19 +26,19 @@ static_assert(program_file_overhead == program_file_signature_length + sizeof si
                                            2,
               "the signature, comment and lengths, the variable's entry and the checksum");
 
-// The fields ahead of the body, put together in place: they are written in
+// The fields ahead of the body, made up in place: they are written in
 // one block, and the checksum adds up the part of them that the data section
 // holds.
 struct file_head {
     unsigned char bytes[program_file_overhead - 2];
     std::size_t length;
 
-    void put(unsigned char byte) { bytes[length++] = byte; }
+    void append(unsigned char byte) { bytes[length++] = byte; }
 
-    void put_word(std::uint16_t value)
+    void append_word(std::uint16_t value)
     {
-        put(low_byte(value));
-        put(high_byte(value));
+        append(low_byte(value));
+        append(high_byte(value));
     }
 };
 
@@ -52,37 +52,37 @@ bool write_program_file(byte_sink& output, const program_body& body, const progr
 
     file_head head{{}, 0};
     for (std::size_t i = 0; i < program_file_signature_length; ++i) {
-        head.put(static_cast<unsigned char>(program_file_signature[i]));
+        head.append(static_cast<unsigned char>(program_file_signature[i]));
     }
     for (const unsigned char byte : signature_tail) {
-        head.put(byte);
+        head.append(byte);
     }
     for (int i = 0; i < comment_length; ++i) {
-        head.put(static_cast<unsigned char>(file_comment[i]));
+        head.append(static_cast<unsigned char>(file_comment[i]));
     }
-    head.put_word(data_section_length);
+    head.append_word(data_section_length);
 
     // The checksum covers the data section only: everything from here to the
     // end of the body.
     const std::size_t data_section_start = head.length;
-    head.put_word(variable_header_length);
-    head.put_word(variable_data_length);
-    head.put(protected_program_type);
+    head.append_word(variable_header_length);
+    head.append_word(variable_data_length);
+    head.append(protected_program_type);
     for (std::size_t i = 0; i < program_name_length; ++i) {
-        head.put(name.bytes[i]);
+        head.append(name.bytes[i]);
     }
-    head.put(variable_version);
-    head.put(kept_in_ram);
-    head.put_word(variable_data_length);
-    head.put_word(n);
+    head.append(variable_version);
+    head.append(kept_in_ram);
+    head.append_word(variable_data_length);
+    head.append_word(n);
 
     std::uint16_t checksum = add_up(0, head.bytes + data_section_start, head.length - data_section_start);
     bool written = output.write_bytes(head.bytes, head.length);
     // A sink that holds its bytes takes the body straight from the copy that
     // adds it up.
-    unsigned char* const room = output.room_for(n);
-    if (room != nullptr) {
-        checksum = copy_adding_up(room, body.bytes, n, checksum);
+    unsigned char* const space = output.reserve(n);
+    if (space != nullptr) {
+        checksum = copy_adding_up(space, body.bytes, n, checksum);
     } else {
         checksum = add_up(checksum, body.bytes, n);
         written = output.write_bytes(body.bytes, n) && written;

@@ -12,7 +12,7 @@
 
 constexpr std::size_t shown_path_most = 1024;
 
-// Writes the shown path and a terminating zero into out, which has room for
+// Writes the shown path and a terminating zero into out, which has space for
 // shown_path_most + 1 characters; returns the length written.
 std::size_t show_path(const char* path, char* out);
 
