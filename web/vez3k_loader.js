@@ -10,9 +10,9 @@ const wasi_not_supported = 52;
 
 // Writes text as UTF-8 with a terminating zero into the module's buffer; text
 // longer than the buffer is cut at a character.
-function put_text(memory, address, room, text) {
-    const target = new Uint8Array(memory.buffer, address, room);
-    const { written } = new TextEncoder().encodeInto(text, target.subarray(0, room - 1));
+function write_text(memory, address, capacity, text) {
+    const target = new Uint8Array(memory.buffer, address, capacity);
+    const { written } = new TextEncoder().encodeInto(text, target.subarray(0, capacity - 1));
     target[written] = 0;
 }
 
@@ -30,8 +30,8 @@ async function load_vez3k(module_bytes) {
 
     const imports = {
         vez3k: {
-            read_input(address, room) {
-                const count = Math.min(room, input.length - input_taken);
+            read_input(address, capacity) {
+                const count = Math.min(capacity, input.length - input_taken);
                 new Uint8Array(memory.buffer, address, count).set(input.subarray(input_taken, input_taken + count));
                 input_taken += count;
                 return count;
@@ -51,7 +51,7 @@ async function load_vez3k(module_bytes) {
     const core = instance.exports;
     memory = core.memory;
     core._initialize();
-    const room = core.vez3k_text_room();
+    const capacity = core.vez3k_text_capacity();
 
     function lines() {
         const shown = [];
@@ -81,7 +81,7 @@ async function load_vez3k(module_bytes) {
         // What the calculator would make of the name, in the words of the
         // run's warning; empty when it takes the name.
         check_name(name) {
-            put_text(memory, core.vez3k_name_text(), room, name);
+            write_text(memory, core.vez3k_name_text(), capacity, name);
             const problem = core.vez3k_check_name();
             return problem === 0 ? "" : take_text(memory, problem);
         },
@@ -97,9 +97,9 @@ async function load_vez3k(module_bytes) {
         // and the line of the object text it is about), and the program file
         // when the status is 0.
         convert(input_bytes, input_path, output_path, name, options = {}) {
-            put_text(memory, core.vez3k_name_text(), room, name);
-            put_text(memory, core.vez3k_input_path(), room, input_path);
-            put_text(memory, core.vez3k_output_path(), room, output_path);
+            write_text(memory, core.vez3k_name_text(), capacity, name);
+            write_text(memory, core.vez3k_input_path(), capacity, input_path);
+            write_text(memory, core.vez3k_output_path(), capacity, output_path);
             output_parts = [];
             const status = ask_about(input_bytes || new Uint8Array(0), () =>
                 core.vez3k_convert(
@@ -137,7 +137,7 @@ async function load_vez3k(module_bytes) {
         // The bytes as the warnings show them; of a longer line, the start
         // that fits, and whether it was cut.
         escape(bytes) {
-            const count = Math.min(bytes.length, core.vez3k_escape_room());
+            const count = Math.min(bytes.length, core.vez3k_escape_capacity());
             new Uint8Array(memory.buffer, core.vez3k_escape_input(), count).set(bytes.subarray(0, count));
             return { text: take_text(memory, core.vez3k_escape(count)), cut: count < bytes.length };
         },

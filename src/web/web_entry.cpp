@@ -91,8 +91,8 @@ void write_out(conversion_run& run)
 extern "C" {
 
 // The capacity of each text buffer. The page knows this export, and
-// vez3k_escape_room below, by these names.
-__attribute__((export_name("vez3k_text_room"))) std::size_t vez3k_text_room()
+// vez3k_escape_capacity below, by these names.
+__attribute__((export_name("vez3k_text_capacity"))) std::size_t vez3k_text_capacity()
 {
     return text_capacity;
 }
@@ -219,7 +219,7 @@ __attribute__((export_name("vez3k_escape_input"))) unsigned char* vez3k_escape_i
     return escape_input;
 }
 
-__attribute__((export_name("vez3k_escape_room"))) std::size_t vez3k_escape_room()
+__attribute__((export_name("vez3k_escape_capacity"))) std::size_t vez3k_escape_capacity()
 {
     return escape_capacity;
 }
