@@ -114,8 +114,7 @@ bool blank(std::uint8_t byte)
 // What the reader must make of these bytes, worked out line by line on a
 // buffer without a limit: a byte-order mark at the start is skipped; a line
 // of nothing or of blanks alone, up to its carriage return or line feed, is
-// skipped; any other line drops its first 9 bytes (blanks before the first
-// other byte all go with them), then copies (a to f as A to F) up to its
+// skipped; any other line skips its blanks, then drops the next 9 bytes, then copies (a to f as A to F) up to its
 // line end, which takes back 2 (or what there is), as the end of the input
 // takes back up to 2 of what the last line copied; after the prefix of an
 // address or start record it copies nothing and takes nothing back. Holding
@@ -140,13 +139,13 @@ model_result model_reader(const std::uint8_t* data, std::size_t size, std::size_
             at = first + 1;
             continue;
         }
-        const std::size_t prefix_end = at + 9 > first ? at + 9 : first;
+        const std::size_t prefix_end = first + 9;
         if (prefix_end >= end) {
             break;
         }
         std::uint8_t prefix[9];
         for (std::size_t i = 0; i < 9; ++i) {
-            prefix[i] = data[at + i];
+            prefix[i] = data[first + i];
         }
         const bool storing = !address_prefix(prefix);
         std::size_t copied = 0;

@@ -56,6 +56,13 @@ inline const std::vector<malformed_object> quiet_objects = {
      "C9C9C9",
      {}},
     {"lower_case_checksum", ":03000000C9C9C9a2\r\n:00000001ff\r\n", "C9C9C9", {}},
+    // Text pasted from a page is often indented: blanks and tabs before a
+    // record are no part of it, on every line or on one.
+    {"every_record_indented",
+     "  " + malformed::hello_record + "\r\n\t" + malformed::next_record + "\r\n \t:00000001FF\r\n",
+     "C9C9C9C9C9C9",
+     {}},
+    {"one_record_indented", malformed::three_records("\r\n", "\r\n", "\r\n").insert(19, "    "), "C9C9C9C9C9C9", {}},
     {"carriage_return_alone_at_the_very_end", malformed::hello_record + "\r\n:00000001FF\r", "C9C9C9", {}},
     // Line feeds alone end lines as CR LF does; digits are stored in upper
     // case; address and start records store nothing.
@@ -122,6 +129,11 @@ inline const std::vector<malformed_object> malformed_objects = {
      ":03000000C9CGC9A2\r\n:00000001FF\r\n",
      "C9CGC9",
      {"1: " + not_hex_digit_warning("G", 13)}},
+    // Columns count as the editor shows them, blanks before the record too.
+    {"not_a_hexadecimal_digit_in_an_indented_record",
+     "  :03000000C9CGC9A2\r\n:00000001FF\r\n",
+     "C9CGC9",
+     {"1: " + not_hex_digit_warning("G", 15)}},
     {"trailing_blank",
      malformed::hello_record + " \r\n:00000001FF\r\n",
      "C9C9C9A",
@@ -283,7 +295,7 @@ inline const std::vector<malformed_object> no_program_objects = {
      {"1: byte 0x7F in column 1 " + not_object_text_warning},
      false,
      0},
-    {"source_text", "\tld a,1\r\n\tret\r\n", "\tr", {no_records_warning}, false, 0},
+    {"source_text", "\tld a,1\r\n\tret\r\n", "r", {no_records_warning}, false, 0},
     {"text_without_records", "hello\r\nworld\r\n", "r", {no_records_warning}, false, 0},
     {"listing", "0001   9D95 C9         ret\r\n", "95 C9         r", {no_records_warning}, false, 0},
     {"end_record_alone_with_a_line_feed", ":00000001FF\n", "", {no_data_warning}, false, 0},

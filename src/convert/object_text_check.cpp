@@ -74,7 +74,7 @@ inline void object_text_check::place_record(std::uint32_t address, unsigned long
 // finding at most, for the first field that is wrong.
 inline void object_text_check::check_fields(const parsed_line& line)
 {
-    const unsigned long long digits = line.columns - 1;
+    const unsigned long long digits = line.columns - line.first_column;
     if (digits < 2 * record_overhead_bytes) {
         warn(line, object_text_fault::too_short, digits, 2 * record_overhead_bytes);
         next_address_known_ = false;
@@ -153,12 +153,12 @@ void object_text_check::check_placement(const parsed_line& line, std::uint32_t a
 inline void object_text_check::check_record(const parsed_line& line)
 {
     if (line.first_character != record_mark) {
-        warn_about_character(line, object_text_fault::no_colon, 1, line.first_character);
+        warn_about_character(line, object_text_fault::no_colon, line.first_column, line.first_character);
         return;
     }
     any_record_ = true;
     // Data that reaches the program: an address record's stays out of it.
-    const unsigned long long digits = line.columns - 1;
+    const unsigned long long digits = line.columns - line.first_column;
     const bool type_known = line.record.count >= 4;
     const unsigned char* head = line.record.head;
     if (digits > 2 * record_overhead_bytes &&
@@ -195,7 +195,7 @@ void object_text_check::line_parsed(const parsed_line& line)
         }
         // A line cut short by the reader stopping early is no record to judge,
         // nor is the end-of-file mark.
-        if (!line.cut_short && !(end_of_file_mark && line.columns == 1)) {
+        if (!line.cut_short && !(end_of_file_mark && line.first_column == line.columns)) {
             check_record(line);
         }
     }

@@ -29,6 +29,9 @@ struct parsed_line {
     // The text stopped before its end, inside this line: no record to judge.
     bool cut_short;
     unsigned long long columns;  // its characters, line end left out
+    // The first character that is no blank, and its column; 0 while the
+    // line has none.
+    unsigned long long first_column;
     unsigned char first_character;
     bool non_blank;  // a line of blanks alone is empty
     // The first character after the colon that is no hexadecimal digit;

@@ -74,7 +74,7 @@ void record_parser::parse(const unsigned char* bytes, std::size_t count)
 // with the line end; 0 where the line is for parse_byte.
 std::size_t record_parser::parse_record_line(const unsigned char* bytes, std::size_t count)
 {
-    if (bytes[0] != record_mark || !line_start_ || blanks_ != 0 || mark_matched_ >= 0 ||
+    if (bytes[0] != record_mark || !line_start_ || mark_matched_ >= 0 ||
         (check_ != nullptr && (line_.columns != 0 || carriage_return_pending_ || mark_place_ >= 0))) {
         return 0;
     }
@@ -120,6 +120,7 @@ std::size_t record_parser::parse_record_line(const unsigned char* bytes, std::si
     if (check_ != nullptr) {
         line_.columns = digits_end;
         line_.first_character = record_mark;
+        line_.first_column = 1;
         line_.non_blank = true;
         line_.stored = storing ? stored : 0;
         record_bytes& record = line_.record;
@@ -194,18 +195,13 @@ void record_parser::read_byte(unsigned char byte)
             }
         }
         if (line_start_) {
-            if (ends_line(byte)) {
-                blanks_ = 0;
+            // Line ends, and blanks before a record (text pasted from a
+            // page is often indented), are never part of one.
+            if (ends_line(byte) || is_blank(byte)) {
                 return;
             }
-            if (is_blank(byte)) {
-                ++blanks_;
-                return;
-            }
-            // The prefix starts here, or with the blanks before it.
-            static constexpr unsigned char blank_prefix[record_prefix_length] = {' ', ' ', ' ', ' ', ' ',
-                                                                                 ' ', ' ', ' ', ' '};
-            start_prefix(blank_prefix, blanks_ < record_prefix_length ? blanks_ : record_prefix_length);
+            // The prefix starts here.
+            line_start_ = false;
         }
     }
     if (dropping_ > 0) {
@@ -228,7 +224,6 @@ void record_parser::read_byte(unsigned char byte)
 void record_parser::start_prefix(const unsigned char* taken, int count)
 {
     line_start_ = false;
-    blanks_ = 0;
     dropping_ = record_prefix_length - count;
     std::memcpy(prefix_, taken, static_cast<std::size_t>(count));
     if (dropping_ == 0) {
@@ -327,8 +322,12 @@ void record_parser::take_character(unsigned char character)
         line.non_text_column = line.columns;
         line.non_text_byte = character;
     }
-    if (line.columns == 1) {
-        line.first_character = character;
+    if (line.first_column == 0) {
+        // Blanks before the first character are no part of a record.
+        if (!is_blank(character)) {
+            line.first_column = line.columns;
+            line.first_character = character;
+        }
         return;
     }
     if (line.first_character != record_mark || line.non_hex_column != 0) {

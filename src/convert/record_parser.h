@@ -4,8 +4,8 @@
 // those lines; nothing else reads the text.
 //
 // The reader's steps: at the start of a line it skips a byte-order mark (at
-// the start of the input only), empty lines and lines of blanks; then it
-// drops the record's 9-character prefix, whatever its bytes are, and stores
+// the start of the input only), empty lines, lines of blanks and the blanks
+// before a record; then it drops the record's 9-character prefix, whatever its bytes are, and stores
 // the bytes up to the next line end (digits a to f in upper case, the only
 // case the calculator reads), unless the prefix it dropped is an address
 // record's. A line end removes the two checksum digits it stored last; so
@@ -72,7 +72,6 @@ private:
     // mark, empty lines and blanks), dropping its prefix, or storing.
     bool line_start_ = true;
     int mark_matched_ = 0;  // of the byte-order mark; -1 once past it
-    int blanks_ = 0;        // at the start of the line so far
     int dropping_ = record_prefix_length;
     bool storing_ = true;
     // The prefix dropped, whose bytes decide whether it is an address
