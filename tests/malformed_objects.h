@@ -62,7 +62,10 @@ inline const std::vector<malformed_object> quiet_objects = {
      "  " + malformed::hello_record + "\r\n\t" + malformed::next_record + "\r\n \t:00000001FF\r\n",
      "C9C9C9C9C9C9",
      {}},
-    {"one_record_indented", malformed::three_records("\r\n", "\r\n", "\r\n").insert(19, "    "), "C9C9C9C9C9C9", {}},
+    {"one_record_indented",
+     malformed::three_records("\r\n", "\r\n", "\r\n").insert(19, "    "),
+     "C9C9C9C9C9C9",
+     {}},
     {"carriage_return_alone_at_the_very_end", malformed::hello_record + "\r\n:00000001FF\r", "C9C9C9", {}},
     // Line feeds alone end lines as CR LF does; digits are stored in upper
     // case; address and start records store nothing.
@@ -129,6 +132,16 @@ inline const std::vector<malformed_object> malformed_objects = {
      ":03000000C9CGC9A2\r\n:00000001FF\r\n",
      "C9CGC9",
      {"1: " + not_hex_digit_warning("G", 13)}},
+    // A damaged first record whose address can be read still says where
+    // the program loads: the record after it is not taken for the first.
+    {"damaged_first_record_at_9d95h",
+     ":039D9500C9CGC970\r\n:039D9800C9C9C96D\r\n:00000001FF\r\n",
+     "C9CGC9C9C9C9",
+     {"1: " + not_hex_digit_warning("G", 13)}},
+    {"damaged_first_record_at_4000h",
+     ":03400000C9CGC962\r\n:039D9800C9C9C96D\r\n:00000001FF\r\n",
+     "C9CGC9C9C9C9",
+     {"1: " + not_hex_digit_warning("G", 13), "1: " + placed_elsewhere_warning("4000")}},
     // Columns count as the editor shows them, blanks before the record too.
     {"not_a_hexadecimal_digit_in_an_indented_record",
      "  :03000000C9CGC9A2\r\n:00000001FF\r\n",

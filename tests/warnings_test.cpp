@@ -107,8 +107,11 @@ TEST(no_program_inputs, compiled_record_that_cannot_be_decoded)
     const tool_run before_end = run_tool(folder.path(), {"--compiled", "in.obj", "out.8xp", "HELLO"});
     EXPECT_EQ(before_end.exit_status, 8);
     const std::string reason = not_hex_digit_warning("G", 13);
-    EXPECT_EQ(before_end.errors, as_printed("vez3k: in.obj: " + undecodable_record_reason(1, reason) + "\n") +
-                                     printed_warnings({"1: " + reason}));
+    // The damaged record's load address can be read: it is the first data
+    // record, placed where the calculator does not run it.
+    EXPECT_EQ(before_end.errors,
+              as_printed("vez3k: in.obj: " + undecodable_record_reason(1, reason) + "\n") +
+                  printed_warnings({"1: " + reason, "1: " + placed_elsewhere_warning("0003")}));
     EXPECT_EQ(read_file(folder.file("out.8xp")), "kept");
 }
 

@@ -70,6 +70,20 @@ inline void object_text_check::place_record(std::uint32_t address, unsigned long
     next_address_known_ = true;
 }
 
+// A damaged data record whose load address can still be read is the first
+// data record all the same: where the program loads is judged by it, not by
+// the record after it.
+inline void object_text_check::place_damaged_record(const parsed_line& line, unsigned long long digits)
+{
+    const record_bytes& record = line.record;
+    if (data_placed_ || record.count < 4 || record.head[3] != data_record_type ||
+        digits <= 2 * record_overhead_bytes) {
+        return;
+    }
+    const auto offset = static_cast<std::uint16_t>((record.head[1] << 8) | record.head[2]);
+    check_placement(line, address_base_ + offset, record.count >= 6 ? 2 : 0);
+}
+
 // A record whose digits are all hexadecimal, judged field by field; one
 // finding at most, for the first field that is wrong.
 inline void object_text_check::check_fields(const parsed_line& line)
@@ -82,6 +96,7 @@ inline void object_text_check::check_fields(const parsed_line& line)
     }
     if (digits % 2 != 0) {
         warn(line, object_text_fault::odd_digit_count, digits);
+        place_damaged_record(line, digits);
         next_address_known_ = false;
         return;
     }
@@ -90,6 +105,7 @@ inline void object_text_check::check_fields(const parsed_line& line)
     const unsigned long long data_bytes = digits / 2 - record_overhead_bytes;
     if (count != data_bytes) {
         warn(line, object_text_fault::count_mismatch, count, data_bytes);
+        place_damaged_record(line, digits);
         next_address_known_ = false;
         return;
     }
@@ -169,6 +185,7 @@ inline void object_text_check::check_record(const parsed_line& line)
     if (line.non_hex_column != 0) {
         warn_about_character(line, object_text_fault::not_hex_digit, line.non_hex_column,
                              line.non_hex_character);
+        place_damaged_record(line, digits);
         // Its length is in doubt: the record after it is measured afresh.
         next_address_known_ = false;
         return;

@@ -107,6 +107,7 @@ private:
                               unsigned char character);
     void keep_finding(const object_text_finding& finding);
     void check_placement(const parsed_line& line, std::uint32_t address, unsigned long long data_bytes);
+    void place_damaged_record(const parsed_line& line, unsigned long long digits);
     std::uint32_t next_data_address() const;
     void place_record(std::uint32_t address, unsigned long long data_bytes, bool checksum_right);
     void check_fields(const parsed_line& line);
