@@ -101,6 +101,17 @@ bool address_prefix(const std::uint8_t* prefix)
            count == (type == 2 || type == 4 ? 2 : 4);
 }
 
+// Whether the body's digits, after its three tokens, start with BB6D or
+// BB6C in either case.
+bool starts_with_header(const std::vector<unsigned char>& body)
+{
+    if (body.size() < 7) {
+        return false;
+    }
+    const auto digit = [&body](std::size_t at) { return hex_value(body[at]); };
+    return digit(3) == 0xB && digit(4) == 0xB && digit(5) == 6 && (digit(6) == 0xD || digit(6) == 0xC);
+}
+
 bool line_end(std::uint8_t byte)
 {
     return byte == '\r' || byte == '\n';
@@ -114,15 +125,16 @@ bool blank(std::uint8_t byte)
 // What the reader must make of these bytes, worked out line by line on a
 // buffer without a limit: a byte-order mark at the start is skipped; a line
 // of nothing or of blanks alone, up to its carriage return or line feed, is
-// skipped; any other line skips its blanks, then drops the next 9 bytes, then copies (a to f as A to F) up to its
-// line end, which takes back 2 (or what there is), as the end of the input
-// takes back up to 2 of what the last line copied; after the prefix of an
-// address or start record it copies nothing and takes nothing back. Holding
-// more than the body's room means too large.
+// skipped; any other line skips its blanks, then drops the next 9 bytes, then copies (a to f as A to F) up to
+// its line end, which takes back 2 (or what there is), as the end of the input takes back up to 2 of what the
+// last line copied; after the prefix of an address or start record it copies nothing and takes nothing back.
+// Holding more than the body's room means too large.
 model_result model_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_at)
 {
     model_result result{read_outcome::complete, {token_prefix.begin(), token_prefix.end()}};
     const std::size_t end = fail_at < size ? fail_at : size;
+    std::size_t body_limit = body_capacity + 2;
+    bool header_looked_for = false;
     if (fail_at != no_failure) {
         result.outcome = read_outcome::failed;
     }
@@ -155,12 +167,18 @@ model_result model_reader(const std::uint8_t* data, std::size_t size, std::size_
                 continue;
             }
             // The body holds a record's two checksum digits past its capacity, for
-            // as long as its line end has not taken them back.
-            if (result.body.size() == body_capacity + 2) {
+            // as long as its line end has not removed them, and four digits
+            // more where it starts with a compiled program's header.
+            if (result.body.size() == body_limit) {
                 result.outcome = read_outcome::too_large;
                 return result;
             }
             result.body.push_back(data[at] >= 'a' && data[at] <= 'f' ? data[at] - 'a' + 'A' : data[at]);
+            // Decided once, when the body first holds what a header takes.
+            if (!header_looked_for && result.body.size() == 7) {
+                header_looked_for = true;
+                body_limit += starts_with_header(result.body) ? 4 : 0;
+            }
             ++copied;
         }
         if (storing) {
@@ -258,8 +276,12 @@ void check_reader(const std::uint8_t* data, std::size_t size, std::size_t fail_a
     if (outcome == read_outcome::complete) {
         require(body->length == expected.body.size(), "body length");
         require(std::memcmp(body->bytes, expected.body.data(), body->length) == 0, "body bytes");
-        program_name name{};
-        check_written_file(*body, name);
+        // A body past the capacity still holds a header, and is too large
+        // for a run to write once it is left out or not.
+        if (body->length <= body_capacity) {
+            program_name name{};
+            check_written_file(*body, name);
+        }
     }
 }
 

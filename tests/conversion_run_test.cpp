@@ -432,6 +432,14 @@ TEST(conversion_run, takes_the_code_in_every_form)
     const auto at = [](unsigned address, const std::string& data) {
         return record(address, 0, data, "\r\n") + end_record + "\r\n";
     };
+    // Records of 32 bytes from this address on, then the end record.
+    const auto records_at = [](unsigned address, const std::string& data) {
+        std::string text;
+        for (std::size_t done = 0; done < data.size(); done += 32) {
+            text += record(address + static_cast<unsigned>(done), 0, data.substr(done, 32), "\r\n");
+        }
+        return text + end_record + "\r\n";
+    };
     const struct {
         const char* label;
         std::string input;
@@ -464,6 +472,69 @@ TEST(conversion_run, takes_the_code_in_every_form)
          run_status::written,
          token_prefix + "C93E01",
          {header_note}},
+        // srec_cat -output_block_size=1 splits the header over two records.
+        {"header_split_over_one_byte_records",
+         record(0x9D93, 0, "\xBB", "\r\n") + record(0x9D94, 0, "\x6D", "\r\n") + at(0x9D95, code),
+         {},
+         run_status::written,
+         token_prefix + "C93E01",
+         {header_note}},
+        {"first_header_byte_alone_at_9d93h_is_code_placed_elsewhere",
+         record(0x9D93, 0, "\xBB", "\r\n") + at(0x9D94, code),
+         {},
+         run_status::written,
+         token_prefix + "BBC93E01",
+         {"stderr in.obj:1: warning: " + placed_elsewhere_warning("9D93")}},
+        {"header_on_the_second_page_is_code_placed_elsewhere",
+         ":020000040001F9\r\n" + at(0x9D93, header + code),
+         {},
+         run_status::written,
+         token_prefix + "BB6DC93E01",
+         {"stderr in.obj:2: warning: " + placed_elsewhere_warning("19D93")}},
+        {"header_alone_holds_no_program",
+         at(0x9D93, header),
+         {},
+         run_status::input_holds_no_program,
+         "",
+         {on_standard_output(input_holds_no_program), input_cause(header_alone_reason("6D"))}},
+        {"header_alone_in_machine_code_holds_no_program",
+         header,
+         given({option::binary}),
+         run_status::input_holds_no_program,
+         "",
+         {on_standard_output(input_holds_no_program), input_cause(header_alone_reason("6D"))}},
+        // The header left out, the program holds its 11,998 bytes of code.
+        {"most_code_after_a_header",
+         records_at(0x9D93, header + most),
+         {},
+         run_status::written,
+         token_prefix + upper_hex(most),
+         {header_note, note_line(code_size_note(most.size()))}},
+        {"most_code_after_a_header_in_machine_code",
+         header + most,
+         given({option::binary}),
+         run_status::written,
+         token_prefix + upper_hex(most),
+         {header_note, note_line(code_size_note(most.size()))}},
+        {"one_byte_too_many_after_a_header",
+         records_at(0x9D93, header + too_many),
+         {},
+         run_status::input_too_large,
+         "",
+         {on_standard_output(input_too_large), input_cause(too_many_digits_reason(23998))}},
+        {"one_byte_too_many_after_a_header_in_machine_code",
+         header + too_many,
+         given({option::binary}),
+         run_status::input_too_large,
+         "",
+         {on_standard_output(input_too_large), input_cause(too_many_bytes_reason(11999))}},
+        // Where the header stays, as code at 9D95h, it counts.
+        {"header_as_code_counts_against_the_capacity",
+         object_text(header + std::string(11997, '\x3E'), {32}, "\r\n"),
+         {},
+         run_status::input_too_large,
+         "",
+         {on_standard_output(input_too_large), input_cause(too_many_digits_reason(23998))}},
         {"header_at_9d95h_is_code",
          at(0x9D95, header + code),
          {},

@@ -319,6 +319,20 @@ inline const std::vector<malformed_object> no_program_objects = {
      {"1: " + no_end_record_warning, "1: " + too_short_warning(9), no_data_warning},
      false,
      2},
+    // What follows the end record is looked at as any line is: a byte that
+    // is no text there too.
+    {"line_holding_a_nul_after_the_end_record",
+     malformed::hello_record + "\r\n:00000001FF\r\n" + std::string(1, '\0') + "\r\n",
+     "C9C9C9",
+     {"3: byte 0x00 in column 1 " + not_object_text_warning},
+     false,
+     0},
+    {"end_of_file_marks_after_the_end_record",
+     malformed::hello_record + "\r\n:00000001FF\r\n" + std::string(40, '\x1A'),
+     "C9C9C9" + std::string(29, '\x1A'),
+     {"3: byte 0x1A in column 1 " + not_object_text_warning},
+     false,
+     0},
 };
 
 #endif

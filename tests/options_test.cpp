@@ -273,6 +273,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "",
                                 "out.8xp",
                                 warning_prefix + object_text_as_binary_warning + "\n"},
+                    // A tab is text there too, as in the object text check.
+                    strict_case{{"binary_that_is_object_text_with_a_tab"},
+                                {"--binary", "in.obj", "out.8xp", "HELLO"},
+                                hello_object.substr(0, 9) + "\t" + hello_object.substr(9),
+                                "",
+                                "out.8xp",
+                                warning_prefix + object_text_as_binary_warning + "\n"},
                     strict_case{{"every_kind_at_once"},
                                 {"in.obj", "out.bin", "hello"},
                                 bad_checksum_object,

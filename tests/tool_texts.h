@@ -130,6 +130,11 @@ inline std::string too_many_bytes_reason(unsigned long long bytes)
     return "holds more than the 11,998 bytes a program can: " + std::to_string(bytes);
 }
 inline const std::string too_long_reason = "is longer than 16 MiB";
+inline std::string header_alone_reason(const std::string& second_byte)
+{
+    return "holds the header of a compiled program (BB " + second_byte +
+           ") and no code after it: assemble the program's code after the header";
+}
 inline const std::string empty_input_reason = "is empty: it holds no program";
 // Under --compiled: the record that cannot be decoded, and what is wrong
 // with it as its warning says; and the line after the end record.

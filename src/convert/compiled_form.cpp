@@ -4,30 +4,30 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr int header_digit_count = 4;
-
-}  // namespace
+bool starts_with_compiled_header(const unsigned char* bytes, std::size_t length)
+{
+    const unsigned char* digits = bytes + asm_program_prefix_length;
+    if (length < asm_program_prefix_length + compiled_header_digits) {
+        return false;
+    }
+    for (std::size_t i = 0; i < compiled_header_digits; ++i) {
+        if (!is_hex_digit(digits[i])) {
+            return false;
+        }
+    }
+    return is_compiled_header(byte_spelled(digits), byte_spelled(digits + 2));
+}
 
 unsigned leave_out_compiled_header(program_body& body)
 {
+    if (!starts_with_compiled_header(body.bytes, body.length)) {
+        return 0;
+    }
     const unsigned char* digits = body.bytes + asm_program_prefix_length;
-    if (body.length < asm_program_prefix_length + header_digit_count) {
-        return 0;
-    }
-    for (int i = 0; i < header_digit_count; ++i) {
-        if (!is_hex_digit(digits[i])) {
-            return 0;
-        }
-    }
     const unsigned second = byte_spelled(digits + 2);
-    if (!is_compiled_header(byte_spelled(digits), second)) {
-        return 0;
-    }
-    std::memmove(body.bytes + asm_program_prefix_length, digits + header_digit_count,
-                 body.length - asm_program_prefix_length - header_digit_count);
-    body.length = static_cast<std::uint16_t>(body.length - header_digit_count);
+    std::memmove(body.bytes + asm_program_prefix_length, digits + compiled_header_digits,
+                 body.length - asm_program_prefix_length - compiled_header_digits);
+    body.length = static_cast<std::uint16_t>(body.length - compiled_header_digits);
     return second;
 }
 

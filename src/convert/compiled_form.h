@@ -14,6 +14,10 @@
 // they do not.
 unsigned leave_out_compiled_header(program_body& body);
 
+// Whether a body's digits, after its token prefix, start with a compiled
+// program's header, in either case; bytes and length are the body's.
+bool starts_with_compiled_header(const unsigned char* bytes, std::size_t length);
+
 // Whether the body's characters after the token prefix are pairs of
 // hexadecimal digits.
 bool holds_digit_pairs(const program_body& body);

@@ -64,6 +64,12 @@ run_status conversion_run::read(byte_source& input)
         break;
     case read_outcome::too_large:
         status_ = run_status::input_too_large;
+        // What the program would hold is told without a header that would
+        // be left out.
+        if (!excess_.too_long && input_.header_may_come_first() &&
+            starts_with_compiled_header(body_.bytes, body_.length)) {
+            excess_.most_digits -= compiled_header_digits;
+        }
         break;
     case read_outcome::failed:
         status_ = run_status::input_not_read;
@@ -93,6 +99,18 @@ void conversion_run::take_program()
     }
     if (input_.header_may_come_first()) {
         header_left_out_ = leave_out_compiled_header(body_);
+    }
+    // The header left out, the program must fit; where it stays, it counts.
+    if (body_.length > program_body_capacity) {
+        excess_ = {false, static_cast<std::uint64_t>(body_.length - asm_program_prefix_length)};
+        status_ = run_status::input_too_large;
+        return;
+    }
+    // A header with nothing after it is no program either.
+    if (header_left_out_ != 0 && body_.length == asm_program_prefix_length) {
+        no_program_ = {kind::header_alone, {}, 0, header_left_out_};
+        status_ = run_status::input_holds_no_program;
+        return;
     }
     if (!options_.compiled) {
         return;

@@ -9,7 +9,7 @@ read_outcome machine_code_input::read(byte_source& source, program_body& body, i
 no_program_reason machine_code_input::find_no_program(const program_body& body) const
 {
     if (body.length == asm_program_prefix_length) {
-        return {no_program_reason::kind::object_text, {object_text_fault::empty, 0, 0, 0, 0, 0, {}, 0}, 0};
+        return {no_program_reason::kind::object_text, {object_text_fault::empty, 0, 0, 0, 0, 0, {}, 0}, 0, 0};
     }
     return {};
 }

@@ -121,6 +121,8 @@ inline void object_text_check::check_fields(const parsed_line& line)
     if (type == data_record_type && data_bytes > 0) {
         if (!data_placed_) {
             check_placement(line, address, data_bytes);
+        } else if (split_header_line_ != 0) {
+            end_split_header(&line, address);
         }
         place_record(address, data_bytes, checksum_right);
     } else if ((type == extended_segment_address || type == extended_linear_address) && gives_an_address) {
@@ -158,12 +160,40 @@ void object_text_check::check_placement(const parsed_line& line, std::uint32_t a
                                         unsigned long long data_bytes)
 {
     data_placed_ = true;
+    first_data_on_first_page_ = address <= 0xFFFF;
     const record_bytes& record = line.record;
+    // Records of one byte each split the header: its second byte is the
+    // next record's.
+    if (address == compiled_header_address && data_bytes == 1 &&
+        record.head[4] == compiled_program_prefix[0]) {
+        split_header_line_ = line.number;
+        return;
+    }
     const bool header = data_bytes >= 2 && is_compiled_header(record.head[4], record.head[5]);
     if (address != program_load_address && address != no_given_address &&
         !(address == compiled_header_address && header)) {
         warn(line, object_text_fault::placed_elsewhere, address);
     }
+}
+
+// The data record after the first byte of a split header: the header's
+// second byte, right after the first, or the first data record loads at
+// 9D93h without a header.
+void object_text_check::end_split_header(const parsed_line* next, std::uint32_t address)
+{
+    const bool header = next != nullptr && address == compiled_header_address + 1 &&
+                        is_compiled_header(compiled_program_prefix[0], next->record.head[4]);
+    if (!header) {
+        keep_finding(object_text_finding{object_text_fault::placed_elsewhere,
+                                         split_header_line_,
+                                         0,
+                                         compiled_header_address,
+                                         0,
+                                         0,
+                                         {},
+                                         0});
+    }
+    split_header_line_ = 0;
 }
 
 inline void object_text_check::check_record(const parsed_line& line)
@@ -195,6 +225,15 @@ inline void object_text_check::check_record(const parsed_line& line)
 
 void object_text_check::line_parsed(const parsed_line& line)
 {
+    // DOS's end-of-file mark as the input's last byte is no sign of a
+    // binary; any other byte that is no text is, before the end record or
+    // after it.
+    const bool end_of_file_mark = line.ending == line_ending::none &&
+                                  line.non_text_byte == dos_end_of_file_mark &&
+                                  line.non_text_column == line.columns;
+    if (line.non_blank && line.non_text_column != 0 && !end_of_file_mark) {
+        note(not_text_, line.number, line.non_text_column, line.non_text_byte);
+    }
     if (end_record_seen_) {
         // Bytes after the end record that the reader drops (an empty line,
         // DOS's end-of-file mark, an address record) do no harm.
@@ -202,14 +241,6 @@ void object_text_check::line_parsed(const parsed_line& line)
             note(after_end_, line.number);
         }
     } else if (line.non_blank) {
-        // DOS's end-of-file mark as the input's last byte is no sign of a
-        // binary.
-        const bool end_of_file_mark = line.ending == line_ending::none &&
-                                      line.non_text_byte == dos_end_of_file_mark &&
-                                      line.non_text_column == line.columns;
-        if (line.non_text_column != 0 && !end_of_file_mark) {
-            note(not_text_, line.number, line.non_text_column, line.non_text_byte);
-        }
         // A line cut short by the reader stopping early is no record to judge,
         // nor is the end-of-file mark.
         if (!line.cut_short && !(end_of_file_mark && line.first_column == line.columns)) {
@@ -223,6 +254,9 @@ void object_text_check::line_parsed(const parsed_line& line)
 
 void object_text_check::text_parsed(const parsed_text& text)
 {
+    if (split_header_line_ != 0) {
+        end_split_header(nullptr, 0);
+    }
     text_ = text;
     finished_ = true;
 }

@@ -84,6 +84,9 @@ public:
     // not hexadecimal, too short, an odd count, a byte count that
     // disagrees); line 0 when every record before the end record can be.
     const object_text_finding& first_undecodable() const { return undecodable_; }
+    // Whether the first data record loads in the first 64 KiB, where an
+    // extended address record has not moved it; true before any.
+    bool first_data_on_first_page() const { return first_data_on_first_page_; }
     // The first line after the end record that changes the program, or 0.
     unsigned long long first_line_after_end() const { return after_end_.first_line; }
 
@@ -108,6 +111,7 @@ private:
     void keep_finding(const object_text_finding& finding);
     void check_placement(const parsed_line& line, std::uint32_t address, unsigned long long data_bytes);
     void place_damaged_record(const parsed_line& line, unsigned long long digits);
+    void end_split_header(const parsed_line* next, std::uint32_t address);
     std::uint32_t next_data_address() const;
     void place_record(std::uint32_t address, unsigned long long data_bytes, bool checksum_right);
     void check_fields(const parsed_line& line);
@@ -135,6 +139,10 @@ private:
     std::uint32_t address_base_ = 0;
     bool extended_addresses_ = false;  // an extended address record was met
     bool data_placed_ = false;         // the first data record was met
+    bool first_data_on_first_page_ = true;
+    // The line of a first data record at 9D93h that holds BB alone, until
+    // the next data record shows whether it opens a header.
+    unsigned long long split_header_line_ = 0;
 
     object_text_finding records_[line_warning_limit] = {};
     unsigned long long record_finding_count_ = 0;

@@ -20,16 +20,18 @@ no_program_reason object_text_input::find_no_program(const program_body&) const
     if (check_.no_program(why.finding)) {
         why.what = kind::object_text;
     } else if (compiled_ && check_.first_undecodable().line != 0) {
-        why = {kind::undecodable, check_.first_undecodable(), 0};
+        why = {kind::undecodable, check_.first_undecodable(), 0, 0};
     }
     return why;
 }
 
 // Code assembled at 9D93h, or at 0000h as assemblers place code of no
-// .org, starts where a header would stand before code that lands at 9D95h.
+// .org, starts where a header would stand before code that lands at 9D95h;
+// on another 64 KiB page it is code placed elsewhere.
 bool object_text_input::header_may_come_first() const
 {
-    return first_data_address_ == compiled_header_address || first_data_address_ == 0;
+    return (first_data_address_ == compiled_header_address || first_data_address_ == 0) &&
+           check_.first_data_on_first_page();
 }
 
 // Every record before the end record decodes, as the check found: the body
@@ -37,7 +39,7 @@ bool object_text_input::header_may_come_first() const
 no_program_reason object_text_input::find_undecodable(const program_body& body) const
 {
     if (check_.first_line_after_end() != 0 && !holds_digit_pairs(body)) {
-        return {no_program_reason::kind::undecodable_after_end, {}, check_.first_line_after_end()};
+        return {no_program_reason::kind::undecodable_after_end, {}, check_.first_line_after_end(), 0};
     }
     return {};
 }

@@ -10,11 +10,15 @@
 #include <cstdint>
 
 // The capacity is what a program keeps: the reader holds a record's two
-// checksum digits past it until the line end removes them.
+// checksum digits past it until the line end removes them, and the four
+// digits of a compiled program's header before the code until the header is
+// left out.
 constexpr std::size_t program_body_space = program_body_capacity + 2;
+constexpr std::size_t compiled_header_digits = 2 * compiled_program_prefix_length;
+constexpr std::size_t program_body_space_with_header = program_body_space + compiled_header_digits;
 
 struct program_body {
-    unsigned char bytes[program_body_space];
+    unsigned char bytes[program_body_space_with_header];
     std::uint16_t length;
 };
 

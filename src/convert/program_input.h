@@ -10,13 +10,14 @@
 #include "read_outcome.h"
 
 // Why an input holds no program: what the check found about the text as a
-// whole, an empty machine code file, or a record that --compiled cannot
-// decode.
+// whole, an empty machine code file, a record that --compiled cannot
+// decode, or a compiled program's header with no code after it.
 struct no_program_reason {
-    enum class kind : unsigned char { none, object_text, undecodable, undecodable_after_end };
+    enum class kind : unsigned char { none, object_text, undecodable, undecodable_after_end, header_alone };
     kind what;
     object_text_finding finding;  // for object_text and undecodable
     unsigned long long line;      // for undecodable_after_end
+    unsigned header_second_byte;  // for header_alone
 };
 
 // What an input read gives the user to be warned about.

@@ -1,5 +1,6 @@
 #include "record_parser.h"
 
+#include "compiled_form.h"
 #include "hex_digits.h"
 
 #include <cstring>
@@ -103,11 +104,12 @@ std::size_t record_parser::parse_record_line(const unsigned char* bytes, std::si
     if (storing && !full_) {
         // A line that would fill the body goes byte by byte, to stop where
         // it does.
-        if (stored > program_body_space - body_.length) {
+        if (stored > space_ - body_.length) {
             return 0;
         }
         copy_digits(body_.bytes + body_.length, bytes + record_prefix_length, stored, upper_case_);
         body_.length = static_cast<std::uint16_t>(body_.length + stored);
+        make_space_for_header();
     } else if (storing) {
         counted_length_ += stored;
     }
@@ -247,16 +249,31 @@ void record_parser::store(unsigned char byte)
         ++counted_length_;
         return;
     }
-    if (body_.length == program_body_space) {
+    if (body_.length == space_) {
         // Past the space, it keeps more than the capacity even once its line
         // end removes the checksum digits.
         full_ = true;
-        counted_length_ = program_body_space + 1;
-        most_length_ = program_body_capacity + 1;
+        counted_length_ = space_ + 1;
+        most_length_ = space_ - program_body_space + program_body_capacity + 1;
         return;
     }
     body_.bytes[body_.length] = upper_case_ ? in_upper_case(byte) : byte;
     ++body_.length;
+    make_space_for_header();
+}
+
+// A compiled program's header before the code is left out once the input is
+// read, so it does not count against the capacity: the body holds its four
+// digits more.
+void record_parser::make_space_for_header()
+{
+    if (space_ == program_body_space && body_.length >= asm_program_prefix_length + compiled_header_digits &&
+        !header_looked_for_) {
+        header_looked_for_ = true;
+        if (starts_with_compiled_header(body_.bytes, body_.length)) {
+            space_ = program_body_space_with_header;
+        }
+    }
 }
 
 // A line end the reader meets after a prefix, or the end of the input: the

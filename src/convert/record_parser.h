@@ -55,6 +55,7 @@ private:
     void start_prefix(const unsigned char* taken, int count);
     void end_prefix();
     void store(unsigned char byte);
+    void make_space_for_header();
     void end_stored_line(int removed);
     void remove_stored(int count);
     int removed_at_input_end() const;
@@ -82,6 +83,10 @@ private:
     std::uint32_t first_data_address_ = no_address;
     bool prefix_intact_ = true;  // the body's length has not fallen below the prefix
     bool full_ = false;
+    // The body's space: four digits more where it starts with a compiled
+    // program's header.
+    std::size_t space_ = program_body_space;
+    bool header_looked_for_ = false;
     // The body's length as it would be without an end, once full, and the
     // most it kept at a line end.
     std::uint64_t counted_length_ = 0;

@@ -102,6 +102,12 @@ void describe_no_program(const no_program_reason& why, char* text, std::size_t c
         std::snprintf(text, capacity, "line %llu: --compiled cannot decode the line after the end record",
                       why.line);
         break;
+    case kind::header_alone:
+        std::snprintf(text, capacity,
+                      "holds the header of a compiled program (BB %02X) and no code after it: assemble the "
+                      "program's code after the header",
+                      why.header_second_byte);
+        break;
     case kind::none:
         break;
     }
