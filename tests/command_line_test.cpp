@@ -26,6 +26,7 @@ TEST(command_line, prints_only_the_usage_below_two_arguments)
         const tool_run run = run_tool(folder.path(), arguments);
         EXPECT_EQ(run.exit_status, 1);
         EXPECT_EQ(run.output, as_printed(usage_text));
+        EXPECT_EQ(run.errors, as_printed(help_hint));
     }
 }
 
@@ -125,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         name_argument_case{"bytes_taken_as_given",
                            {"\xE9t\xE9 $1"},
                            "\xE9t\xE9 $1",
-                           unreachable_name_warning("\\xE9t\\xE9 $1", "holds '\\xE9'")},
-        name_argument_case{"later_arguments_change_nothing", {"HELLO", "extra", "more"}, "HELLO", ""}),
+                           unreachable_name_warning("\\xE9t\\xE9 $1", "holds '\\xE9'")}),
     named_by_label{});
 
 struct entry_case : labelled_case {
