@@ -4,6 +4,7 @@
 #include "fixture_files.h"
 #include "labelled_case.h"
 #include "scratch_files.h"
+#include "terminal_session.h"
 #include "tool_runner.h"
 #include "tool_texts.h"
 #include "written_files.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -26,6 +28,35 @@ TEST(command_line, prints_only_the_usage_below_two_arguments)
         const tool_run run = run_tool(folder.path(), arguments);
         EXPECT_EQ(run.exit_status, 1);
         EXPECT_EQ(run.output, as_printed(usage_text));
+        EXPECT_EQ(run.errors, as_printed(help_hint));
+    }
+}
+
+// On a screen that both streams share, where to look is the last line: the
+// usage text is handed on before it.
+TEST(command_line, usage_errors_end_with_the_hint_on_a_shared_terminal)
+{
+    REQUIRES_POSIX_TOOL("it runs on a POSIX pseudo-terminal");
+    struct usage_error {
+        std::vector<std::string> arguments;
+        std::string refused;  // the line before the usage text, if any
+    };
+    for (const usage_error& c :
+         {usage_error{{"in.obj"}, ""},
+          usage_error{{"in.obj", "out.8xp", "--strcit"}, unknown_option_line("--strcit")},
+          usage_error{{"in.obj", "out.8xp", "MY", "PROG"}, extra_operand_line("PROG")}}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        terminal_options options;
+        options.stdout_to_file = false;
+        options.stderr_to_file = false;
+        terminal_session session(folder, c.arguments, options);
+        const int status = session.wait_for_end();
+        ASSERT_TRUE(WIFEXITED(status)) << c.arguments.back();
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.arguments.back();
+        // The terminal turns each line feed into CR LF.
+        EXPECT_EQ(session.screen(), with_crlf(c.refused + usage_text + help_hint)) << c.arguments.back();
+        EXPECT_FALSE(file_exists(folder.file("out.8xp"))) << c.arguments.back();
     }
 }
 
@@ -125,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         name_argument_case{"bytes_taken_as_given",
                            {"\xE9t\xE9 $1"},
                            "\xE9t\xE9 $1",
-                           unreachable_name_warning("\\xE9t\\xE9 $1", "holds '\\xE9'")},
-        name_argument_case{"later_arguments_change_nothing", {"HELLO", "extra", "more"}, "HELLO", ""}),
+                           unreachable_name_warning("\\xE9t\\xE9 $1", "holds '\\xE9'")}),
     named_by_label{});
 
 struct entry_case : labelled_case {

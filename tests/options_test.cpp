@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,16 @@ struct option_case : labelled_case {
 
 class option_lines : public testing::TestWithParam<option_case> {};
 
+// The names in a folder, hidden ones included.
+std::set<std::string> names_in(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 TEST_P(option_lines, answer_as_they_stand)
 {
     const option_case& c = GetParam();
@@ -46,8 +58,14 @@ TEST_P(option_lines, answer_as_they_stand)
     EXPECT_EQ(run.exit_status, c.expected_status);
     EXPECT_EQ(run.output, as_printed(c.expected_output));
     EXPECT_EQ(run.errors, as_printed(c.expected_errors));
+    // The folder holds what the test put there, and the file the run
+    // writes, if any: no other file under any name.
+    std::set<std::string> expected_names{"in.obj", "-h"};
+    if (!c.written.empty()) {
+        expected_names.insert(c.written);
+    }
+    EXPECT_EQ(names_in(folder.path()), expected_names);
     if (c.written.empty()) {
-        EXPECT_FALSE(file_exists(folder.file("out.8xp")));
         return;
     }
     EXPECT_EQ(read_file(folder.file(c.written)), expected_program_file(c.expected_name, c.expected_body));
@@ -76,32 +94,32 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--x", "--help"},
                     1,
                     usage_text,
-                    "vez3k: unknown option '--x'\n",
+                    unknown_option_errors("--x"),
                     "",
                     ""},
         option_case{{"unknown_option_with_operands"},
                     {"--x", "in.obj", "out.8xp", "HELLO"},
                     1,
                     usage_text,
-                    "vez3k: unknown option '--x'\n",
+                    unknown_option_errors("--x"),
                     "",
                     ""},
-        option_case{{"unknown_short_option"}, {"-v"}, 1, usage_text, "vez3k: unknown option '-v'\n", "", ""},
+        option_case{{"unknown_short_option"}, {"-v"}, 1, usage_text, unknown_option_errors("-v"), "", ""},
         option_case{{"unknown_option_is_escaped"},
                     {"--\x1B[2J"},
                     1,
                     usage_text,
-                    "vez3k: unknown option '--\\x1B[2J'\n",
+                    unknown_option_errors("--\\x1B[2J"),
                     "",
                     ""},
         option_case{{"options_without_enough_operands"},
                     {"--strict", "--binary", "in.obj"},
                     1,
                     usage_text,
-                    "",
+                    help_hint,
                     "",
                     ""},
-        option_case{{"double_dash_alone"}, {"--"}, 1, usage_text, "", "", ""},
+        option_case{{"double_dash_alone"}, {"--"}, 1, usage_text, help_hint, "", ""},
         option_case{{"double_dash_ends_the_options"},
                     {"--strict", "--", "-h", "out.8xp", "HELLO"},
                     0,
@@ -142,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "HELLO",
                     token_prefix + upper_hex(hello_object)},
         // An option after the operands is no operand: too few are left.
-        option_case{{"option_after_one_operand"}, {"in.obj", "--strict"}, 1, usage_text, "", "", ""},
+        option_case{{"option_after_one_operand"}, {"in.obj", "--strict"}, 1, usage_text, help_hint, "", ""},
         option_case{{"double_dash_before_a_name"},
                     {"in.obj", "out.8xp", "--", "--strict"},
                     0,
@@ -150,14 +168,75 @@ INSTANTIATE_TEST_SUITE_P(
                     warning_prefix + unreachable_name_warning("--strict", "holds '-'") + "\n",
                     "out.8xp",
                     "--strict"},
-        // After the input, what is no option is an operand.
-        option_case{{"unknown_option_after_the_input_is_a_name"},
+        // Wherever an unknown option stands, it is said: never dropped, nor
+        // taken for a file or a name.
+        option_case{{"unknown_option_after_the_name"},
+                    {"-q", "in.obj", "out.8xp", "ORG", "--strcit"},
+                    1,
+                    usage_text,
+                    unknown_option_errors("--strcit"),
+                    "",
+                    ""},
+        option_case{{"unknown_option_after_the_input"},
+                    {"-q", "in.obj", "--compield", "out.8xp", "HELLO"},
+                    1,
+                    usage_text,
+                    unknown_option_errors("--compield"),
+                    "",
+                    ""},
+        // No name is asked for either.
+        option_case{{"unknown_option_after_the_output"},
                     {"in.obj", "out.8xp", "-X"},
+                    1,
+                    usage_text,
+                    unknown_option_errors("-X"),
+                    "",
+                    ""},
+        option_case{{"unknown_option_after_an_extra_operand"},
+                    {"in.obj", "out.8xp", "HELLO", "extra", "--x"},
+                    1,
+                    usage_text,
+                    unknown_option_errors("--x"),
+                    "",
+                    ""},
+        // A name that starts with '-' is given after "--".
+        option_case{{"double_dash_before_a_name_with_a_dash"},
+                    {"in.obj", "out.8xp", "--", "-X"},
                     0,
                     banner,
                     warning_prefix + unreachable_name_warning("-X", "holds '-'") + "\n",
                     "out.8xp",
                     "-X"},
+        // The input, the output and the name are all a run takes.
+        option_case{{"extra_operand"},
+                    {"in.obj", "out.8xp", "HELLO", "extra", "more"},
+                    1,
+                    usage_text,
+                    extra_operand_errors("extra"),
+                    "",
+                    ""},
+        option_case{{"name_with_a_blank_given_unquoted"},
+                    {"-q", "in.obj", "out.8xp", "MY", "PROG"},
+                    1,
+                    usage_text,
+                    extra_operand_errors("PROG"),
+                    "",
+                    ""},
+        option_case{{"extra_operand_after_double_dash"},
+                    {"in.obj", "out.8xp", "--", "HELLO", "-\x1B[2J"},
+                    1,
+                    usage_text,
+                    extra_operand_errors("-\\x1B[2J"),
+                    "",
+                    ""},
+        // Every option is read before the operands are judged.
+        option_case{{"help_after_an_extra_operand"},
+                    {"in.obj", "out.8xp", "HELLO", "extra", "--help"},
+                    0,
+                    help_text,
+                    "",
+                    "",
+                    ""},
         option_case{{"short_quiet_before_the_operands"},
                     {"-q", "in.obj", "out.8xp", "HELLO"},
                     0,

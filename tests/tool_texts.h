@@ -44,7 +44,8 @@ inline const std::string help_text =
     "\n"
     "Exit status:\n"
     "  0  the program file was written\n"
-    "  1  the usage text: too few operands, an unknown option, or - without a name\n"
+    "  1  the usage text: too few operands, an extra operand, an unknown option,\n"
+    "     or - without a name\n"
     "  2  the input cannot be opened\n"
     "  3  the output cannot be opened, or is refused\n"
     "  4  the input holds more than a program can\n"
@@ -59,6 +60,27 @@ inline const std::string version_text =
     "vez3k " VEZ3K_PROJECT_VERSION
     "\n"
     "Copyright (c) 2026 the vez3k authors; free software under the MIT License, without warranty\n";
+// After the usage text of a usage error, on standard error: where to look.
+inline const std::string help_hint = "Try 'vez3k --help' for more information.\n";
+// The line on standard error that refuses an option the tool does not know,
+// or an operand after the name, each as the line shows it; and all that
+// standard error holds for either.
+inline std::string unknown_option_line(const std::string& shown_option)
+{
+    return "vez3k: unknown option '" + shown_option + "'\n";
+}
+inline std::string extra_operand_line(const std::string& shown_operand)
+{
+    return "vez3k: extra operand '" + shown_operand + "'\n";
+}
+inline std::string unknown_option_errors(const std::string& shown_option)
+{
+    return unknown_option_line(shown_option) + help_hint;
+}
+inline std::string extra_operand_errors(const std::string& shown_operand)
+{
+    return extra_operand_line(shown_operand) + help_hint;
+}
 // Why a run with the input on standard input and no name shows the usage
 // text, on standard error.
 inline const std::string entry_refused =

@@ -117,14 +117,26 @@ else
         { echo "the .zip holds $shipped" >&2; exit 1; }
     cmp LICENSE "$folder/LICENSE"
     cmp README.md "$folder/README.md"
+    # The manual page as text, its lines ended in CR LF as Windows ends them:
+    # every line feed after a carriage return, and no carriage return alone.
+    carriage_returns=$(tr -cd '\r' <"$folder/MANUAL.txt" | wc -c)
+    line_feeds=$(tr -cd '\n' <"$folder/MANUAL.txt" | wc -c)
+    if LC_ALL=C grep -qv $'\r$' "$folder/MANUAL.txt" || [ "$carriage_returns" -ne "$line_feeds" ]; then
+        echo "MANUAL.txt does not end every line in CR LF" >&2
+        exit 1
+    fi
+    manual_text="$scratch/MANUAL.txt"
+    tr -d '\r' <"$folder/MANUAL.txt" >"$manual_text"
+    groff -man -Tascii -P-cbou "$manual" | cmp - "$manual_text" ||
+        { echo "MANUAL.txt is not the manual page as groff renders it as text" >&2; exit 1; }
     # Every section of the manual page, in order, in lines of printable ASCII
     # that fit 80 columns: no escape sequence or overstrike left in.
-    diff <(sed -n 's/^\.SH //p' "$manual") <(grep -E '^[A-Z][A-Z0-9 ]+$' "$folder/MANUAL.txt")
-    if LC_ALL=C grep -q '[^ -~]' "$folder/MANUAL.txt"; then
+    diff <(sed -n 's/^\.SH //p' "$manual") <(grep -E '^[A-Z][A-Z0-9 ]+$' "$manual_text")
+    if LC_ALL=C grep -q '[^ -~]' "$manual_text"; then
         echo "MANUAL.txt holds a byte that is not printable ASCII" >&2
         exit 1
     fi
-    awk 'length > 80 { print "MANUAL.txt has a line wider than 80 columns: " $0; exit 1 }' "$folder/MANUAL.txt" >&2
+    awk 'length > 80 { print "MANUAL.txt has a line wider than 80 columns: " $0; exit 1 }' "$manual_text" >&2
     exe="$folder/vez3k.exe"
     if ! command -v wine >/dev/null; then
         left_out "the zipped vez3k.exe's run" "wine is not installed"

@@ -50,6 +50,8 @@ void add_operand(const char* argument, command_line& line)
 {
     if (line.operand_count < operands_used) {
         line.operands[line.operand_count] = argument;
+    } else if (line.operand_count == operands_used) {
+        line.refused = argument;
     }
     ++line.operand_count;
 }
@@ -79,19 +81,17 @@ command_line read_command_line(int argument_count, char** arguments)
         if (read == option_read::decides) {
             return line;
         }
-        if (read == option_read::taken) {
-            continue;
-        }
-        // Before the input, nothing but an option can start with '-';
-        // after it, such an argument is a name or an output.
-        if (line.operand_count == 0) {
+        // Wherever it stands, a mistyped option is said, never taken as a
+        // name or a file.
+        if (read == option_read::unknown) {
             line.action = command_action::refuse_option;
-            line.unknown_option = argument;
+            line.refused = argument;
             return line;
         }
-        add_operand(argument, line);
     }
-    if (line.operand_count < operands_to_convert) {
+    if (line.operand_count > operands_used) {
+        line.action = command_action::refuse_operand;
+    } else if (line.operand_count < operands_to_convert) {
         line.action = command_action::show_usage;
     } else if (line.operand_count == operands_to_convert && names_a_standard_stream(line.operands[0])) {
         line.action = command_action::refuse_entry;

@@ -1,7 +1,8 @@
 // What the command line asks for. Options stand anywhere before "--", as GNU
-// tools take them, so that one tacked onto the end of a make rule counts; an
-// argument after the input that starts with '-' but is no option is an
-// operand, so that a name such as -X is still a name.
+// tools take them, so that one tacked onto the end of a make rule counts;
+// every argument before "--" that starts with '-' is taken as an option, so
+// that a mistyped one is never taken for a name or a file. A name or a path
+// that starts with '-' is given after "--".
 #ifndef VEZ3K_CLI_COMMAND_LINE_H
 #define VEZ3K_CLI_COMMAND_LINE_H
 
@@ -12,13 +13,14 @@ enum class command_action : unsigned char {
     show_usage,  // fewer than two operands
     show_help,
     show_version,
-    refuse_option,  // an option the tool does not know
+    refuse_option,   // an option the tool does not know
+    refuse_operand,  // more operands than the input, the output and the name
     // The input is standard input, and no name was given: the entry would
     // read its keys from the object text.
     refuse_entry,
 };
 
-// The input, the output and the name; any operand after them changes nothing.
+// The input, the output and the name: the most operands a run takes.
 constexpr int operands_used = 3;
 
 struct command_line {
@@ -27,16 +29,16 @@ struct command_line {
     bool quiet;  // no banner
     int operand_count;
     const char* operands[operands_used];  // the first operands_used of them
-    const char* unknown_option;           // for refuse_option
+    const char* refused;                  // the unknown option, or the first operand too many
 };
 
 // "-" as an operand: the inputfile "-" is standard input, the outputfile "-"
 // standard output.
 bool names_a_standard_stream(const char* operand);
 
-// arguments[0] is the tool's own name. Before "--", the first of --help and
-// --version decides whatever follows it; so does an unknown option before
-// the input.
+// arguments[0] is the tool's own name. Before "--", the first of --help,
+// --version and an unknown option decides whatever follows it; the operands
+// are judged only once every option is read.
 command_line read_command_line(int argument_count, char** arguments);
 
 #endif

@@ -143,10 +143,13 @@ int run_converter(int argument_count, char** arguments)
         print_version();
         return answered;
     case command_action::refuse_option:
-        print_unknown_option(line.unknown_option);
+        print_unknown_option(line.refused);
+        return static_cast<int>(run_status::usage_shown);
+    case command_action::refuse_operand:
+        print_extra_operand(line.refused);
         return static_cast<int>(run_status::usage_shown);
     case command_action::show_usage:
-        print_usage();
+        print_too_few_operands();
         return static_cast<int>(run_status::usage_shown);
     case command_action::refuse_entry:
         print_entry_refused();

@@ -13,6 +13,25 @@ void say(const char* text)
     std::fputs(text, stdout);
 }
 
+// After the usage text of a usage error, where to look for more. Standard
+// output goes first, so that on a shared screen the hint is the last line.
+void print_help_hint()
+{
+    flush_standard_output();
+    std::fputs("Try 'vez3k --help' for more information.\n", stderr);
+}
+
+// What was refused on standard error, as the user gave it but escaped, then
+// the usage text and the hint.
+void print_refused(const char* what, const char* argument)
+{
+    char shown[shown_path_most + 1];
+    show_path(argument, shown);
+    std::fprintf(stderr, "vez3k: %s '%s'\n", what, shown);
+    print_usage();
+    print_help_hint();
+}
+
 }  // namespace
 
 void print_usage()
@@ -44,7 +63,8 @@ void print_help()
     say("  --           end the options: every argument after it is an operand\n\n");
     say("Exit status:\n");
     say("  0  the program file was written\n");
-    say("  1  the usage text: too few operands, an unknown option, or - without a name\n");
+    say("  1  the usage text: too few operands, an extra operand, an unknown option,\n");
+    say("     or - without a name\n");
     say("  2  the input cannot be opened\n");
     say("  3  the output cannot be opened, or is refused\n");
     say("  4  the input holds more than a program can\n");
@@ -61,12 +81,20 @@ void print_version()
     say(VEZ3K_COPYRIGHT_LINE "; free software under the " VEZ3K_LICENCE_TITLE ", without warranty\n");
 }
 
+void print_too_few_operands()
+{
+    print_usage();
+    print_help_hint();
+}
+
 void print_unknown_option(const char* option)
 {
-    char shown[shown_path_most + 1];
-    show_path(option, shown);
-    std::fprintf(stderr, "vez3k: unknown option '%s'\n", shown);
-    print_usage();
+    print_refused("unknown option", option);
+}
+
+void print_extra_operand(const char* operand)
+{
+    print_refused("extra operand", operand);
 }
 
 void print_entry_refused()
