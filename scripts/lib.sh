@@ -11,7 +11,9 @@ export VEZ3K_JOBS
 # shellcheck disable=SC2034
 {
     build_packages=(cmake g++ make)
-    unit_test_packages=(libgtest-dev)
+    # unicode-data and python3: the table of hidden characters is checked
+    # against the Unicode data it was made from.
+    unit_test_packages=(libgtest-dev unicode-data python3)
     # The tests of the built tool: strace holds a write back or makes a call
     # fail, unshare mounts a small disk and an overlay, setpriv runs the tool
     # as another user, acl and attr set and read back ACLs and extended

@@ -1040,6 +1040,39 @@ TEST(file_safety, characters_that_pass_for_others_are_escaped)
               "vez3k: a\\xE2\\x80\\xAEexe.8xp\\xE2\\x80\\xA8/out.8xp: " + no_such_file_reason + "\n");
 }
 
+TEST(file_safety, format_characters_are_escaped_in_every_message_that_shows_a_path)
+{
+    REQUIRES_POSIX_TOOL("file names whose bytes wine turns into Unicode first");
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    // An Arabic letter mark, a byte-order mark, a word joiner, an invisible
+    // plus and a Mongolian vowel separator, each of which shows nothing.
+    const std::string hidden = "a\xD8\x9C\xEF\xBB\xBF\xE2\x81\xA0\xE2\x81\xA4\xE1\xA0\x8E";
+    const std::string shown = "a\\xD8\\x9C\\xEF\\xBB\\xBF\\xE2\\x81\\xA0\\xE2\\x81\\xA4\\xE1\\xA0\\x8E";
+    write_file(folder.file(hidden + ".obj"), bad_checksum_object);
+    write_file(folder.file(hidden), "notes");
+    const struct {
+        const char* label;
+        std::vector<std::string> arguments;
+        std::string errors_start;  // how standard error starts
+    } cases[] = {
+        {"input not opened", {hidden + "x.obj", "out.8xp", "HELLO"}, "vez3k: " + shown + "x.obj: "},
+        {"output refused", {"in.obj", hidden, "HELLO"}, "vez3k: " + shown + not_a_program_file_reason},
+        {"output without .8xp",
+         {"in.obj", hidden + ".bin", "HELLO"},
+         warning_prefix + output_ending_warning(shown + ".bin")},
+        {"warning about a line of the input",
+         {hidden + ".obj", "out.8xp", "HELLO"},
+         shown + ".obj:1: warning: "},
+        {"unknown option", {"--" + hidden, "in.obj", "out.8xp"}, unknown_option_line("--" + shown)},
+    };
+    for (const auto& c : cases) {
+        const tool_run run = run_tool(folder.path(), c.arguments);
+        EXPECT_EQ(run.errors.substr(0, c.errors_start.size()), c.errors_start) << c.label;
+        EXPECT_EQ(run.errors.find("\xE2\x81"), std::string::npos) << c.label;
+    }
+}
+
 TEST_F(file_safety_in_namespaces, writable_file_bound_into_a_read_only_folder_is_written_in_place)
 {
     write_file(folder.file("in.obj"), hello_object);

@@ -2,6 +2,7 @@
 
 #include "escaped_text.h"
 #include "hex_digits.h"
+#include "hidden_characters_table.h"
 
 #include <cstring>
 
@@ -17,14 +18,27 @@ struct shown_piece {
     char text[escaped_byte_length + 1];
 };
 
-// The characters that show nothing or turn the text around them (zero-width
-// spaces and joiners, direction marks, embeddings, overrides and isolates)
-// and the line and paragraph separators: a path holding one would read as
-// another, so they are escaped as control bytes are.
+// The characters that show nothing or turn the text around them (Unicode's
+// format characters, the zero-width spaces and joiners, the byte-order mark,
+// the direction marks, embeddings, overrides and isolates among them) and the
+// line and paragraph separators: a path holding one would read as another, so
+// they are escaped as control bytes are. The table is made from the Unicode
+// data by scripts/hidden_characters.py.
 bool passes_for_another(unsigned long code)
 {
-    return (code >= 0x200B && code <= 0x200F) || (code >= 0x202A && code <= 0x202E) || code == 0x2028 ||
-           code == 0x2029 || (code >= 0x2066 && code <= 0x2069);
+    std::size_t low = 0;
+    std::size_t high = sizeof hidden_character_ranges / sizeof hidden_character_ranges[0];
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (code > hidden_character_ranges[middle].last) {
+            low = middle + 1;
+        } else if (code < hidden_character_ranges[middle].first) {
+            high = middle;
+        } else {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The length of the UTF-8 character that bytes start with, or 0 when they
