@@ -60,6 +60,10 @@ struct policy_case : labelled_case {
     std::function<void(const memory_file_system&, unsigned long long old_number)> check;
     unsigned int mode_after = 0;         // the output's mode after the run, where the case is about it
     unsigned long long group_after = 0;  // and its group
+    // How the start of the name of a file left behind reads, with why; none
+    // where null.
+    const char* left_behind = nullptr;
+    file_failure left_behind_why{};
 };
 
 class file_policy : public testing::TestWithParam<policy_case> {};
@@ -82,6 +86,18 @@ TEST_P(file_policy, decides_as_the_rules_say)
     EXPECT_EQ(failure.cause, c.expected.cause);
     EXPECT_EQ(failure.system_error, c.expected.system_error);
     EXPECT_FALSE(files.signals_held()) << "the signals that end the tool are still held";
+    EXPECT_TRUE(files.made_with_signals_held()) << "a new file was made before the signals were held";
+    EXPECT_TRUE(files.written_in_place_with_signals_held()) << "a file was written in place unheld";
+    file_failure why;
+    const char* left = output.left_behind(why);
+    if (c.left_behind == nullptr) {
+        EXPECT_EQ(left, nullptr) << left;
+    } else {
+        ASSERT_NE(left, nullptr);
+        EXPECT_EQ(std::string(left).rfind(c.left_behind, 0), 0u) << left;
+        EXPECT_EQ(why.cause, c.left_behind_why.cause);
+        EXPECT_EQ(why.system_error, c.left_behind_why.system_error);
+    }
     c.check(files, old_number);
     if (c.mode_after != 0) {
         EXPECT_EQ(files.file(c.output).mode, c.mode_after);
@@ -311,12 +327,114 @@ const policy_case cases[] = {
          EXPECT_EQ(files.file("out.8xp").bytes, "someone else's");
          holds_only(files, 1);
      }},
-    // A file written in place is held against other runs.
+    // A file written in place is held against other runs, and the signals
+    // that end the tool are held while it is written.
     {{"file_written_in_place_is_held_while_written"},
      [](memory_file_system& files) { hard_linked(files, regular(old_program)); },
      "out.8xp",
      {},
-     [](const memory_file_system& files, unsigned long long) { EXPECT_TRUE(files.held_while_written()); }},
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_TRUE(files.held_while_written());
+         EXPECT_TRUE(files.signals_were_held());
+     }},
+    // A link that leads to an ordinary file by no name that can be looked
+    // at is refused, whatever its name and the file's bytes; a device
+    // reached so is written.
+    {{"link_followed_only_to_an_object_file_is_refused"},
+     [](memory_file_system& files) {
+         files.add("other.obj", regular(object_text));
+         files.add_link_followed_only("x.8xp", "other.obj");
+     },
+     "x.8xp",
+     {file_problem::link_not_followed, 0},
+     keeps_the_object_text},
+    {{"link_followed_only_to_a_program_file_is_refused"},
+     [](memory_file_system& files) {
+         files.add("out.8xp", regular(old_program));
+         files.add_link_followed_only("x.8xp", "out.8xp");
+     },
+     "x.8xp",
+     {file_problem::link_not_followed, 0},
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("out.8xp").bytes, old_program);
+     }},
+    {{"link_followed_only_to_a_device_is_written"},
+     [](memory_file_system& files) {
+         memory_file pipe;
+         pipe.kind = file_kind::other;
+         files.add("pipe", pipe);
+         files.add_link_followed_only("x.8xp", "pipe");
+     },
+     "x.8xp",
+     {},
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("pipe").bytes, new_program);
+     }},
+    // A folder that lets no name be removed or replaced: the output is
+    // written in place, and no new file is made beside it, which would stay
+    // for good.
+    {{"append_only_folder_writes_in_place"},
+     [](memory_file_system& files) {
+         files.add("out.8xp", regular(old_program));
+         files.flags = folder_flags::append_only;
+     },
+     "out.8xp",
+     {},
+     [](const memory_file_system& files, unsigned long long old_number) {
+         EXPECT_EQ(files.number_of("out.8xp"), old_number);
+         EXPECT_EQ(files.file("out.8xp").bytes, new_program);
+         holds_only(files, 1);
+     }},
+    {{"immutable_folder_writes_in_place"},
+     [](memory_file_system& files) {
+         files.add("out.8xp", regular(old_program));
+         files.flags = folder_flags::immutable;
+     },
+     "out.8xp",
+     {},
+     [](const memory_file_system& files, unsigned long long old_number) {
+         EXPECT_EQ(files.number_of("out.8xp"), old_number);
+         EXPECT_EQ(files.file("out.8xp").bytes, new_program);
+         holds_only(files, 1);
+     }},
+    {{"new_output_in_an_append_only_folder_is_refused"},
+     [](memory_file_system& files) { files.flags = folder_flags::append_only; },
+     "out.8xp",
+     system_failure(EPERM),
+     [](const memory_file_system& files, unsigned long long) { holds_only(files, 0); }},
+    // Where flags cannot be read a new file is made; one that cannot be
+    // removed after a failed write is named.
+    {{"temporary_file_that_cannot_be_removed_is_named"},
+     [](memory_file_system& files) {
+         files.add("out.8xp", regular(old_program));
+         files.flags = folder_flags::unknown;
+         files.size_limit = 10;
+         files.removal_refused = EPERM;
+     },
+     "out.8xp",
+     system_failure(EFBIG),
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("out.8xp").bytes, old_program);
+         holds_only(files, 2);
+     },
+     0,
+     0,
+     ".out.8xp.vez3k-partial-",
+     system_failure(EPERM)},
+    // Another user's file in a sticky folder: the folder refuses to let a new
+    // file replace it, and it is written in place.
+    {{"replacement_refused_for_the_old_file_writes_in_place"},
+     [](memory_file_system& files) {
+         files.add("out.8xp", regular(old_program, 0666));
+         files.replacement_refused = EPERM;
+     },
+     "out.8xp",
+     {},
+     [](const memory_file_system& files, unsigned long long old_number) {
+         EXPECT_EQ(files.number_of("out.8xp"), old_number);
+         EXPECT_EQ(files.file("out.8xp").bytes, new_program);
+         holds_only(files, 1);
+     }},
     // A disk is a slip away from the user's data.
     {{"block_device_is_refused"},
      [](memory_file_system& files) {

@@ -392,26 +392,31 @@ TEST(file_safety, overlay_upper_file_is_known_for_the_input)
 const std::string without_leak_check = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0";
 const std::string under_strace = without_leak_check + " strace -f -qq ";
 
-// strace stops the tool (SIGSTOP) at its first call of one of calls: at
-// pwrite64, once the file it writes is open and before any byte is in it
+// strace stops the tool (SIGSTOP) as its first call of one of calls returns:
+// at pwrite64, once the file it writes is open and its first bytes are in it
 // (not at write, which a sanitizer build calls for pipes of its own). The
 // script then waits until it has stopped, with $tool naming it, and lets it
 // go on with kill -CONT "$tool". Other calls to trace, for injections of the
-// script's own, follow the stop.
+// script's own, follow the stop. strace's lines go to a file outside the
+// folder, $stops, which tells when the stop has come.
 std::string stopped_tool(const std::string& calls = "pwrite64", const std::string& also_traced = "")
 {
-    return under_strace + "-o /dev/null -e trace=" + calls + also_traced + " -e inject=" + calls +
-           ":signal=SIGSTOP:when=1 ";
+    return "stops=$(mktemp); " + under_strace + "-o \"$stops\" -e trace=" + calls + also_traced +
+           " -e inject=" + calls + ":signal=SIGSTOP:when=1 ";
 }
 
-// Waits until the tool that strace ($!) started has stopped.
+// Waits until the tool that strace ($!) started has been stopped by the
+// signal, as strace says: the process's state alone shows it held as well
+// at every call strace looks at before, where a signal sent would come too
+// early.
 const std::string wait_until_stopped = R"sh(
     tool=
-    until [ -n "$tool" ] && [ "$(sed 's/.*) //' /proc/$tool/stat | cut -c1)" = t ]; do
+    until [ -n "$tool" ] && grep -q -e '--- stopped by SIGSTOP ---' "$stops"; do
         kill -0 $! 2> /dev/null || break
         tool=$(pgrep -P $! | head -1)
         sleep 0.01
-    done )sh";
+    done
+    rm -f "$stops" )sh";
 
 // The runs that strace holds back or makes fail: skipped where it cannot
 // trace a program.
@@ -740,6 +745,78 @@ TEST_F(file_safety_as_root, group_that_cannot_be_given_keeps_the_file_in_place)
     }
 }
 
+TEST_F(file_safety_as_root, append_only_or_immutable_folder_is_written_in_place)
+{
+    // chattr +a: a new file may be made, but no name removed or replaced, so
+    // a temporary file would stay for good; chattr +i: no new file at all.
+    // On a tmpfs of a mount namespace of its own, which takes those flags
+    // from root, and goes with the namespace whatever the run leaves.
+    write_file(folder.file("old.8xp"), earlier_output);
+    write_file(folder.file("expected.8xp"), hello_program());
+    const script_run run = run_script(folder.path(), R"sh(
+        mkdir -p disk && unshare -m bash -c '
+            mount -t tmpfs tmpfs disk && mkdir disk/append disk/frozen || exit 99
+            cp old.8xp disk/append/out.8xp && cp old.8xp disk/frozen/out.8xp || exit 99
+            chattr +a disk/append 2> /dev/null && chattr +i disk/frozen 2> /dev/null || exit 98
+            before=$(stat -c %i disk/append/out.8xp)
+            "$TOOL" in.obj disk/append/out.8xp HELLO > /dev/null 2>&1; echo "append $?"
+            [ "$(stat -c %i disk/append/out.8xp)" = "$before" ] && cmp -s expected.8xp disk/append/out.8xp &&
+                echo "written in place"
+            "$TOOL" in.obj disk/append/new.8xp HELLO > printed 2> errors; echo "new $?"
+            ls -A disk/append
+            "$TOOL" in.obj disk/frozen/out.8xp HELLO > /dev/null 2>&1; echo "immutable $?"
+            cmp -s expected.8xp disk/frozen/out.8xp && echo "written"; ls -A disk/frozen
+            chattr -a disk/append; chattr -i disk/frozen'
+    )sh");
+    if (run.exit_status == 98) {
+        GTEST_SKIP() << "the tmpfs here takes no append-only or immutable flag";
+    }
+    EXPECT_EQ(run.output, "append 0\nwritten in place\nnew 3\nout.8xp\nimmutable 0\nwritten\nout.8xp\n");
+    EXPECT_EQ(read_file(folder.file("printed")), refused_output);
+    EXPECT_EQ(read_file(folder.file("errors")), "vez3k: disk/append/new.8xp: Operation not permitted\n");
+}
+
+TEST_F(file_safety_as_root, anothers_writable_file_in_a_sticky_folder_is_written_in_place)
+{
+    // As /tmp: a folder everyone may write, sticky, and in it another user's
+    // file that nobody may write. Only its owner or the folder's may replace
+    // it; nobody writes it in place, and it keeps its owner.
+    const script_run run = run_script(folder.path(), R"sh(
+        mkdir -m 1777 sticky && echo "**TI83F* earlier" > sticky/out.8xp &&
+            chown 1234:65534 sticky/out.8xp && chmod 0666 sticky/out.8xp || exit 99
+        before=$(stat -c %i sticky/out.8xp)
+        setpriv --reuid=65534 --regid=65534 --clear-groups "$TOOL" in.obj sticky/out.8xp HELLO > /dev/null 2>&1
+        echo "status $?"; [ "$(stat -c %i sticky/out.8xp)" = "$before" ] && echo "in place"
+        stat -c "%u:%g %a" sticky/out.8xp; ls -A sticky
+    )sh");
+    EXPECT_EQ(run.output, "status 0\nin place\n1234:65534 666\nout.8xp\n");
+    EXPECT_EQ(read_file(folder.file("sticky/out.8xp")), hello_program());
+}
+
+TEST_F(file_safety_under_strace, temporary_file_that_cannot_be_removed_is_named)
+{
+    // The write fails at the file size limit (bash's ulimit counts KiB), and
+    // so does the removal of what was written: standard error names the
+    // file left, with its folder.
+    scratch_folder folder;
+    write_file(folder.file("largest.obj"), largest_object);
+    ASSERT_EQ(mkdir(folder.file("sub").c_str(), 0755), 0);
+    write_file(folder.file("sub/out.8xp"), earlier_output);
+    const script_run run = run_script(folder.path(), "ulimit -f 1; " + under_strace + R"sh(-o /dev/null \
+            -e trace=unlinkat -e inject=unlinkat:error=EPERM "$TOOL" largest.obj sub/out.8xp FULL > printed 2> errors
+        echo "status $?"; ls -A sub | grep vez3k-partial
+    )sh");
+    const std::string left = run.output.substr(std::min(run.output.find('\n') + 1, run.output.size()));
+    EXPECT_EQ(run.output.substr(0, 9), "status 6\n");
+    ASSERT_EQ(left.rfind(".out.8xp" + temporary_tag, 0), 0u) << left;
+    // Before the warnings about the text read.
+    const std::string named =
+        "vez3k: sub/out.8xp: File too large\n" +
+        left_behind_line("sub/" + left.substr(0, left.size() - 1), "Operation not permitted");
+    EXPECT_EQ(read_file(folder.file("errors")).substr(0, named.size()), named);
+    EXPECT_EQ(read_file(folder.file("sub/out.8xp")), earlier_output);
+}
+
 TEST_F(file_safety_under_strace, failing_call_on_the_way_keeps_the_old_output)
 {
     scratch_folder folder;
@@ -953,6 +1030,48 @@ TEST(file_safety, link_named_8xp_to_a_file_that_is_no_program_is_refused)
     EXPECT_EQ(read_file(folder.file("second.obj")), other_object);
 }
 
+TEST(file_safety, link_that_cannot_be_followed_to_its_end_is_refused)
+{
+    REQUIRES_POSIX_TOOL("symbolic links into /proc");
+    const std::string& other_object = bad_checksum_object;
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("gone.obj"), other_object);
+    // A link named .8xp through /proc to an object file since removed, which
+    // descriptor 5 keeps: following it reaches that file, by no name. A pipe
+    // reached the same way, by a process substitution, is written.
+    const script_run run = run_script(folder.path(), R"sh(
+        exec 5< gone.obj && rm gone.obj && ln -s /proc/self/fd/5 x.8xp || exit 99
+        "$TOOL" in.obj x.8xp HELLO > printed 2> errors; echo "status $?"
+        cat <&5 > after.obj
+        "$TOOL" in.obj >(cat > piped.8xp) HELLO > /dev/null 2>&1; echo "pipe $?"; wait $!
+    )sh");
+    EXPECT_EQ(run.output, "status 3\npipe 0\n");
+    EXPECT_EQ(read_file(folder.file("printed")), refused_output);
+    EXPECT_EQ(read_file(folder.file("errors")), "vez3k: x.8xp" + link_not_followed_reason);
+    EXPECT_EQ(read_file(folder.file("after.obj")), other_object);
+    EXPECT_EQ(read_file(folder.file("piped.8xp")), hello_program());
+}
+
+TEST_F(file_safety_under_strace, link_whose_walk_fails_is_refused)
+{
+    // A link named .8xp to an object file, whose walk fails where it reads
+    // the link, as it does when another program re-points it at a missing
+    // name meanwhile: following the path still reaches the object file.
+    const std::string& other_object = bad_checksum_object;
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("other.obj"), other_object);
+    ASSERT_EQ(symlink("other.obj", folder.file("x.8xp").c_str()), 0);
+    const script_run run = run_script(folder.path(), under_strace + R"sh(-o /dev/null -e trace=readlinkat \
+            -e inject=readlinkat:error=ENOENT "$TOOL" in.obj x.8xp HELLO > printed 2> errors
+        echo "status $?"
+    )sh");
+    EXPECT_EQ(run.output, "status 3\n");
+    EXPECT_EQ(read_file(folder.file("errors")), "vez3k: x.8xp" + link_not_followed_reason);
+    EXPECT_EQ(read_file(folder.file("other.obj")), other_object);
+}
+
 TEST_F(file_safety_under_strace, file_that_comes_to_the_name_meanwhile_is_kept)
 {
     // While the new file is written beside it, another program writes a file
@@ -1136,6 +1255,47 @@ TEST_F(file_safety_under_strace, signal_while_the_new_file_is_written_leaves_not
         EXPECT_EQ(run.output, "status " + std::to_string(status) + "\n") << signal_name;
         EXPECT_EQ(read_file(folder.file("out.8xp")), hello_program()) << signal_name;
         EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"in.obj", "out.8xp"})) << signal_name;
+    }
+}
+
+TEST_F(file_safety_under_strace, signal_as_the_new_file_is_made_or_the_output_written_in_place_waits)
+{
+    // The signals are held from before the new file is made, and while a
+    // file is written in place: the tool is stopped once the new file is
+    // there (at the look at its attributes) and, for a hard-linked output
+    // longer than the new one, once the new bytes are written over the start
+    // of the old ones and before it is cut to length. The tool ends by the
+    // signal with the output whole, and nothing beside it.
+    const std::string longer = "**TI83F*" + std::string(300, 'x');
+    const struct {
+        const char* label;
+        const char* stop_at;
+        bool hard_linked;
+    } cases[] = {
+        {"new output, once the new file is made", "flistxattr", false},
+        {"hard-linked output, written in place", "pwrite64", true},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [signal_name, status] :
+             {std::pair<std::string, int>{"INT", 130}, {"TERM", 143}, {"HUP", 129}}) {
+            scratch_folder folder;
+            write_file(folder.file("in.obj"), hello_object);
+            std::set<std::string> names{"in.obj", "out.8xp"};
+            if (c.hard_linked) {
+                write_file(folder.file("out.8xp"), longer);
+                ASSERT_EQ(link(folder.file("out.8xp").c_str(), folder.file("shared.8xp").c_str()), 0);
+                names.insert("shared.8xp");
+            }
+            const script_run run =
+                run_script(folder.path(), "set -m; " + stopped_tool(c.stop_at) +
+                                              R"( "$TOOL" in.obj out.8xp HELLO > /dev/null 2>&1 &)" +
+                                              wait_until_stopped + "\n kill -" + signal_name +
+                                              R"( "$tool"; kill -CONT "$tool"; wait $!; echo "status $?" )");
+            const std::string label = std::string(c.label) + ", SIG" + signal_name;
+            EXPECT_EQ(run.output, "status " + std::to_string(status) + "\n") << label;
+            EXPECT_EQ(read_file(folder.file("out.8xp")), hello_program()) << label;
+            EXPECT_EQ(names_in(folder.path()), names) << label;
+        }
     }
 }
 

@@ -32,6 +32,11 @@ void memory_file_system::add_symbolic_link(const std::string& name, const std::s
     links_[name] = target;
 }
 
+void memory_file_system::add_link_followed_only(const std::string& name, const std::string& target)
+{
+    followed_only_[name] = target;
+}
+
 void memory_file_system::remove(const std::string& name)
 {
     names_.erase(name);
@@ -76,9 +81,16 @@ memory_file& memory_file_system::open_file(native_file file)
 
 file_failure memory_file_system::find_output(const char* path, file_place& place, file_facts& facts)
 {
-    place = file_place{};
+    clear_place(place);
     facts = file_facts{};
     std::string name = path;
+    const auto followed = followed_only_.find(name);
+    if (followed != followed_only_.end()) {
+        std::strncpy(place.name, name.c_str(), sizeof place.name - 1);
+        place.only_by_following = true;
+        facts = facts_of(names_.at(followed->second));
+        return {};
+    }
     const auto link = links_.find(name);
     if (link != links_.end()) {
         if (names_.count(link->second) == 0) {
@@ -127,6 +139,7 @@ file_failure memory_file_system::create_beside(const file_place&, const char* na
     if (names_.count(name) != 0) {
         return system_failure(EEXIST);
     }
+    made_with_signals_held_ = made_with_signals_held_ && signals_held_;
     memory_file made;
     made.mode = mode;
     made.owner = runner_ids_of_run.user;
@@ -143,7 +156,9 @@ file_failure memory_file_system::create_beside(const file_place&, const char* na
 file_failure memory_file_system::open_in_place(const file_place& place, const file_facts& old,
                                                native_file& file, file_facts& now)
 {
-    const auto found = names_.find(place.name);
+    // Following the path, as only_by_following says.
+    const auto followed = followed_only_.find(place.name);
+    const auto found = names_.find(followed != followed_only_.end() ? followed->second : place.name);
     if (found == names_.end() || !same_identity({memory_device, found->second}, old.identity)) {
         return {file_problem::changed_while_opened, 0};
     }
@@ -183,6 +198,9 @@ int memory_file_system::write_at(native_file file, unsigned long long offset, co
 {
     memory_file& written = open_file(file);
     held_while_written_ = held_ == file;
+    if (held_ == file) {
+        written_in_place_with_signals_held_ = written_in_place_with_signals_held_ && signals_held_;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned long long at = offset + i;
         if (at >= size_limit) {
@@ -262,19 +280,27 @@ file_failure memory_file_system::put_in_place(const file_place& place, const cha
     if (!as_checked) {
         return {file_problem::changed_while_written, 0};
     }
+    if (old != nullptr && replacement_refused != 0) {
+        return system_failure(replacement_refused);
+    }
     names_[place.name] = names_.at(name);
     names_.erase(name);
     return {};
 }
 
-void memory_file_system::remove_if_still(const file_place& place, const char* name,
-                                         const file_identity& identity)
+int memory_file_system::remove_if_still(const file_place& place, const char* name,
+                                        const file_identity& identity)
 {
     const std::string removed = name_in(place, name);
     const auto found = names_.find(removed);
-    if (found != names_.end() && same_identity({memory_device, found->second}, identity)) {
-        names_.erase(found);
+    if (found == names_.end() || !same_identity({memory_device, found->second}, identity)) {
+        return 0;
     }
+    if (removal_refused != 0) {
+        return removal_refused;
+    }
+    names_.erase(found);
+    return 0;
 }
 
 void memory_file_system::hold_ending_signals(bool held)

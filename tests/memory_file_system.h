@@ -41,6 +41,12 @@ public:
     bool may_give_any_group = false;
     bool attributes_unreadable = false;
     bool attributes_not_copied = false;
+    // The folder's own flags; the errno value a removal fails with; the
+    // errno value with which the folder refuses to let a new file replace an
+    // old one (a sticky folder, for another user's file).
+    folder_flags flags = folder_flags::ordinary;
+    int removal_refused = 0;
+    int replacement_refused = 0;
     // Called just before the new file is put at the output's name: another
     // program's doing, meanwhile.
     std::function<void()> before_putting_in_place;
@@ -50,6 +56,9 @@ public:
     void add(const std::string& name, const memory_file& file);
     void add_link(const std::string& name, const std::string& existing);
     void add_symbolic_link(const std::string& name, const std::string& target);
+    // A symbolic link that leads to target only when followed: by no name
+    // that can be looked at, as through /proc to a file since removed.
+    void add_link_followed_only(const std::string& name, const std::string& target);
     void remove(const std::string& name);
 
     bool exists(const std::string& name) const { return names_.count(name) != 0; }
@@ -64,12 +73,17 @@ public:
     // stands beside the output; and whether they ever were.
     bool signals_held() const { return signals_held_; }
     bool signals_were_held() const { return signals_were_held_; }
+    // Whether every new file was made with them held, and every byte written
+    // in place.
+    bool made_with_signals_held() const { return made_with_signals_held_; }
+    bool written_in_place_with_signals_held() const { return written_in_place_with_signals_held_; }
 
     runner_ids runner() override { return runner_ids_of_run; }
     void get_ready_to_write() override {}
     file_failure find_output(const char* path, file_place& place, file_facts& facts) override;
     void release_place(file_place&) override {}
     attribute_state attributes_of(const file_place& place) override;
+    folder_flags flags_of_folder(const file_place&) override { return flags; }
     contents_read read_contents(const file_place& place, const file_identity& expected,
                                 contents_reader& reader) override;
     file_failure create_beside(const file_place& place, const char* name, unsigned int mode,
@@ -85,7 +99,7 @@ public:
     bool copy_attributes(const file_place& place, native_file file, attribute_judge may_stay_behind) override;
     int set_mode(native_file file, unsigned int mode) override;
     file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) override;
-    void remove_if_still(const file_place& place, const char* name, const file_identity& identity) override;
+    int remove_if_still(const file_place& place, const char* name, const file_identity& identity) override;
     void hold_ending_signals(bool held) override;
     unsigned long long temporary_name_seed() override { return 7; }
 
@@ -93,16 +107,19 @@ private:
     file_facts facts_of(unsigned long long number) const;
     memory_file& open_file(native_file file);
 
-    std::map<unsigned long long, memory_file> files_;  // by file number
-    std::map<std::string, unsigned long long> names_;  // the folder's names
-    std::map<std::string, std::string> links_;         // symbolic links: name, target
-    std::map<native_file, unsigned long long> open_;   // open files: their numbers
+    std::map<unsigned long long, memory_file> files_;   // by file number
+    std::map<std::string, unsigned long long> names_;   // the folder's names
+    std::map<std::string, std::string> links_;          // symbolic links: name, target
+    std::map<std::string, std::string> followed_only_;  // links followed by no name: name, target
+    std::map<native_file, unsigned long long> open_;    // open files: their numbers
     unsigned long long next_number_ = 1;
     native_file next_open_ = 3;
     native_file held_ = no_native_file;
     bool held_while_written_ = false;
     bool signals_held_ = false;
     bool signals_were_held_ = false;
+    bool made_with_signals_held_ = true;
+    bool written_in_place_with_signals_held_ = true;
 };
 
 #endif

@@ -103,6 +103,14 @@ inline const std::string not_a_program_file_reason =
 inline const std::string changed_while_written_reason =
     ": was changed by another program while the program file was being written: not replaced\n";
 inline const std::string block_device_reason = ": is a block device: not written\n";
+inline const std::string link_not_followed_reason =
+    ": is a symbolic link that cannot be followed to its end: not written\n";
+// The line that names a temporary file the run could not remove, for its
+// path as the line shows it and the system's reason.
+inline std::string left_behind_line(const std::string& shown_path, const std::string& reason)
+{
+    return "vez3k: " + shown_path + ": left behind, as it could not be removed: " + reason + "\n";
+}
 
 // What opens a warning on standard error that is about no line of the text.
 inline const std::string warning_prefix = "vez3k: warning: ";

@@ -41,9 +41,9 @@ file_failure open_input(const char* input_path, object_file& input)
                                                : open_object_file(input_path, input);
 }
 
-// Opens the files, feeds the run and writes its program file; where anything
-// fails, ends the run with it.
-void convert(conversion_run& run, const char* input_path, const char* output_path)
+// Opens the files, feeds the run and writes its program file into output;
+// where anything fails, ends the run with it.
+void convert(conversion_run& run, const char* input_path, const char* output_path, program_file& output)
 {
     object_file input;
     const file_failure not_opened = open_input(input_path, input);
@@ -64,7 +64,6 @@ void convert(conversion_run& run, const char* input_path, const char* output_pat
         run.end(run_status::output_not_opened, {file_problem::is_standard_output, 0});
         return;
     }
-    program_file output;
     const file_failure refused = output.open(output_path, input.identity, source);
     close_object_file(input);
     if (refused.failed()) {
@@ -125,7 +124,13 @@ int convert_files(const command_line& line)
     conversion_run run(name_entered ? take_entered_name() : name_from_argument(line.operands[2]), input_path,
                        output_path, line.options);
 
-    convert(run, input_path, output_path);
+    // Kept until the report is printed, which may name a file it left.
+    program_file output;
+    convert(run, input_path, output_path, output);
+    file_failure not_removed;
+    if (const char* left = output.left_behind(not_removed)) {
+        run.left_behind(left, not_removed);
+    }
     print_report(run, name_entered);
     return static_cast<int>(run.status());
 }

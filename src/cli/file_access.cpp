@@ -116,11 +116,8 @@ bool starts_as_program_file(file_system& files, const file_place& place, const f
 
 // The name of the file that would be replaced: where a symbolic link was
 // followed, the name of the file it leads to, not the link's.
-bool named_as_program(const char* path, const file_place& place)
+bool named_as_program(const file_place& place)
 {
-    if (place.only_by_following) {
-        return has_program_file_ending(path);
-    }
     return has_program_file_ending(place.name + place.last_component);
 }
 
@@ -148,6 +145,13 @@ file_failure refusal_of(const file_facts& old, const output_evidence& evidence)
     if (old.kind == file_kind::block_device) {
         return {file_problem::is_a_block_device, 0};
     }
+    // An ordinary file that a link leads to by no name that can be looked
+    // at (through /proc to a file since removed, or a link re-pointed while
+    // it was followed) could be any file: an object file, another user's. A
+    // device or a pipe reached so is written as it is.
+    if (evidence.reached_only_by_following && old.kind == file_kind::regular) {
+        return {file_problem::link_not_followed, 0};
+    }
     // An object file, a source or anything else the user keeps, named as
     // the output by a slip such as vez3k *.obj, is not replaced. What may be
     // is a file named NAME.8xp, an earlier program file under another name,
@@ -165,7 +169,7 @@ file_failure refusal_of(const file_facts& old, const output_evidence& evidence)
     return {};
 }
 
-output_route route_for(const file_facts& old, const file_place& place)
+output_route route_for(const file_facts& old)
 {
     switch (old.kind) {
     case file_kind::missing:
@@ -180,13 +184,18 @@ output_route route_for(const file_facts& old, const file_place& place)
         break;
     }
     // Other hard links keep sharing the file only when it is written in
-    // place; a file that only following the path leads to has no folder to
-    // put a new file in; attributes that cannot even be read could not be
-    // copied either.
-    if (old.link_count > 1 || place.only_by_following || old.attributes == attribute_state::unknown) {
+    // place; attributes that cannot even be read could not be copied either.
+    if (old.link_count > 1 || old.attributes == attribute_state::unknown) {
         return output_route::in_place;
     }
     return output_route::replaced;
+}
+
+bool folder_keeps_its_names(folder_flags flags)
+{
+    // Where the flags cannot be read, a new file is made: should it be left
+    // behind all the same, the run names it.
+    return flags == folder_flags::append_only || flags == folder_flags::immutable;
 }
 
 bool folder_takes_no_new_file(const file_failure& failure)
@@ -194,6 +203,14 @@ bool folder_takes_no_new_file(const file_failure& failure)
     const int error = failure.system_error;
     return failure.cause == file_problem::system_error &&
            (error == EACCES || error == EPERM || error == EROFS);
+}
+
+bool replacement_refused_for_the_old_file(const file_failure& failure)
+{
+    // A sticky folder (such as /tmp) lets another user's file be replaced
+    // only by its owner or the folder's, though anyone it grants it may
+    // write it; so does a folder the old file is protected in otherwise.
+    return failure.cause == file_problem::system_error && failure.system_error == EPERM;
 }
 
 unsigned int first_mode(const file_facts* old, const runner_ids& runner)
@@ -317,7 +334,8 @@ file_failure program_file::open(const char* path, const file_identity& input, in
         output_evidence evidence;
         evidence.is_the_input =
             same_identity(old_.identity, input) || holds_input(files_, place_, old_, contents);
-        evidence.named_as_program = named_as_program(path, place_);
+        evidence.named_as_program = named_as_program(place_);
+        evidence.reached_only_by_following = place_.only_by_following;
         // The bytes are read only where the name does not settle it.
         evidence.starts_as_program =
             !name_is_enough(old_, evidence.named_as_program) && starts_as_program_file(files_, place_, old_);
@@ -337,7 +355,7 @@ file_failure program_file::choose_route()
     if (old_.kind == file_kind::regular && old_.link_count <= 1 && !place_.only_by_following) {
         old_.attributes = files_.attributes_of(place_);
     }
-    switch (route_for(old_, place_)) {
+    switch (route_for(old_)) {
     case output_route::refused:
         // refusal_of has turned a block device and a folder away before
         // this: a safeguard only.
@@ -350,6 +368,11 @@ file_failure program_file::choose_route()
         break;
     }
     const file_facts* old = old_.kind == file_kind::missing ? nullptr : &old_;
+    // A folder that lets no name be removed or replaced is looked at first:
+    // a new file made there would stay beside the output for good.
+    if (folder_keeps_its_names(files_.flags_of_folder(place_))) {
+        return old != nullptr ? open_where_it_is(route::in_place) : system_failure(EPERM);
+    }
     const file_failure failure = open_replacement(old);
     if (old != nullptr && folder_takes_no_new_file(failure)) {
         return open_where_it_is(route::in_place);
@@ -364,31 +387,39 @@ file_failure program_file::open_replacement(const file_facts* old)
     const runner_ids runner = files_.runner();
     unsigned int mode = first_mode(old, runner);
     unsigned long long seed = files_.temporary_name_seed();
+    // Held from before the new file is made until it is in place or
+    // removed: a signal that comes between its making and its hold would
+    // leave it behind.
+    files_.hold_ending_signals(true);
+    file_failure failure = system_failure(EEXIST);  // should every name tried be taken
     for (int attempt = 0; attempt < temporary_name_attempts; ++attempt) {
         if (!next_temporary_name(place_, seed, temporary_)) {
-            return system_failure(ENAMETOOLONG);
+            failure = system_failure(ENAMETOOLONG);
+            break;
         }
-        const file_failure failure = files_.create_beside(place_, temporary_, mode, file_, written_);
+        failure = files_.create_beside(place_, temporary_, mode, file_, written_);
         if (failure.cause == file_problem::system_error && failure.system_error == EEXIST) {
             continue;
         }
         if (failure.failed()) {
-            return failure;
+            break;
         }
-        files_.hold_ending_signals(true);
         if (old != nullptr && must_make_again(mode, *old, written_)) {
             files_.close(file_);
             file_ = no_native_file;
-            files_.remove_if_still(place_, temporary_, written_.identity);
-            files_.hold_ending_signals(false);
+            remove_temporary(written_.identity);
+            if (left_behind_[0] != '\0') {
+                failure = left_behind_why_;
+                break;
+            }
             mode = 0600;
             continue;
         }
         route_ = route::replacing;
         return {};
     }
-    // Every name tried was taken.
-    return system_failure(EEXIST);
+    files_.hold_ending_signals(false);
+    return failure;
 }
 
 file_failure program_file::open_where_it_is(route chosen)
@@ -472,9 +503,7 @@ file_failure program_file::write_replacement()
         // The new file cannot take on all that the old one had: the old one
         // is written in place instead, as careful editors do, so that no
         // right is widened or dropped.
-        discard_replacement();
-        const file_failure failure = open_where_it_is(route::in_place);
-        return failure.failed() ? failure : write_where_it_is();
+        return write_in_place_instead();
     }
     const int closed = files_.close(file_);
     file_ = no_native_file;
@@ -490,14 +519,33 @@ file_failure program_file::write_replacement()
     if (!failure.failed()) {
         files_.hold_ending_signals(false);
         route_ = route::closed;
+        return failure;
+    }
+    if (replaced != nullptr && replacement_refused_for_the_old_file(failure)) {
+        return write_in_place_instead();
     }
     return failure;
+}
+
+file_failure program_file::write_in_place_instead()
+{
+    // A new file that could not be removed is named; the old one is
+    // written all the same.
+    discard_replacement();
+    const file_failure failure = open_where_it_is(route::in_place);
+    return failure.failed() ? failure : write_where_it_is();
 }
 
 file_failure program_file::write_where_it_is()
 {
     const std::size_t size = contents_.size();
     int error = 0;
+    // A device or a pipe may wait for its reader for good: an interrupt
+    // still ends the run. An ordinary file is held from its first change to
+    // its close, so that no signal leaves it part new, part old.
+    if (route_ == route::in_place) {
+        files_.hold_ending_signals(true);
+    }
     if (route_ == route::device) {
         error = files_.write_at(file_, 0, contents_.bytes(), size);
     } else {
@@ -524,6 +572,7 @@ file_failure program_file::write_where_it_is()
     const int closed = files_.close(file_);
     file_ = no_native_file;
     route_ = route::closed;
+    files_.hold_ending_signals(false);
     if (error == 0) {
         error = closed;
     }
@@ -546,9 +595,30 @@ void program_file::discard_replacement()
         files_.close(file_);
         file_ = no_native_file;
     }
-    files_.remove_if_still(place_, temporary_, written_.identity);
+    remove_temporary(written_.identity);
     files_.hold_ending_signals(false);
     route_ = route::closed;
+}
+
+void program_file::remove_temporary(const file_identity& identity)
+{
+    const int error = files_.remove_if_still(place_, temporary_, identity);
+    if (error == 0) {
+        return;
+    }
+    // Named as the user can find it: the output's folder, then the name.
+    const std::size_t folder = std::strlen(place_.shown_folder);
+    const std::size_t name = std::strlen(temporary_);
+    const bool whole = folder + name < sizeof left_behind_;
+    std::memcpy(left_behind_, place_.shown_folder, whole ? folder : 0);
+    std::memcpy(left_behind_ + (whole ? folder : 0), temporary_, name + 1);
+    left_behind_why_ = system_failure(error);
+}
+
+const char* program_file::left_behind(file_failure& why) const
+{
+    why = left_behind_why_;
+    return left_behind_[0] != '\0' ? left_behind_ : nullptr;
 }
 
 void program_file::discard()

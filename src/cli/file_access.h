@@ -44,6 +44,9 @@ struct output_evidence {
     bool is_the_input = false;       // the object file, or a file holding just its bytes
     bool named_as_program = false;   // the name of the file replaced ends in .8xp
     bool starts_as_program = false;  // it begins as every program file does
+    // A symbolic link leads to it only when followed, by no name that could
+    // be looked at (file_place::only_by_following).
+    bool reached_only_by_following = false;
 };
 
 // Whether the name of the file that would be replaced is enough to replace
@@ -53,10 +56,18 @@ bool name_is_enough(const file_facts& old, bool named_as_program);
 file_failure refusal_of(const file_facts& old, const output_evidence& evidence);
 // How an existing output that is not refused is written, before a new file
 // is tried beside it.
-output_route route_for(const file_facts& old, const file_place& place);
+output_route route_for(const file_facts& old);
+// Whether a folder lets none of its names be removed or replaced (append-only
+// or immutable): a new file made there could neither take the output's
+// place nor be removed again, so none is made.
+bool folder_keeps_its_names(folder_flags flags);
 // Whether a failure to make a new file beside the output is one after which
 // the output is written in place: a folder that takes no new file.
 bool folder_takes_no_new_file(const file_failure& failure);
+// Whether a failure to put the new file in the output's place is one after
+// which the output is written in place: the replacement refused for the old
+// file's sake, as a sticky folder refuses it for another user's file.
+bool replacement_refused_for_the_old_file(const file_failure& failure);
 // The mode a new file beside the output starts with: old is the file it
 // replaces, null for none.
 unsigned int first_mode(const file_facts* old, const runner_ids& runner);
@@ -78,13 +89,16 @@ bool gives_back_set_id_bits(const file_facts& old, const runner_ids& runner);
 // file beside the old one, which takes on the old one's owner, group, mode
 // and extended attributes and then its place: whatever fails, the old one is
 // kept. Devices and pipes, files with other hard links, files in a folder
-// that takes no new file, files whose attributes cannot be read, and files
-// whose group, attributes or mode a new one could not have are written in
-// place, their old bytes kept to be put back. Discarded when it goes out of
-// scope unfinished.
+// that takes no new file or keeps its names, files whose attributes cannot be
+// read, files whose group, attributes or mode a new one could not have, and
+// files the folder lets no new one replace are written in place, their old
+// bytes kept to be put back. Discarded when it goes out of scope unfinished.
 class program_file {
 public:
-    explicit program_file(file_system& files = platform_file_system()) : files_(files) {}
+    explicit program_file(file_system& files = platform_file_system()) : files_(files)
+    {
+        left_behind_[0] = '\0';
+    }
     program_file(const program_file&) = delete;
     program_file& operator=(const program_file&) = delete;
     ~program_file() { discard(); }
@@ -92,8 +106,9 @@ public:
     // Fails, and changes nothing, when the output cannot be written, when it
     // is the object file itself or holds just the bytes read from it (the
     // input under a name that does not show it), when it is the tool's own
-    // standard output or standard error, a block device, or a symbolic link
-    // to nothing.
+    // standard output or standard error, a block device, a symbolic link
+    // to nothing, or one to an ordinary file that cannot be followed to its
+    // end.
     file_failure open(const char* path, const file_identity& input, input_contents& contents);
     // What the writer writes into.
     byte_sink& stream() { return contents_; }
@@ -104,6 +119,9 @@ public:
     // device or a pipe is never removed, nor a name that no longer names the
     // file written, nor the output itself.
     void discard();
+    // The temporary file that could not be removed, as the user can find it
+    // (the output's folder and its name), and why; null when none is left.
+    const char* left_behind(file_failure& why) const;
 
 private:
     // The file's bytes until finish(), as many as the largest program file.
@@ -132,9 +150,11 @@ private:
     file_failure open_where_it_is(route chosen);
     taken_on take_on_old();
     file_failure write_replacement();
+    file_failure write_in_place_instead();
     file_failure write_where_it_is();
     void put_back_old_bytes();
     void discard_replacement();
+    void remove_temporary(const file_identity& identity);
 
     file_system& files_;
     held_bytes contents_;
@@ -145,6 +165,8 @@ private:
     file_facts old_;                        // what it was
     file_facts written_;                    // the file written: the replacement, or the output
     char temporary_[file_path_capacity]{};  // the replacement's name beside the output
+    char left_behind_[file_path_capacity];  // a temporary file that could not be removed, or ""
+    file_failure left_behind_why_;
     // The first bytes of a file written in place, as many as the new file
     // can cover: what is put back should the write fail.
     unsigned char old_bytes_[largest_program_file_size];

@@ -41,9 +41,31 @@ struct file_place {
     char name[file_path_capacity]{};
     std::size_t last_component = 0;  // where the file's own name starts in name
     // Only following the path leads to the file (a link into /proc, to a pipe
-    // or to a file since removed): it is written there as it is.
+    // or to a file since removed, a link re-pointed while it was followed):
+    // no name in a folder is known to be it.
     bool only_by_following = false;
+    // The folder as the user can find it, to name a file beside the output:
+    // the path's folder part, or the folder the links led to, ending in a
+    // separator; empty for the working folder, and where name holds its
+    // folder itself. Set by find_output (clear_place), as the name is.
+    char shown_folder[file_path_capacity];
 };
+
+// Makes place name nothing yet, field by field: clearing its long buffers
+// whole, twice in a run, would cost more than the rest of the file layer.
+inline void clear_place(file_place& place)
+{
+    place.folder = no_native_file;
+    place.name[0] = '\0';
+    place.last_component = 0;
+    place.only_by_following = false;
+    place.shown_folder[0] = '\0';
+}
+
+// What a folder's own flags let be done with the names in it: an
+// append-only folder takes new names but lets none be removed or replaced,
+// an immutable one takes none. unknown where the file system does not say.
+enum class folder_flags : unsigned char { ordinary, append_only, immutable, unknown };
 
 enum class file_kind : unsigned char { missing, regular, directory, block_device, other };
 
@@ -123,6 +145,8 @@ public:
     virtual file_failure find_output(const char* path, file_place& place, file_facts& facts) = 0;
     virtual void release_place(file_place& place) = 0;
     virtual attribute_state attributes_of(const file_place& place) = 0;
+    // The output's folder's own flags (chattr +a, +i).
+    virtual folder_flags flags_of_folder(const file_place& place) = 0;
     virtual contents_read read_contents(const file_place& place, const file_identity& expected,
                                         contents_reader& reader) = 0;
 
@@ -161,13 +185,12 @@ public:
     // when that no longer holds; the output is then as it was.
     virtual file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) = 0;
     // Removes name beside the output while it still is the file of that
-    // identity.
-    virtual void remove_if_still(const file_place& place, const char* name,
-                                 const file_identity& identity) = 0;
-    // While a new file stands beside the output, the signals that end the
-    // tool from outside (an interrupt, a termination, a hang-up) are held:
-    // it ends by one only once that file is in its place or removed, so
-    // that none is left behind.
+    // identity: 0 when it is gone or another file has taken the name, or
+    // the errno value of the removal that failed, the file still there.
+    virtual int remove_if_still(const file_place& place, const char* name, const file_identity& identity) = 0;
+    // Holds the signals that end the tool from outside (an interrupt, a
+    // termination, a hang-up), or lets them go: one that comes while they
+    // are held ends the tool once they are let go.
     virtual void hold_ending_signals(bool held) = 0;
 
     // Where a run starts in the temporary names: different in every run.

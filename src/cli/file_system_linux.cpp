@@ -10,8 +10,10 @@
 #include "standard_streams_posix.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>  // FS_IOC_GETFLAGS
 #include <sys/auxv.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -136,6 +138,19 @@ void describe(const struct stat& status, file_facts& facts)
 // As many links in a row as the kernel follows.
 constexpr int link_limit = 40;
 
+// Adds a link's folder part to the folder as the user can find it: in place
+// of it, for a link that starts at the root. False when it does not fit.
+bool add_shown_folder(char (&shown)[file_path_capacity], const char* target, std::size_t length)
+{
+    const std::size_t kept = target[0] == '/' ? 0 : std::strlen(shown);
+    if (kept + length >= sizeof shown) {
+        return false;
+    }
+    std::memcpy(shown + kept, target, length);
+    shown[kept + length] = '\0';
+    return true;
+}
+
 // The output is a symbolic link. The kernel follows it first: a link that it
 // will not follow (fs.protected_symlinks in a sticky folder) or that leads to
 // nothing is refused, as cp refuses to write through one, and what it
@@ -152,6 +167,9 @@ file_failure follow_links(file_place& place, struct stat& status)
     int folder = origin;
     char name[file_path_capacity];
     std::memcpy(name, place.name, sizeof name);
+    char shown[file_path_capacity];
+    std::memcpy(shown, place.shown_folder, std::strlen(place.shown_folder) + 1);
+    bool shown_whole = true;
     bool found = false;
     for (int followed = 0; followed < link_limit && !found; ++followed) {
         char target[file_path_capacity];
@@ -169,6 +187,7 @@ file_failure follow_links(file_place& place, struct stat& status)
             close(folder);
         }
         folder = next;
+        shown_whole = shown_whole && add_shown_folder(shown, target, start);
         if (!take_name(name, target + start) || fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
             break;
         }
@@ -179,7 +198,8 @@ file_failure follow_links(file_place& place, struct stat& status)
     }
     if (!found) {
         // Only following the path leads to the file: a link into /proc, to a
-        // pipe or to a file since removed. It is written there as it is.
+        // pipe or to a file since removed, or a link re-pointed meanwhile.
+        // file_access.cpp decides what may be written there.
         if (folder != origin) {
             close(folder);
         }
@@ -195,6 +215,12 @@ file_failure follow_links(file_place& place, struct stat& status)
     }
     std::memcpy(place.name, name, sizeof name);
     place.last_component = 0;
+    // A folder too long to be shown leaves only the name to show.
+    if (shown_whole) {
+        std::memcpy(place.shown_folder, shown, std::strlen(shown) + 1);
+    } else {
+        place.shown_folder[0] = '\0';
+    }
     return {};
 }
 
@@ -264,7 +290,7 @@ bool copy_attributes_between(int old_file, int descriptor, attribute_judge may_s
 }
 
 // The signals that end the tool from outside, held while a new file stands
-// beside the output.
+// beside the output and while the output is written in place.
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // A descriptor just opened for reading, as the object file: what it is.
@@ -320,7 +346,7 @@ public:
 
     file_failure find_output(const char* path, file_place& place, file_facts& facts) override
     {
-        place = file_place{};
+        clear_place(place);
         facts = file_facts{};
         int folder = AT_FDCWD;
         std::size_t start = 0;
@@ -334,6 +360,8 @@ public:
         if (!take_name(place.name, path + start)) {
             return system_failure(ENAMETOOLONG);
         }
+        std::memcpy(place.shown_folder, path, start);
+        place.shown_folder[start] = '\0';
         struct stat status {};
         if (fstatat(folder, place.name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
             return errno == ENOENT ? file_failure{} : system_failure(errno);
@@ -374,6 +402,40 @@ public:
         const attribute_state state = attributes_from(flistxattr(old_file, nullptr, 0));
         ::close(old_file);
         return state;
+    }
+
+    folder_flags flags_of_folder(const file_place& place) override
+    {
+        // statx tells the flags where the file system reports them (ext4,
+        // XFS, Btrfs, tmpfs), in the one call; elsewhere the folder is
+        // opened to be asked.
+        const int folder = folder_of(place);
+        const char* itself = folder == AT_FDCWD ? "." : "";
+        const int empty = folder == AT_FDCWD ? 0 : AT_EMPTY_PATH;
+        constexpr auto kept = static_cast<unsigned long long>(STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE);
+        struct statx status {};
+        if (statx(folder, itself, empty | AT_STATX_SYNC_AS_STAT, 0, &status) == 0 &&
+            (status.stx_attributes_mask & kept) == kept) {
+            if ((status.stx_attributes & STATX_ATTR_IMMUTABLE) != 0) {
+                return folder_flags::immutable;
+            }
+            return (status.stx_attributes & STATX_ATTR_APPEND) != 0 ? folder_flags::append_only
+                                                                    : folder_flags::ordinary;
+        }
+        const int descriptor = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) {
+            return folder_flags::unknown;
+        }
+        int flags = 0;
+        const bool read = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+        ::close(descriptor);
+        if (!read) {
+            return folder_flags::unknown;
+        }
+        if ((flags & FS_IMMUTABLE_FL) != 0) {
+            return folder_flags::immutable;
+        }
+        return (flags & FS_APPEND_FL) != 0 ? folder_flags::append_only : folder_flags::ordinary;
     }
 
     contents_read read_contents(const file_place& place, const file_identity& expected,
@@ -570,13 +632,16 @@ public:
         return renameat(folder, name, folder, place.name) == 0 ? file_failure{} : system_failure(errno);
     }
 
-    void remove_if_still(const file_place& place, const char* name, const file_identity& identity) override
+    int remove_if_still(const file_place& place, const char* name, const file_identity& identity) override
     {
         const int folder = folder_of(place);
         struct stat status {};
-        if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && is_file(status, identity)) {
-            unlinkat(folder, name, 0);
+        if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && !is_file(status, identity)) {
+            return 0;
         }
+        // The file, or a folder that cannot even be looked in: it goes by
+        // name, the name made for it alone.
+        return unlinkat(folder, name, 0) == 0 || errno == ENOENT ? 0 : errno;
     }
 
     void hold_ending_signals(bool held) override

@@ -237,7 +237,7 @@ namespace calls {
 
 file_failure find_output(const char* path, file_place& place, file_facts& facts)
 {
-    place = file_place{};
+    clear_place(place);
     facts = file_facts{};
     // The full path: wine's ReplaceFile takes no relative one.
     const DWORD length = GetFullPathNameA(path, sizeof place.name, place.name, nullptr);
@@ -388,7 +388,7 @@ file_failure put_in_place(const file_place& place, const char* name, const file_
                                                   : system_failure(last_error());
 }
 
-void remove_if_still(const file_place&, const char* name, const file_identity& identity)
+int remove_if_still(const file_place&, const char* name, const file_identity& identity)
 {
     // Removed through a handle that is known to be the file written, never
     // by a name that another file may have taken meanwhile.
@@ -396,14 +396,19 @@ void remove_if_still(const file_place&, const char* name, const file_identity& i
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return;
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : error_number(error);
     }
+    int error = 0;
     if (is_file(handle, identity)) {
         FILE_DISPOSITION_INFO disposition{};
         disposition.DeleteFile = TRUE;
-        SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+        if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)) {
+            error = last_error();
+        }
     }
     CloseHandle(handle);
+    return error;
 }
 
 unsigned long long temporary_name_seed()
@@ -428,6 +433,8 @@ public:
     }
     void release_place(file_place&) override {}
     attribute_state attributes_of(const file_place&) override { return attribute_state::none; }
+    // Windows folders have no append-only or immutable flag to ask.
+    folder_flags flags_of_folder(const file_place&) override { return folder_flags::unknown; }
     contents_read read_contents(const file_place& place, const file_identity& expected,
                                 contents_reader& reader) override
     {
@@ -472,9 +479,9 @@ public:
     {
         return calls::put_in_place(place, name, old);
     }
-    void remove_if_still(const file_place& place, const char* name, const file_identity& identity) override
+    int remove_if_still(const file_place& place, const char* name, const file_identity& identity) override
     {
-        calls::remove_if_still(place, name, identity);
+        return calls::remove_if_still(place, name, identity);
     }
     // A console's Ctrl-C ends the tool without a handler of its own: the
     // temporary file may stay, as after a kill.

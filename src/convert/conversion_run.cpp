@@ -138,6 +138,8 @@ run_facts conversion_run::facts() const
     facts.name = &name_;
     facts.input_path = input_path_;
     facts.output_path = output_path_;
+    facts.left_behind_path = left_behind_path_;
+    facts.left_behind_cause = left_behind_cause_;
     if (read_) {
         input_.find_warnings(facts.input, status_ == run_status::input_holds_no_program);
         facts.body = &body_;

@@ -52,6 +52,14 @@ public:
         status_ = status;
         cause_ = cause;
     }
+    // A file the front end made beside the output and could not remove
+    // again, and why, whatever the run's status: the report names it. The
+    // path is borrowed for the run's life.
+    void left_behind(const char* path, file_failure cause)
+    {
+        left_behind_path_ = path;
+        left_behind_cause_ = cause;
+    }
     // written for as long as nothing has failed.
     run_status status() const { return status_; }
 
@@ -77,6 +85,8 @@ private:
     bool read_ = false;
     run_status status_ = run_status::written;
     file_failure cause_;
+    const char* left_behind_path_ = nullptr;
+    file_failure left_behind_cause_;
     input_excess excess_{};  // for input_too_large
     // Why the input holds no program, for input_holds_no_program.
     no_program_reason no_program_{};

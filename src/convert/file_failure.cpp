@@ -74,6 +74,8 @@ const char* describe_file_failure(const file_failure& failure)
         return "was changed by another program while the program file was being written: not replaced";
     case file_problem::not_readable_to_keep:
         return "cannot be read, so its old content could not be put back: not written in place";
+    case file_problem::link_not_followed:
+        return "is a symbolic link that cannot be followed to its end: not written";
     case file_problem::none:
         break;
     }

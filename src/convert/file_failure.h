@@ -23,6 +23,10 @@ enum class file_problem : unsigned char {
     // A file written in place whose old bytes cannot be read, to be put back
     // should the write fail.
     not_readable_to_keep,
+    // A symbolic link that leads to an ordinary file only when followed, by
+    // no name that can be looked at: into /proc to a file since removed, or
+    // re-pointed while it was followed.
+    link_not_followed,
 };
 
 struct file_failure {

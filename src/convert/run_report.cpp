@@ -149,6 +149,21 @@ void add_cause(run_report& out, const run_facts& facts)
     std::snprintf(line.text, sizeof line.text, "%s: %s: %s", tool_name, shown, reason);
 }
 
+// "vez3k: PATH: left behind, as it could not be removed: REASON", for a
+// file the front end made beside the output: the user may remove it.
+void add_left_behind(run_report& out, const run_facts& facts)
+{
+    if (facts.left_behind_path == nullptr) {
+        return;
+    }
+    const char* reason = describe_file_failure(facts.left_behind_cause);
+    char shown[shown_path_most + 1];
+    show_path(facts.left_behind_path, shown);
+    report_line& line = next_line(out, report_stream::standard_error, report_kind::failure);
+    std::snprintf(line.text, sizeof line.text, "%s: %s: left behind, as it could not be removed: %s",
+                  tool_name, shown, reason != nullptr ? reason : "");
+}
+
 void add_name_warnings(run_report& out, const given_program_name& name, const run_warnings& warnings)
 {
     char text[400];
@@ -240,6 +255,7 @@ void describe_run(const run_facts& facts, run_report& out)
         add_failure(out, failure);
         add_cause(out, facts);
     }
+    add_left_behind(out, facts);
     // Which warnings there are is found once, apart from their words: the
     // same that decided a --strict run.
     const run_warnings warnings = find_run_warnings(facts);

@@ -21,6 +21,10 @@ struct run_facts {
     const given_program_name* name;
     const char* input_path;
     const char* output_path;
+    // A file made beside the output that could not be removed, and why; null
+    // for none.
+    const char* left_behind_path;
+    file_failure left_behind_cause;
     input_warnings input;          // what the input gave to warn about; nothing while it has not been read
     const program_body* body;      // null while the input has not been read
     no_program_reason no_program;  // for input_holds_no_program
