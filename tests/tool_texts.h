@@ -128,6 +128,17 @@ inline std::string cut_name_warning(const std::string& shown_given, const std::s
 {
     return "program name '" + shown_given + "' is cut to its first 8 characters, '" + shown_name + "'";
 }
+// The same for a name entered, cut to the 7 characters that the name entry
+// takes.
+inline std::string cut_entered_name_warning(const std::string& shown_given, const std::string& shown_name)
+{
+    return "program name '" + shown_given + "' is cut to its first 7 characters, '" + shown_name +
+           "': the name entry takes no more; give the name as the name argument, which takes 8";
+}
+// The warning about a name entry that read 4096 keys without an end.
+inline const std::string unended_entry_warning =
+    "the name entry ended after 4096 keys without Enter or a line end, as at the end of the input: give the "
+    "name as a line, as echo NAME | does";
 // The warning about an output whose name does not end in .8xp, for its path
 // as the message shows it.
 inline std::string output_ending_warning(const std::string& shown_path)

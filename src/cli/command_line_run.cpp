@@ -15,12 +15,6 @@
 
 namespace {
 
-given_program_name take_entered_name()
-{
-    print_prompt();
-    return name_from_entry(enter_program_name());
-}
-
 void write_out(conversion_run& run, program_file& output)
 {
     // A program file too large for its buffer is one the system would not
@@ -122,7 +116,7 @@ int convert_files(const command_line& line)
     const char* input_path = line.operands[0];
     const char* output_path = line.operands[1];
     const bool name_entered = line.operand_count < operands_used;
-    conversion_run run(name_entered ? take_entered_name() : name_from_argument(line.operands[2]), input_path,
+    conversion_run run(name_entered ? enter_program_name() : name_from_argument(line.operands[2]), input_path,
                        output_path, line.options);
 
     convert(run, input_path, output_path);
