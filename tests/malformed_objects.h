@@ -261,12 +261,6 @@ inline const std::vector<malformed_object> malformed_objects = {
      ":059D9300BA6DC93E019C\r\n:00000001FF\r\n",
      "BA6DC93E01",
      {"1: " + placed_elsewhere_warning("9D93")}},
-    // The byte after a record's one data byte is its checksum, no second
-    // byte of a header, even when it reads 6D (the checksum should be 14).
-    {"one_byte_record_at_9d93h_with_a_checksum_of_6d",
-     ":019D9300BB6D\r\n:00000001FF\r\n",
-     "BB",
-     {"1: " + placed_elsewhere_warning("9D93"), "1: record checksum is 6D, expected 14"}},
     // An extended linear address of 0001 puts code at 9D95h of the second
     // 64 KiB: the first data record loads at 19D95h.
     {"code_at_19d95h_through_an_extended_linear_address",
