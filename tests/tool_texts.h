@@ -185,6 +185,18 @@ inline const std::string no_space_left_reason = "No space left on device";
 
 // Warnings about the object text, after "PATH:LINE: warning: " for a line of
 // it, or "vez3k: warning: " for the text as a whole.
+inline std::string no_colon_warning(const std::string& shown_character)
+{
+    return "line starts with '" + shown_character +
+           "', not ':': it is no record, yet vez3k reads it as one, and what it copies of it is out of place";
+}
+// The byte count the record gives, of fewer than 16 bytes, and the data
+// bytes it holds.
+inline std::string count_mismatch_warning(unsigned said, unsigned held)
+{
+    return "byte count 0" + std::string(1, "0123456789ABCDEF"[said & 0xF]) + " says " + std::to_string(said) +
+           (said == 1 ? " data byte" : " data bytes") + ", but the record holds " + std::to_string(held);
+}
 inline std::string not_hex_digit_warning(const std::string& shown_character, unsigned column)
 {
     return "'" + shown_character + "' in column " + std::to_string(column) +
