@@ -276,6 +276,12 @@ inline const std::vector<malformed_object> malformed_objects = {
      ":039D9300C9C9C972\r\n:00000001FF\r\n",
      "C9C9C9",
      {"1: " + placed_elsewhere_warning("9D93")}},
+    // A record of one byte at 9D93h, its checksum damaged into the 6D of a
+    // header: BB alone opens no header.
+    {"one_byte_record_at_9d93h_with_a_checksum_of_6d",
+     ":019D9300BB6D\r\n:00000001FF\r\n",
+     "BB",
+     {"1: record checksum is 6D, expected 14", "1: " + placed_elsewhere_warning("9D93")}},
     // The header is both bytes: BB with another byte, or 6D after another,
     // is code placed at 9D93h, and stays in the program.
     {"bb_00_at_9d93h_is_no_header",
