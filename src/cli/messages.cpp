@@ -104,6 +104,15 @@ void print_entry_refused()
     print_usage();
 }
 
+void print_file_options_refused()
+{
+    std::fputs(
+        "vez3k: --test takes one program file or more, --decode a program file and the file to write "
+        "its machine code to; give one of the two\n",
+        stderr);
+    print_help_hint();
+}
+
 void print_banner()
 {
     say("Vez3K OBJ to 8xp converter, by " VEZ3K_AUTHOR "\n");
