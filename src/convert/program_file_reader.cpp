@@ -244,13 +244,17 @@ void finder::read_digits(file_variable& variable, std::size_t index)
         }
         if (!is_program_digit(byte)) {
             add_at(file_finding::kind::not_a_digit, at, index).value = byte;
-            break;
+            variable.code_bytes = (digits + 1) / 2;
+            return;
         }
         ++digits;
         last_digit = at;
     }
     variable.code_bytes = (digits + 1) / 2;
-    if (digits % 2 == 1) {
+    // A body that the file cuts short ends where it was cut, not where its
+    // digits do: that is said once, as the file's finding.
+    const bool cut = variable.data_length < variable.stated_length;
+    if (digits % 2 == 1 && !cut) {
         add_at(file_finding::kind::odd_digit_count, last_digit, index).value = digits;
     }
 }
