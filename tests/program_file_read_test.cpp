@@ -71,43 +71,86 @@ std::vector<damage_case> damage_cases()
     const std::string stored = hex4(static_cast<unsigned char>(wrong_sum[85]) |
                                     (static_cast<unsigned>(static_cast<unsigned char>(wrong_sum[86])) << 8));
     return {
-        {{"checksum"}, [wrong_sum] { return wrong_sum; }, 7, 7,
+        {{"checksum"},
+         [wrong_sum] { return wrong_sum; },
+         7,
+         7,
          "bad.8xp: warning: byte 85: the checksum is " + stored + "h, but the data section adds up to " +
              hex4(data_section_sum(sound_file)) +
              "h: the file was changed after it was written, and link software refuses it; " + write_again},
-        {{"data_section_length"}, [] { return changed(53, 1); }, 7, 7,
+        {{"data_section_length"},
+         [] { return changed(53, 1); },
+         7,
+         7,
          "bad.8xp: warning: byte 53: the data section's length is 31 bytes, but its variables take 30: link "
-         "software refuses the file; " + write_again},
-        {{"variable_header_length"}, [] { return with_checksum(changed(55, -1)); }, 7, 7,
-         "bad.8xp: warning: byte 55: the variable header's length is 12, where a TI-83 Plus variable's is 13: "
-         "link software refuses the file; " + write_again},
-        {{"first_data_length"}, [] { return with_checksum(changed(57, 1)); }, 7, 7,
+         "software refuses the file; " +
+             write_again},
+        {{"variable_header_length"},
+         [] { return with_checksum(changed(55, -1)); },
+         7,
+         7,
+         "bad.8xp: warning: byte 55: the variable header's length is 12, where a TI-83 Plus variable's is "
+         "13: "
+         "link software refuses the file; " +
+             write_again},
+        {{"first_data_length"},
+         [] { return with_checksum(changed(57, 1)); },
+         7,
+         7,
          "bad.8xp: warning: byte 70: the variable's data length is given as 14 and here again as 13: the two "
-         "must agree, and link software refuses the file; " + write_again},
-        {{"second_data_length"}, [] { return with_checksum(changed(70, 1)); }, 7, 7,
+         "must agree, and link software refuses the file; " +
+             write_again},
+        {{"second_data_length"},
+         [] { return with_checksum(changed(70, 1)); },
+         7,
+         7,
          "bad.8xp: warning: byte 70: the variable's data length is given as 13 and here again as 14: the two "
-         "must agree, and link software refuses the file; " + write_again},
-        {{"program_length"}, [] { return with_checksum(changed(72, 1)); }, 7, 7,
+         "must agree, and link software refuses the file; " +
+             write_again},
+        {{"program_length"},
+         [] { return with_checksum(changed(72, 1)); },
+         7,
+         7,
          "bad.8xp: warning: byte 72: the program's length is 12 bytes, but the variable's data length, 13, "
-         "leaves it 11: the calculator would take a program of the wrong size; " + write_again},
-        {{"cut_short"}, [] { return sound_file.substr(0, 80); }, 7, 7,
-         "bad.8xp: warning: the file is cut short: its lengths ask for 87 bytes, and it has 80; copy it again "
+         "leaves it 11: the calculator would take a program of the wrong size; " +
+             write_again},
+        {{"cut_short"},
+         [] { return sound_file.substr(0, 80); },
+         7,
+         7,
+         "bad.8xp: warning: the file is cut short: its lengths ask for 87 bytes, and it has 80; copy it "
+         "again "
          "from where it came\n"},
-        {{"bytes_after_the_checksum"}, [] { return sound_file + std::string(3, '\0'); }, 7, 7,
-         "bad.8xp: warning: byte 87: 3 bytes follow the checksum, which ends a program file: link software may "
+        {{"bytes_after_the_checksum"},
+         [] { return sound_file + std::string(3, '\0'); },
+         7,
+         7,
+         "bad.8xp: warning: byte 87: 3 bytes follow the checksum, which ends a program file: link software "
+         "may "
          "refuse the file; remove them\n"},
-        {{"signature"}, [] { return "x" + sound_file.substr(1); }, 8, 8,
+        {{"signature"},
+         [] { return "x" + sound_file.substr(1); },
+         8,
+         8,
          "bad.8xp: warning: the file does not start with **TI83F*, as every TI-83 Plus file does: it is no "
          "calculator file; give a program file (.8xp)\n"},
         {{"odd_digit_count"},
-         [] { return expected_program_file("HELLO", uncompiled_body.substr(0, uncompiled_body.size() - 1)); }, 7,
+         [] { return expected_program_file("HELLO", uncompiled_body.substr(0, uncompiled_body.size() - 1)); },
+         7,
          8,
-         "bad.8xp: warning: byte 83: the program holds an odd number of digits, 7: its last byte has one digit "
+         "bad.8xp: warning: byte 83: the program holds an odd number of digits, 7: its last byte has one "
+         "digit "
          "only, which the calculator cannot run; add the digit that is missing\n"},
-        {{"not_a_hexadecimal_digit"}, [] { return with_checksum(changed(80, 'G' - '0')); }, 7, 8,
+        {{"not_a_hexadecimal_digit"},
+         [] { return with_checksum(changed(80, 'G' - '0')); },
+         7,
+         8,
          "bad.8xp: warning: byte 80: the program's digits hold 47h, which is no hexadecimal digit: after "
          "AsmPrgm an uncompiled program holds only 0-9, A-F and newlines, or the calculator cannot run it\n"},
-        {{"wrong_type"}, [] { return with_checksum(changed(59, 1)); }, 8, 8,
+        {{"wrong_type"},
+         [] { return with_checksum(changed(59, 1)); },
+         8,
+         8,
          "bad.8xp: warning: byte 59: the variable's type is 07h, a picture, not a program (05h, or 06h for a "
          "protected one): the file holds no program\n"},
     };
@@ -141,8 +184,10 @@ TEST(damaged_files, the_sound_one_has_no_finding)
     write_file(folder.file("good.8xp"), sound_file);
     const tool_run test = run_tool(folder.path(), {"--test", "good.8xp"});
     EXPECT_EQ(test.exit_status, 0);
-    EXPECT_EQ(test.output,
-              as_printed("good.8xp: HELLO, uncompiled assembly program, 4 bytes of machine code, in RAM, protected\n"));
+    EXPECT_EQ(
+        test.output,
+        as_printed(
+            "good.8xp: HELLO, uncompiled assembly program, 4 bytes of machine code, in RAM, protected\n"));
     EXPECT_EQ(test.errors, "");
 }
 
@@ -208,16 +253,13 @@ TEST_P(file_option_usage, is_refused_before_any_file_is_read)
     EXPECT_FALSE(file_exists(folder.file("out.bin")));
 }
 
-INSTANTIATE_TEST_SUITE_P(program_files, file_option_usage,
-                         testing::Values(usage_case{{"test_without_a_file"}, {"--test"}, 1},
-                                         usage_case{{"decode_without_output"}, {"--decode", "good.8xp"}, 1},
-                                         usage_case{{"decode_with_an_extra_operand"},
-                                                    {"--decode", "good.8xp", "out.bin", "X"},
-                                                    1},
-                                         usage_case{{"both"}, {"--test", "--decode", "good.8xp", "out.bin"}, 1},
-                                         usage_case{{"a_file_after_the_options_end"},
-                                                    {"--test", "--", "-good.8xp"},
-                                                    2}),
-                         named_by_label{});
+INSTANTIATE_TEST_SUITE_P(
+    program_files, file_option_usage,
+    testing::Values(usage_case{{"test_without_a_file"}, {"--test"}, 1},
+                    usage_case{{"decode_without_output"}, {"--decode", "good.8xp"}, 1},
+                    usage_case{{"decode_with_an_extra_operand"}, {"--decode", "good.8xp", "out.bin", "X"}, 1},
+                    usage_case{{"both"}, {"--test", "--decode", "good.8xp", "out.bin"}, 1},
+                    usage_case{{"a_file_after_the_options_end"}, {"--test", "--", "-good.8xp"}, 2}),
+    named_by_label{});
 
 }  // namespace

@@ -73,9 +73,10 @@ TEST(example, tests_sound)
     scratch_folder folder;
     const tool_run run = run_tool(folder.path(), {"--test", example("hello.8xp")});
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.output, as_printed(example("hello.8xp") +
-                                     ": HELLO, uncompiled assembly program, 30 bytes of machine code, in RAM, "
-                                     "protected\n"));
+    EXPECT_EQ(run.output,
+              as_printed(example("hello.8xp") +
+                         ": HELLO, uncompiled assembly program, 30 bytes of machine code, in RAM, "
+                         "protected\n"));
     EXPECT_EQ(run.errors, "");
 }
 

@@ -56,5 +56,6 @@ std::string write_with_library(const std::string& path, library_model model,
     }
     const int error = tifiles_file_write_regular(path.c_str(), content, nullptr);
     tifiles_content_delete_regular(content);
-    return error == 0 ? std::string() : "the library could not write " + path + ": error " + std::to_string(error);
+    return error == 0 ? std::string()
+                      : "the library could not write " + path + ": error " + std::to_string(error);
 }

@@ -26,9 +26,9 @@ struct producer_case : labelled_case {
     library_model model;
     std::vector<library_variable> variables;
     int status;
-    std::string output;      // what --test prints on standard output
-    std::string errors;      // and on standard error
-    std::string code;        // what --decode writes; empty where it writes nothing
+    std::string output;  // what --test prints on standard output
+    std::string errors;  // and on standard error
+    std::string code;    // what --decode writes; empty where it writes nothing
 };
 
 std::vector<producer_case> producer_cases()
@@ -38,44 +38,90 @@ std::vector<producer_case> producer_cases()
         "menus cannot reach the program; a name has 1 to 8 characters, A-Z, 0-9 and [ (theta), and starts "
         "with a letter or [\n";
     return {
-        {{"uncompiled_protected"}, "prot.8xp", library_model::ti83_plus,
-         {{"HELLO", 0x06, false, program_data(uncompiled_body)}}, 0,
-         "prot.8xp: HELLO, uncompiled assembly program, 4 bytes of machine code, in RAM, protected\n", "",
+        {{"uncompiled_protected"},
+         "prot.8xp",
+         library_model::ti83_plus,
+         {{"HELLO", 0x06, false, program_data(uncompiled_body)}},
+         0,
+         "prot.8xp: HELLO, uncompiled assembly program, 4 bytes of machine code, in RAM, protected\n",
+         "",
          machine_code},
-        {{"uncompiled_not_protected"}, "open.8xp", library_model::ti83_plus,
-         {{"OPEN", 0x05, false, program_data(uncompiled_body)}}, 0,
-         "open.8xp: OPEN, uncompiled assembly program, 4 bytes of machine code, in RAM, not protected\n", "",
+        {{"uncompiled_not_protected"},
+         "open.8xp",
+         library_model::ti83_plus,
+         {{"OPEN", 0x05, false, program_data(uncompiled_body)}},
+         0,
+         "open.8xp: OPEN, uncompiled assembly program, 4 bytes of machine code, in RAM, not protected\n",
+         "",
          machine_code},
-        {{"compiled"}, "comp.8xp", library_model::ti83_plus, {{"COMP", 0x06, false, program_data(compiled_body)}},
-         0, "comp.8xp: COMP, compiled assembly program, 4 bytes of machine code, in RAM, protected\n", "", machine_code},
-        {{"compiled_for_ion"}, "ion.8xp", library_model::ti83_plus,
-         {{"ION", 0x06, false, program_data(std::string("\xBB\x6D\xC9\x30\x02\xC9", 6))}}, 0,
-         "ion.8xp: ION, compiled assembly program for Ion, 4 bytes of machine code, in RAM, protected\n", "",
+        {{"compiled"},
+         "comp.8xp",
+         library_model::ti83_plus,
+         {{"COMP", 0x06, false, program_data(compiled_body)}},
+         0,
+         "comp.8xp: COMP, compiled assembly program, 4 bytes of machine code, in RAM, protected\n",
+         "",
+         machine_code},
+        {{"compiled_for_ion"},
+         "ion.8xp",
+         library_model::ti83_plus,
+         {{"ION", 0x06, false, program_data(std::string("\xBB\x6D\xC9\x30\x02\xC9", 6))}},
+         0,
+         "ion.8xp: ION, compiled assembly program for Ion, 4 bytes of machine code, in RAM, protected\n",
+         "",
          std::string("\xC9\x30\x02\xC9", 4)},
-        {{"ti_basic"}, "basic.8xp", library_model::ti83_plus, {{"BASIC", 0x05, false, program_data(basic_body)}},
-         0, "basic.8xp: BASIC, TI-BASIC program, 4 bytes, in RAM, not protected\n", "", ""},
-        {{"archived"}, "arch.8xp", library_model::ti83_plus, {{"ARCH", 0x06, true, program_data(compiled_body)}},
-         0, "arch.8xp: ARCH, compiled assembly program, 4 bytes of machine code, archived, protected\n", "",
+        {{"ti_basic"},
+         "basic.8xp",
+         library_model::ti83_plus,
+         {{"BASIC", 0x05, false, program_data(basic_body)}},
+         0,
+         "basic.8xp: BASIC, TI-BASIC program, 4 bytes, in RAM, not protected\n",
+         "",
+         ""},
+        {{"archived"},
+         "arch.8xp",
+         library_model::ti83_plus,
+         {{"ARCH", 0x06, true, program_data(compiled_body)}},
+         0,
+         "arch.8xp: ARCH, compiled assembly program, 4 bytes of machine code, archived, protected\n",
+         "",
          machine_code},
-        {{"lower_case_name"}, "lower.8xp", library_model::ti83_plus,
-         {{"hello", 0x06, false, program_data(uncompiled_body)}}, 7,
+        {{"lower_case_name"},
+         "lower.8xp",
+         library_model::ti83_plus,
+         {{"hello", 0x06, false, program_data(uncompiled_body)}},
+         7,
          "lower.8xp: hello, uncompiled assembly program, 4 bytes of machine code, in RAM, protected\n",
-         hello_warning, machine_code},
-        {{"ce_program"}, "ce.8xp", library_model::ti84_plus_ce,
-         {{"CE", 0x06, false, program_data(std::string("\xEF\x7B\xC9", 3))}}, 7,
+         hello_warning,
+         machine_code},
+        {{"ce_program"},
+         "ce.8xp",
+         library_model::ti84_plus_ce,
+         {{"CE", 0x06, false, program_data(std::string("\xEF\x7B\xC9", 3))}},
+         7,
          "ce.8xp: CE, TI-84 Plus CE assembly program, 1 bytes of machine code, in RAM, protected\n",
-         "ce.8xp: warning: byte 74: the program starts with EF 7B, as a TI-84 Plus CE program does: it runs on "
+         "ce.8xp: warning: byte 74: the program starts with EF 7B, as a TI-84 Plus CE program does: it runs "
+         "on "
          "the TI-84 Plus CE only, not on the TI-83 Plus or the TI-84 Plus\n",
          "\xC9"},
-        {{"ti83_file"}, "old.83p", library_model::ti83, {{"OLD", 0x05, false, program_data(basic_body)}}, 8,
+        {{"ti83_file"},
+         "old.83p",
+         library_model::ti83,
+         {{"OLD", 0x05, false, program_data(basic_body)}},
+         8,
          "old.83p: a file of the TI-83 (**TI83**), not of the TI-83 Plus\n",
-         "old.83p: warning: the file starts with **TI83**, as a file of the TI-83 does, not with **TI83F*: the "
+         "old.83p: warning: the file starts with **TI83**, as a file of the TI-83 does, not with **TI83F*: "
+         "the "
          "TI-83 Plus cannot take it; assemble the program again for the TI-83 Plus\n",
          ""},
-        {{"application_variable"}, "data.8xv", library_model::ti83_plus,
-         {{"DATA", 0x15, false, program_data("ABC")}}, 8,
+        {{"application_variable"},
+         "data.8xv",
+         library_model::ti83_plus,
+         {{"DATA", 0x15, false, program_data("ABC")}},
+         8,
          "data.8xv: DATA, an application variable of 5 bytes, in RAM\n",
-         "data.8xv: warning: byte 59: the variable's type is 15h, an application variable, not a program (05h, "
+         "data.8xv: warning: byte 59: the variable's type is 15h, an application variable, not a program "
+         "(05h, "
          "or 06h for a protected one): the file holds no program\n",
          ""},
     };
