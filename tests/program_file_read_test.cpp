@@ -172,7 +172,9 @@ TEST_P(damaged_files, get_their_finding_and_no_decoded_file)
     const tool_run decode = run_tool(folder.path(), {"--decode", "bad.8xp", "code.bin"});
     EXPECT_EQ(decode.exit_status, c.decode_status);
     EXPECT_EQ(decode.output, "");
-    EXPECT_EQ(decode.errors.substr(0, c.finding.size()), as_printed(c.finding));
+    // The same finding first, then the line that says why nothing was written.
+    const std::string finding = as_printed(c.finding);
+    EXPECT_EQ(decode.errors.substr(0, finding.size()), finding);
     EXPECT_FALSE(file_exists(folder.file("code.bin")));
 }
 
