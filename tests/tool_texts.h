@@ -25,6 +25,8 @@ inline const std::string usage_text =
 // --help: the operands, the options and the exit statuses.
 inline const std::string help_text =
     "Usage: vez3k [options] inputfile outputfile [name]\n"
+    "       vez3k --test FILE...\n"
+    "       vez3k [--strict] --decode INPUT.8xp OUTPUT\n"
     "Turn a TASM object file into a TI-83 Plus program file (.8xp).\n"
     "\n"
     "  inputfile    the object file that TASM writes (Intel HEX record text), or\n"
@@ -41,6 +43,14 @@ inline const std::string help_text =
     "  --compiled   write a compiled program: the machine code, not its digits\n"
     "  -q, --quiet  print no banner\n"
     "  --           end the options: every argument after it is an operand\n"
+    "\n"
+    "Program files of any producer, read (no banner):\n"
+    "  -t, --test FILE...\n"
+    "               say what each file holds and, on standard error, what is wrong\n"
+    "               with it: status 0 sound, 7 a finding, 8 no TI-83 Plus program\n"
+    "  -d, --decode INPUT.8xp OUTPUT\n"
+    "               write the program's machine code, as an assembler writes it:\n"
+    "               status 7 for a damaged file, 8 for one with no machine code\n"
     "\n"
     "Exit status:\n"
     "  0  the program file was written\n"

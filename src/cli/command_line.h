@@ -18,6 +18,9 @@ enum class command_action : unsigned char {
     // The input is standard input, and no name was given: the entry would
     // read its keys from the object text.
     refuse_entry,
+    test_files,      // --test FILE...
+    decode_file,     // --decode INPUT.8xp OUTPUT
+    refuse_to_test,  // --test without a file, or --decode without its two
 };
 
 // The input, the output and the name: the most operands a run takes.
@@ -30,7 +33,16 @@ struct command_line {
     int operand_count;
     const char* operands[operands_used];  // the first operands_used of them
     const char* refused;                  // the unknown option, or the first operand too many
+    // What --test and --decode read their operands from, which may be more
+    // than operands_used: every argument, and where "--" stood (0 for none).
+    int argument_count;
+    char** arguments;
+    int options_end;
 };
+
+// The index into line.arguments of the first operand at or after from, or
+// line.argument_count when there is none: --test takes every operand.
+int next_operand(const command_line& line, int from);
 
 // "-" as an operand: the inputfile "-" is standard input, the outputfile "-"
 // standard output.

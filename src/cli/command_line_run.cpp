@@ -8,6 +8,7 @@
 #include "file_stream.h"
 #include "messages.h"
 #include "name_entry.h"
+#include "program_file_commands.h"
 #include "standard_output.h"
 
 #include <cstddef>
@@ -148,6 +149,13 @@ int run_converter(int argument_count, char** arguments)
     case command_action::refuse_entry:
         print_entry_refused();
         return static_cast<int>(run_status::usage_shown);
+    case command_action::refuse_to_test:
+        print_file_options_refused();
+        return static_cast<int>(run_status::usage_shown);
+    case command_action::test_files:
+        return test_program_files(line);
+    case command_action::decode_file:
+        return decode_program_file(line);
     case command_action::convert:
         break;
     }

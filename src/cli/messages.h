@@ -20,6 +20,9 @@ void print_extra_operand(const char* operand);
 // Why no name can be entered when the input is standard input, on standard
 // error, then the usage text.
 void print_entry_refused();
+// --test or --decode without the files they take, or both of them, on
+// standard error, then where to look.
+void print_file_options_refused();
 void print_banner();
 // Shown without a line break and flushed, so it is on screen before the entry.
 void print_prompt();
