@@ -2,7 +2,10 @@
 // (LABEL.8xp beside LABEL.expect), --decode writes its machine code and
 // --binary (with --compiled for a compiled program) gives back the very same
 // file; a body whose digits are no pairs of hexadecimal digits is refused
-// with status 8 and no file. A folder without files fails.
+// with status 8 and no file. Code that starts with BB 6D or BB 6C, kept as
+// code where it was assembled at 9D95h, is the one that cannot come back the
+// same: --binary takes those two bytes for a compiled program's header, and
+// says that it leaves them out. A folder without files fails.
 #include "scratch_files.h"
 #include "tool_runner.h"
 
@@ -61,6 +64,16 @@ std::string round_trip(const std::filesystem::path& file)
     const tool_run written = run_tool(folder.path(), convert);
     if (written.exit_status != 0) {
         return "--binary ended with " + std::to_string(written.exit_status) + ": " + written.errors;
+    }
+    const bool header_as_code =
+        !compiled && (body.compare(3, 4, "BB6D") == 0 || body.compare(3, 4, "BB6C") == 0);
+    if (header_as_code) {
+        const bool noted =
+            written.errors.find("the header of a compiled program: vez3k left it out") != std::string::npos;
+        const bool four_digits_less =
+            read_file(folder.file("Q.8xp")).size() + 4 == read_file(file.string()).size();
+        return noted && four_digits_less ? ""
+                                         : "code that starts as a header is not left out as its note says";
     }
     if (read_file(folder.file("Q.8xp")) != read_file(file.string())) {
         return "the file written again differs";
