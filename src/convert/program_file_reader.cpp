@@ -32,9 +32,11 @@ constexpr unsigned char archived_flag = 0x80;
 constexpr unsigned char ce_program_prefix[] = {0xEF, 0x7B};
 constexpr unsigned char newline_token = asm_program_prefix[2];
 
-unsigned word_at(const unsigned char* bytes, std::size_t offset)
+// offset lies within the bytes held, which a 32-bit size_t counts too.
+unsigned word_at(const unsigned char* bytes, std::uint64_t offset)
 {
-    return static_cast<unsigned>(bytes[offset] | (bytes[offset + 1] << 8));
+    const auto at = static_cast<std::size_t>(offset);
+    return static_cast<unsigned>(bytes[at] | (bytes[at + 1] << 8));
 }
 
 // A digit that the calculator's Asm( reads: 0-9 and A-F, which are tokens
