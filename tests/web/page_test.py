@@ -671,15 +671,16 @@ class browser_page_test(unittest.TestCase):
 
     def test_6f_line_from_the_core_not_from_the_words(self):
         """A path that looks like a line's place: the warning about line 1
-        shows line 1, and the bytes as the core escapes them."""
-        text = b":03000000C9C9C9A3\r\n:00000001FF\r\nX\x1b[2J\r\n"
+        shows line 1, and the bytes as the core escapes them (a tab: a byte
+        that is no text would make the text no object text)."""
+        text = b":03000000C9C9C9A3\r\n:00000001FF\r\nX\t[2J\r\n"
         c = case("path_like_a_line", text, "HELLO", None, "a:7: warning: x.obj")
         expected = self.convert_both(c)
         self.assertEqual(expected.standard_error, ["a:7: warning: x.obj:1: warning: record checksum is A3, expected A2"])
         self.browser.find_element(By.CSS_SELECTOR, "#messages li button").click()
         self.assertEqual(self.element("excerpt-caption").text, "Line 1 of the object text")
         self.assertEqual(self.element("excerpt-lines").text.splitlines(),
-                         ["1  :03000000C9C9C9A3", "2  :00000001FF", "3  X\\x1B[2J"])
+                         ["1  :03000000C9C9C9A3", "2  :00000001FF", "3  X\\t[2J"])
 
     def test_6g_compiled_as_the_command_line(self):
         """The page's --compiled file is the command line's."""
