@@ -7,6 +7,7 @@
 #define VEZ3K_CLI_COMMAND_LINE_H
 
 #include "convert/conversion_run.h"
+#include "convert/file_comment.h"
 
 enum class command_action : unsigned char {
     convert,
@@ -18,6 +19,10 @@ enum class command_action : unsigned char {
     // The input is standard input, and no name was given: the entry would
     // read its keys from the object text.
     refuse_entry,
+    // -l, --listing: the program listed for typing in, from one input.
+    list,
+    // --comment=TEXT with a text that the file's comment cannot hold.
+    refuse_comment,
 };
 
 // The input, the output and the name: the most operands a run takes.
@@ -28,8 +33,9 @@ struct command_line {
     run_options options;
     bool quiet;  // no banner
     int operand_count;
-    const char* operands[operands_used];  // the first operands_used of them
-    const char* refused;                  // the unknown option, or the first operand too many
+    const char* operands[operands_used];   // the first operands_used of them
+    const char* refused;                   // the unknown option, or the first operand too many
+    file_comment_problem comment_problem;  // for refuse_comment
 };
 
 // "-" as an operand: the inputfile "-" is standard input, the outputfile "-"

@@ -4,6 +4,7 @@
 #include "console.h"
 #include "convert/conversion_run.h"
 #include "convert/given_program_name.h"
+#include "convert/program_listing.h"
 #include "file_access.h"
 #include "file_stream.h"
 #include "messages.h"
@@ -110,6 +111,38 @@ void print_report(const conversion_run& run, bool name_entered)
     }
 }
 
+void print_listing(const unsigned char* code, std::size_t length)
+{
+    std::fprintf(stdout, "%s\n", listing_first_line);
+    listing_line line;
+    const std::size_t count = listing_line_count(length);
+    for (std::size_t i = 0; i < count; ++i) {
+        describe_listing_line(code, length, i, line);
+        std::fprintf(stdout, "%s\n", line.text);
+    }
+}
+
+// Reads the input as a conversion does, with its warnings, and prints its
+// machine code as one types it in; no name is asked for and no file written.
+int list_program(const command_line& line)
+{
+    const char* input_path = line.operands[0];
+    conversion_run run(name_from_argument(""), input_path, "", line.options);
+    object_file input;
+    const file_failure not_opened = open_input(input_path, input);
+    if (not_opened.failed()) {
+        run.end(run_status::input_not_opened, not_opened);
+    } else {
+        file_source source(input.file, input.regular);
+        if (run.read(source) == run_status::written) {
+            print_listing(run.machine_code(), run.machine_code_length());
+        }
+        close_object_file(input);
+    }
+    print_report(run, false);
+    return static_cast<int>(run.status());
+}
+
 // The help and the version are what was asked for: the run succeeded.
 constexpr int answered = 0;
 
@@ -154,6 +187,11 @@ int run_converter(int argument_count, char** arguments)
     case command_action::refuse_entry:
         print_entry_refused();
         return static_cast<int>(run_status::usage_shown);
+    case command_action::refuse_comment:
+        print_comment_refused(line.comment_problem);
+        return static_cast<int>(run_status::usage_shown);
+    case command_action::list:
+        return list_program(line);
     case command_action::convert:
         break;
     }

@@ -60,6 +60,12 @@ void print_help()
     say("  --binary     inputfile is raw machine code, not object text\n");
     say("  --compiled   write a compiled program: the machine code, not its digits\n");
     say("  -q, --quiet  print no banner\n");
+    say("  -l, --listing inputfile\n");
+    say("               print the program as one types it in on the calculator:\n");
+    say("               AsmPrgm, then 8 bytes a line, ADDR  DIGITS  SUM; no file\n");
+    say("  --archive    the link software puts the program into the archive\n");
+    say("  --unprotected  variable type 05: the program editor can open it\n");
+    say("  --comment=TEXT  the file's comment, at most 42 printable ASCII characters\n");
     say("  --           end the options: every argument after it is an operand\n\n");
     say("Exit status:\n");
     say("  0  the program file was written\n");
@@ -102,6 +108,14 @@ void print_entry_refused()
     std::fputs("vez3k: the input is read from standard input ('-'): give the program name after outputfile\n",
                stderr);
     print_usage();
+}
+
+void print_comment_refused(const file_comment_problem& problem)
+{
+    char reason[160];
+    describe_file_comment_problem(problem, reason, sizeof reason);
+    std::fprintf(stderr, "vez3k: --comment: %s\n", reason);
+    print_help_hint();
 }
 
 void print_banner()

@@ -5,7 +5,10 @@
 run_warnings find_run_warnings(const run_facts& facts)
 {
     run_warnings found{};
-    if (facts.status == run_status::written || facts.status == run_status::warnings_as_errors) {
+    // A listing writes no file: its name and output are none.
+    const bool writes_a_file = !facts.listing;
+    if (writes_a_file &&
+        (facts.status == run_status::written || facts.status == run_status::warnings_as_errors)) {
         found.name_cut = facts.name->cut;
         found.name_problem = find_program_name_problem(facts.name->stored);
         found.output_without_ending = !has_program_file_ending(facts.output_path);

@@ -26,6 +26,7 @@ struct run_facts {
     no_program_reason no_program;  // for input_holds_no_program
     unsigned header_left_out;      // the second byte of the header left out, or 0
     bool compiled;                 // the body is machine code, not digits
+    bool listing;                  // the run lists the program: no name, no file written
 };
 
 struct run_warnings {
