@@ -47,6 +47,7 @@ void print_usage()
 void print_help()
 {
     say("Usage: vez3k [options] inputfile outputfile [name]\n");
+    say("       vez3k -l [options] inputfile\n");
     say("Turn a TASM object file into a TI-83 Plus program file (.8xp).\n\n");
     say("  inputfile    the object file that TASM writes (Intel HEX record text), or\n");
     say("               with --binary the machine code; - reads it from standard input\n");
@@ -60,12 +61,11 @@ void print_help()
     say("  --binary     inputfile is raw machine code, not object text\n");
     say("  --compiled   write a compiled program: the machine code, not its digits\n");
     say("  -q, --quiet  print no banner\n");
-    say("  -l, --listing inputfile\n");
-    say("               print the program as one types it in on the calculator:\n");
-    say("               AsmPrgm, then 8 bytes a line, ADDR  DIGITS  SUM; no file\n");
-    say("  --archive    the link software puts the program into the archive\n");
-    say("  --unprotected  variable type 05: the program editor can open it\n");
-    say("  --comment=TEXT  the file's comment, at most 42 printable ASCII characters\n");
+    say("  -l, --listing  print the program as one types it in on the calculator, from\n");
+    say("               inputfile alone: AsmPrgm, then ADDR  DIGITS  SUM per 8 bytes\n");
+    say("  --archive    the file asks the link software to archive the program\n");
+    say("  --unprotected  variable type 05, which the program editor opens\n");
+    say("  --comment=TEXT  the file's comment: at most 42 characters of printable ASCII\n");
     say("  --           end the options: every argument after it is an operand\n\n");
     say("Exit status:\n");
     say("  0  the program file was written\n");
