@@ -207,6 +207,16 @@ void add_machine_code_warning(run_report& out, const input_warnings& input)
     }
 }
 
+void add_ce_program_warning(run_report& out, ce_program_sign sign)
+{
+    if (sign == ce_program_sign::none) {
+        return;
+    }
+    char text[400];
+    describe_ce_program(sign, text, sizeof text);
+    add_warning(out, tool_name, text);
+}
+
 void add_note(run_report& out, const char* text)
 {
     report_line& line = next_line(out, report_stream::standard_error, report_kind::note);
@@ -249,6 +259,7 @@ void describe_run(const run_facts& facts, run_report& out)
     add_output_path_warning(out, facts.output_path, warnings);
     add_object_text_warnings(out, warnings.input.object_text, facts.input_path);
     add_machine_code_warning(out, warnings.input);
+    add_ce_program_warning(out, warnings.ce_program);
     // The notes concern the file written, as the name and the output's
     // ending do.
     const bool written = facts.status == run_status::written;
