@@ -23,6 +23,11 @@ enum class command_action : unsigned char {
     list,
     // --comment=TEXT with a text that the file's comment cannot hold.
     refuse_comment,
+    test_files,      // --test FILE...
+    decode_file,     // --decode INPUT.8xp OUTPUT
+    refuse_to_test,  // --test without a file, or --decode without its two
+    // --listing beside --test or --decode: each is a run of its own.
+    refuse_listing_beside,
 };
 
 // The input, the output and the name: the most operands a run takes.
@@ -36,7 +41,16 @@ struct command_line {
     const char* operands[operands_used];   // the first operands_used of them
     const char* refused;                   // the unknown option, or the first operand too many
     file_comment_problem comment_problem;  // for refuse_comment
+    // What --test and --decode read their operands from, which may be more
+    // than operands_used: every argument, and where "--" stood (0 for none).
+    int argument_count;
+    char** arguments;
+    int options_end;
 };
+
+// The index into line.arguments of the first operand at or after from, or
+// line.argument_count when there is none: --test takes every operand.
+int next_operand(const command_line& line, int from);
 
 // "-" as an operand: the inputfile "-" is standard input, the outputfile "-"
 // standard output.

@@ -9,18 +9,13 @@
 #include "file_stream.h"
 #include "messages.h"
 #include "name_entry.h"
+#include "program_file_commands.h"
 #include "standard_output.h"
 
 #include <cstddef>
 #include <cstdio>
 
 namespace {
-
-given_program_name take_entered_name()
-{
-    print_prompt();
-    return name_from_entry(enter_program_name());
-}
 
 void write_out(conversion_run& run, program_file& output)
 {
@@ -155,7 +150,7 @@ int convert_files(const command_line& line)
     const char* input_path = line.operands[0];
     const char* output_path = line.operands[1];
     const bool name_entered = line.operand_count < operands_used;
-    conversion_run run(name_entered ? take_entered_name() : name_from_argument(line.operands[2]), input_path,
+    conversion_run run(name_entered ? enter_program_name() : name_from_argument(line.operands[2]), input_path,
                        output_path, line.options);
 
     convert(run, input_path, output_path);
@@ -192,6 +187,16 @@ int run_converter(int argument_count, char** arguments)
         return static_cast<int>(run_status::usage_shown);
     case command_action::list:
         return list_program(line);
+    case command_action::refuse_to_test:
+        print_file_options_refused();
+        return static_cast<int>(run_status::usage_shown);
+    case command_action::test_files:
+        return test_program_files(line);
+    case command_action::decode_file:
+        return decode_program_file(line);
+    case command_action::refuse_listing_beside:
+        print_listing_beside_refused();
+        return static_cast<int>(run_status::usage_shown);
     case command_action::convert:
         break;
     }

@@ -25,6 +25,11 @@ void print_entry_refused();
 // Why --comment's text cannot be the file's comment, on standard error, and
 // where to look.
 void print_comment_refused(const file_comment_problem& problem);
+// --test or --decode without the files they take, or both of them, on
+// standard error, then where to look.
+void print_file_options_refused();
+// --listing beside --test or --decode, on standard error, then where to look.
+void print_listing_beside_refused();
 void print_banner();
 // Shown without a line break and flushed, so it is on screen before the entry.
 void print_prompt();

@@ -153,7 +153,11 @@ void add_cause(run_report& out, const run_facts& facts)
 
 void add_name_warnings(run_report& out, const given_program_name& name, const run_warnings& warnings)
 {
-    char text[400];
+    char text[name_warning_capacity];
+    // Why the entry ended where it did comes first: it explains the name.
+    if (warnings.name_entry_unended && describe_unended_entry(name, text, sizeof text)) {
+        add_warning(out, tool_name, text);
+    }
     if (warnings.name_cut && describe_cut_name(name, text, sizeof text)) {
         add_warning(out, tool_name, text);
     }

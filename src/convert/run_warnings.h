@@ -34,6 +34,7 @@ struct run_warnings {
     // About the file written, so only for a run that writes one, or that
     // these warnings failed under --strict: a run that failed otherwise
     // wrote none, and they come again with the run that does.
+    bool name_entry_unended;  // the entry ended after its most keys, without an end
     bool name_cut;
     program_name_problem name_problem;
     bool output_without_ending;  // the output's name does not end in .8xp
