@@ -4,6 +4,7 @@
 #ifndef VEZ3K_TESTS_LISTING_LINES_H
 #define VEZ3K_TESTS_LISTING_LINES_H
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,13 @@ struct read_listing {
     std::string machine_code;         // the bytes the lines spell, in order
     std::vector<std::string> faults;  // one for each line that breaks a rule
 };
+
+// The listing as the tests read it, whatever line ends the platform prints.
+inline std::string without_carriage_returns(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
 
 inline unsigned listing_hex_value(const std::string& digits, bool& sound)
 {

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -41,13 +40,6 @@ std::set<std::string> names_in(const std::string& folder)
         names.insert(entry.path().filename().string());
     }
     return names;
-}
-
-// The listing as the tests read it, whatever line ends the platform prints.
-std::string without_carriage_returns(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
 }
 
 struct listing_case : labelled_case {

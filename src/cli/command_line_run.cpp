@@ -4,11 +4,13 @@
 #include "console.h"
 #include "convert/conversion_run.h"
 #include "convert/given_program_name.h"
-#include "convert/program_listing.h"
+#include "convert/program_file_reader.h"
 #include "file_access.h"
 #include "file_stream.h"
+#include "listing_output.h"
 #include "messages.h"
 #include "name_entry.h"
+#include "peeked_source.h"
 #include "program_file_commands.h"
 #include "standard_output.h"
 
@@ -106,19 +108,9 @@ void print_report(const conversion_run& run, bool name_entered)
     }
 }
 
-void print_listing(const unsigned char* code, std::size_t length)
-{
-    std::fprintf(stdout, "%s\n", listing_first_line);
-    listing_line line;
-    const std::size_t count = listing_line_count(length);
-    for (std::size_t i = 0; i < count; ++i) {
-        describe_listing_line(code, length, i, line);
-        std::fprintf(stdout, "%s\n", line.text);
-    }
-}
-
 // Reads the input as a conversion does, with its warnings, and prints its
 // machine code as one types it in; no name is asked for and no file written.
+// A program file, told by its signature, is read as --decode reads it.
 int list_program(const command_line& line)
 {
     const char* input_path = line.operands[0];
@@ -127,13 +119,20 @@ int list_program(const command_line& line)
     const file_failure not_opened = open_input(input_path, input);
     if (not_opened.failed()) {
         run.end(run_status::input_not_opened, not_opened);
-    } else {
-        file_source source(input.file, input.regular);
-        if (run.read(source) == run_status::written) {
-            print_listing(run.machine_code(), run.machine_code_length());
-        }
-        close_object_file(input);
+        print_report(run, false);
+        return static_cast<int>(run.status());
     }
+    file_source source(input.file, input.regular);
+    peeked_source peeked(source);
+    if (opens_as_a_calculator_file(peeked.head(), peeked.head_count())) {
+        const int status = list_program_file(input_path, peeked, line.options.strict);
+        close_object_file(input);
+        return status;
+    }
+    if (run.read(peeked) == run_status::written) {
+        print_listing(run.machine_code(), run.machine_code_length());
+    }
+    close_object_file(input);
     print_report(run, false);
     return static_cast<int>(run.status());
 }

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,12 +64,6 @@ std::string decoded(const std::string& body)
         code += static_cast<char>(digit_value(body[i]) * 16 + digit_value(body[i + 1]));
     }
     return code;
-}
-
-std::string without_carriage_returns(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
 }
 
 // Assembles the case into program.bin with z80asm, and program.obj with
