@@ -261,6 +261,10 @@ INSTANTIATE_TEST_SUITE_P(
                     usage_case{{"decode_without_output"}, {"--decode", "good.8xp"}, 1},
                     usage_case{{"decode_with_an_extra_operand"}, {"--decode", "good.8xp", "out.bin", "X"}, 1},
                     usage_case{{"both"}, {"--test", "--decode", "good.8xp", "out.bin"}, 1},
+                    // A listing is a run of its own, whichever stands first.
+                    usage_case{{"listing_beside_test"}, {"--test", "-l", "good.8xp"}, 1},
+                    usage_case{
+                        {"listing_beside_decode"}, {"--listing", "--decode", "good.8xp", "out.bin"}, 1},
                     usage_case{{"a_file_after_the_options_end"}, {"--test", "--", "-good.8xp"}, 2}),
     named_by_label{});
 

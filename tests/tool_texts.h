@@ -25,6 +25,7 @@ inline const std::string usage_text =
 // --help: the operands, the options and the exit statuses.
 inline const std::string help_text =
     "Usage: vez3k [options] inputfile outputfile [name]\n"
+    "       vez3k -l [options] inputfile\n"
     "       vez3k --test FILE...\n"
     "       vez3k [--strict] --decode INPUT.8xp OUTPUT\n"
     "Turn a TASM object file into a TI-83 Plus program file (.8xp).\n"
@@ -42,6 +43,11 @@ inline const std::string help_text =
     "  --binary     inputfile is raw machine code, not object text\n"
     "  --compiled   write a compiled program: the machine code, not its digits\n"
     "  -q, --quiet  print no banner\n"
+    "  -l, --listing  print the program as one types it in on the calculator, from\n"
+    "               inputfile alone: AsmPrgm, then ADDR  DIGITS  SUM per 8 bytes\n"
+    "  --archive    the file asks the link software to archive the program\n"
+    "  --unprotected  variable type 05, which the program editor opens\n"
+    "  --comment=TEXT  the file's comment: at most 42 characters of printable ASCII\n"
     "  --           end the options: every argument after it is an operand\n"
     "\n"
     "Program files of any producer, read (no banner):\n"

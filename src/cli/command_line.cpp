@@ -18,7 +18,10 @@ bool looks_like_option(const char* argument)
 // The input and the output; the name after them may be left out.
 constexpr int operands_to_convert = 2;
 
-enum class option_read : unsigned char { taken, unknown, decides };
+enum class option_read : unsigned char { taken, unknown, decides, refused_comment };
+
+constexpr char comment_option[] = "--comment=";
+constexpr std::size_t comment_option_length = sizeof comment_option - 1;
 
 // Takes one known option into the line: decides for --help and --version,
 // which answer whatever else the line holds.
@@ -46,6 +49,19 @@ option_read take_option(const char* argument, command_line& line)
         line.options.compiled = true;
     } else if (is(argument, "-q") || is(argument, "--quiet")) {
         line.quiet = true;
+    } else if (is(argument, "-l") || is(argument, "--listing")) {
+        line.options.listing = true;
+    } else if (is(argument, "--archive")) {
+        line.options.flags.archived = true;
+    } else if (is(argument, "--unprotected")) {
+        line.options.flags.unprotected = true;
+    } else if (std::strncmp(argument, comment_option, comment_option_length) == 0) {
+        line.options.flags.comment = argument + comment_option_length;
+        line.comment_problem = find_file_comment_problem(line.options.flags.comment);
+        if (line.comment_problem.what != file_comment_problem::kind::none) {
+            line.action = command_action::refuse_comment;
+            return option_read::refused_comment;
+        }
     } else {
         return option_read::unknown;
     }
@@ -110,7 +126,7 @@ void judge_file_operands(command_line& line)
 
 command_line read_command_line(int argument_count, char** arguments)
 {
-    command_line line{command_action::convert, {}, false, 0, {}, nullptr, argument_count, arguments, 0};
+    command_line line{command_action::convert, {}, false, 0, {}, nullptr, {}, argument_count, arguments, 0};
     bool options_ended = false;
     for (int next = 1; next < argument_count; ++next) {
         const char* argument = arguments[next];
@@ -124,7 +140,7 @@ command_line read_command_line(int argument_count, char** arguments)
             continue;
         }
         const option_read read = take_option(argument, line);
-        if (read == option_read::decides) {
+        if (read == option_read::decides || read == option_read::refused_comment) {
             return line;
         }
         // Wherever it stands, a mistyped option is said, never taken as a
@@ -135,8 +151,24 @@ command_line read_command_line(int argument_count, char** arguments)
             return line;
         }
     }
+    if (line.options.listing && line.action != command_action::convert) {
+        line.action = command_action::refuse_listing_beside;
+        return line;
+    }
     if (line.action != command_action::convert) {
         judge_file_operands(line);
+        return line;
+    }
+    // A listing reads one input, and writes no file.
+    if (line.options.listing) {
+        if (line.operand_count > 1) {
+            line.action = command_action::refuse_operand;
+            line.refused = line.operands[1];
+        } else if (line.operand_count < 1) {
+            line.action = command_action::show_usage;
+        } else {
+            line.action = command_action::list;
+        }
         return line;
     }
     if (line.operand_count > operands_used) {

@@ -4,10 +4,13 @@
 #include "console.h"
 #include "convert/conversion_run.h"
 #include "convert/given_program_name.h"
+#include "convert/program_file_reader.h"
 #include "file_access.h"
 #include "file_stream.h"
+#include "listing_output.h"
 #include "messages.h"
 #include "name_entry.h"
+#include "peeked_source.h"
 #include "program_file_commands.h"
 #include "standard_output.h"
 
@@ -105,6 +108,35 @@ void print_report(const conversion_run& run, bool name_entered)
     }
 }
 
+// Reads the input as a conversion does, with its warnings, and prints its
+// machine code as one types it in; no name is asked for and no file written.
+// A program file, told by its signature, is read as --decode reads it.
+int list_program(const command_line& line)
+{
+    const char* input_path = line.operands[0];
+    conversion_run run(name_from_argument(""), input_path, "", line.options);
+    object_file input;
+    const file_failure not_opened = open_input(input_path, input);
+    if (not_opened.failed()) {
+        run.end(run_status::input_not_opened, not_opened);
+        print_report(run, false);
+        return static_cast<int>(run.status());
+    }
+    file_source source(input.file, input.regular);
+    peeked_source peeked(source);
+    if (opens_as_a_calculator_file(peeked.head(), peeked.head_count())) {
+        const int status = list_program_file(input_path, peeked, line.options.strict);
+        close_object_file(input);
+        return status;
+    }
+    if (run.read(peeked) == run_status::written) {
+        print_listing(run.machine_code(), run.machine_code_length());
+    }
+    close_object_file(input);
+    print_report(run, false);
+    return static_cast<int>(run.status());
+}
+
 // The help and the version are what was asked for: the run succeeded.
 constexpr int answered = 0;
 
@@ -149,6 +181,11 @@ int run_converter(int argument_count, char** arguments)
     case command_action::refuse_entry:
         print_entry_refused();
         return static_cast<int>(run_status::usage_shown);
+    case command_action::refuse_comment:
+        print_comment_refused(line.comment_problem);
+        return static_cast<int>(run_status::usage_shown);
+    case command_action::list:
+        return list_program(line);
     case command_action::refuse_to_test:
         print_file_options_refused();
         return static_cast<int>(run_status::usage_shown);
@@ -156,6 +193,9 @@ int run_converter(int argument_count, char** arguments)
         return test_program_files(line);
     case command_action::decode_file:
         return decode_program_file(line);
+    case command_action::refuse_listing_beside:
+        print_listing_beside_refused();
+        return static_cast<int>(run_status::usage_shown);
     case command_action::convert:
         break;
     }

@@ -7,6 +7,7 @@
 #include "convert/shown_path.h"
 #include "file_access.h"
 #include "file_stream.h"
+#include "listing_output.h"
 #include "standard_output.h"
 
 #include <cstdio>
@@ -29,7 +30,7 @@ file_failure open_input(const char* path, object_file& input)
 }
 
 // Reads the whole file; false, with why, when a read failed.
-bool read_whole(file_source& source, read_file& file, file_failure& failure)
+bool read_whole(byte_source& source, read_file& file, file_failure& failure)
 {
     file.held = 0;
     file.size = 0;
@@ -149,11 +150,54 @@ int test_program_files(const command_line& line)
     return static_cast<int>(worst);
 }
 
+namespace {
+
+// A program file as --decode and --listing read it: its bytes, what they
+// hold, and whether its code can be had.
+struct decoding {
+    read_file file;
+    program_file_reading reading;
+    decode_plan plan;
+    unsigned char code[program_file_examined_most];
+    std::size_t code_length;
+};
+
+// Reads the whole file and decodes its program, printing nothing: written
+// once the code is decoded, input_not_read (with not_read) when a read
+// failed, otherwise the status that the run ends with after its findings.
+run_status read_and_decode(byte_source& source, bool strict, decoding& out, file_failure& not_read)
+{
+    out.code_length = 0;
+    if (!read_whole(source, out.file, not_read)) {
+        return run_status::input_not_read;
+    }
+    read_program_file(out.file.bytes, out.file.held, out.file.size, out.reading);
+    out.plan = plan_decoding(out.reading);
+    if (out.plan.why != decode_refusal::none) {
+        return decode_status(out.plan);
+    }
+    if (strict && out.reading.finding_count > 0) {
+        return run_status::warnings_as_errors;
+    }
+    out.code_length = decode_machine_code(out.file.bytes, out.reading.variables[out.plan.variable], out.code);
+    return run_status::written;
+}
+
+// The findings, then why nothing was decoded where it was not.
+void print_decoding(const char* path, const decoding& read, run_status status, bool strict)
+{
+    print_test_lines(path, read.reading, first_file_warning_line(read.reading));
+    if (status != run_status::written) {
+        print_refusal(path, read.plan, read.reading, strict && read.plan.why == decode_refusal::none);
+    }
+}
+
+decoding shared_decoding;
+
+}  // namespace
+
 int decode_program_file(const command_line& line)
 {
-    static read_file file;
-    static program_file_reading reading;
-    static unsigned char code[program_file_examined_most];
     const char* input_path = line.operands[0];
     const char* output_path = line.operands[1];
 
@@ -164,23 +208,35 @@ int decode_program_file(const command_line& line)
         return static_cast<int>(run_status::input_not_opened);
     }
     file_source source(input.file, input.regular);
+    decoding& read = shared_decoding;
     file_failure not_read;
-    if (!read_whole(source, file, not_read)) {
+    const run_status status = read_and_decode(source, line.options.strict, read, not_read);
+    if (status == run_status::input_not_read) {
         print_failure(input_path, not_read);
-        return static_cast<int>(run_status::input_not_read);
+        return static_cast<int>(status);
     }
-    read_program_file(file.bytes, file.held, file.size, reading);
-    const decode_plan plan = plan_decoding(reading);
-    print_test_lines(input_path, reading, first_file_warning_line(reading));
-    if (plan.why != decode_refusal::none) {
-        print_refusal(input_path, plan, reading, false);
-        return static_cast<int>(decode_status(plan));
+    print_decoding(input_path, read, status, line.options.strict);
+    if (status != run_status::written) {
+        return static_cast<int>(status);
     }
-    if (line.options.strict && reading.finding_count > 0) {
-        print_refusal(input_path, plan, reading, true);
-        return static_cast<int>(run_status::warnings_as_errors);
+    return static_cast<int>(write_code(output_path, input, source, read.code, read.code_length));
+}
+
+int list_program_file(const char* path, byte_source& source, bool strict)
+{
+    decoding& read = shared_decoding;
+    file_failure not_read;
+    const run_status status = read_and_decode(source, strict, read, not_read);
+    if (status == run_status::input_not_read) {
+        print_failure(path, not_read);
+        return static_cast<int>(status);
     }
-    const file_variable& program = reading.variables[plan.variable];
-    const std::size_t length = decode_machine_code(file.bytes, program, code);
-    return static_cast<int>(write_code(output_path, input, source, code, length));
+    // The listing first, then what was found in the file, as a listing from
+    // object text reports its warnings after it.
+    if (status == run_status::written) {
+        print_listing(read.code, read.code_length);
+    }
+    flush_standard_output();
+    print_decoding(path, read, status, strict);
+    return static_cast<int>(status);
 }

@@ -104,9 +104,7 @@ bool finder::read_signature()
         out_.kind = calculator_file_kind::ti83_plus;
         return true;
     }
-    // Every calculator's file starts **TIxx and has a star as its eighth
-    // byte: **TI83**, **TI82**, **TI73**, **TI89**, **TI92P*.
-    if (count_ >= program_file_signature_length && std::memcmp(bytes_, "**TI", 4) == 0 && bytes_[7] == '*') {
+    if (opens_as_a_calculator_file(bytes_, count_)) {
         out_.kind = calculator_file_kind::other_model;
         file_finding& finding = add(file_finding::kind::other_model);
         std::memcpy(finding.text, bytes_, program_file_signature_length);
@@ -366,6 +364,13 @@ void finder::read()
 }
 
 }  // namespace
+
+bool opens_as_a_calculator_file(const unsigned char* bytes, std::size_t count)
+{
+    // Every calculator's file starts **TIxx and has a star as its eighth
+    // byte: **TI83**, **TI82**, **TI73**, **TI89**, **TI92P*.
+    return count >= program_file_signature_length && std::memcmp(bytes, "**TI", 4) == 0 && bytes[7] == '*';
+}
 
 void read_program_file(const unsigned char* bytes, std::size_t count, std::uint64_t size,
                        program_file_reading& out)

@@ -103,6 +103,12 @@ struct program_file_reading {
     file_finding findings[file_finding_most];
 };
 
+// Whether the bytes open as every calculator's file does, **TIxx with a
+// star as the eighth byte (**TI83F* among them), so that a front end can
+// tell a program file from object text or machine code; never for fewer
+// than 8 bytes.
+bool opens_as_a_calculator_file(const unsigned char* bytes, std::size_t count);
+
 // Reads the file. bytes holds its first count bytes, at most
 // program_file_examined_most of them; size is how many it has in all.
 void read_program_file(const unsigned char* bytes, std::size_t count, std::uint64_t size,

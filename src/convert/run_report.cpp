@@ -79,8 +79,9 @@ void describe_too_large(const input_excess& excess, bool machine_code, char* tex
     }
 }
 
-// Why the input holds no program; for a line, "line N: " first.
-void describe_no_program(const no_program_reason& why, char* text, std::size_t capacity)
+// Why the input holds no program; for a line, "line N: " first. decoder:
+// the option that decodes the digits.
+void describe_no_program(const no_program_reason& why, const char* decoder, char* text, std::size_t capacity)
 {
     char finding[sizeof(warning_text::text)];
     using kind = no_program_reason::kind;
@@ -95,12 +96,12 @@ void describe_no_program(const no_program_reason& why, char* text, std::size_t c
         break;
     case kind::undecodable:
         describe_object_text_finding(why.finding, finding, sizeof finding);
-        std::snprintf(text, capacity, "line %llu: --compiled cannot decode the record: %s", why.finding.line,
+        std::snprintf(text, capacity, "line %llu: %s cannot decode the record: %s", why.finding.line, decoder,
                       finding);
         break;
     case kind::undecodable_after_end:
-        std::snprintf(text, capacity, "line %llu: --compiled cannot decode the line after the end record",
-                      why.line);
+        std::snprintf(text, capacity, "line %llu: %s cannot decode the line after the end record", why.line,
+                      decoder);
         break;
     case kind::header_alone:
         std::snprintf(text, capacity,
@@ -123,7 +124,8 @@ void add_cause(run_report& out, const run_facts& facts)
         describe_too_large(facts.excess, facts.machine_code, reason, sizeof reason);
         break;
     case run_status::input_holds_no_program:
-        describe_no_program(facts.no_program, reason, sizeof reason);
+        describe_no_program(facts.no_program, facts.listing ? "--listing" : "--compiled", reason,
+                            sizeof reason);
         break;
     case run_status::output_not_opened:
     case run_status::output_not_written:
@@ -209,6 +211,16 @@ void add_machine_code_warning(run_report& out, const input_warnings& input)
     }
 }
 
+void add_ce_program_warning(run_report& out, ce_program_sign sign)
+{
+    if (sign == ce_program_sign::none) {
+        return;
+    }
+    char text[400];
+    describe_ce_program(sign, text, sizeof text);
+    add_warning(out, tool_name, text);
+}
+
 void add_note(run_report& out, const char* text)
 {
     report_line& line = next_line(out, report_stream::standard_error, report_kind::note);
@@ -251,6 +263,7 @@ void describe_run(const run_facts& facts, run_report& out)
     add_output_path_warning(out, facts.output_path, warnings);
     add_object_text_warnings(out, warnings.input.object_text, facts.input_path);
     add_machine_code_warning(out, warnings.input);
+    add_ce_program_warning(out, warnings.ce_program);
     // The notes concern the file written, as the name and the output's
     // ending do.
     const bool written = facts.status == run_status::written;

@@ -23,8 +23,9 @@ constexpr std::size_t no_program_reason_capacity = sizeof(warning_text::text) + 
 constexpr std::size_t report_line_capacity = shown_path_most + 32 + no_program_reason_capacity;
 // The failure message and its cause, the name's three warnings and the
 // output's, the input's (the object text's, or the one about machine code),
-// then the notes on the header left out and on the program's size.
-constexpr std::size_t report_line_most = 6 + object_text_warning_most + 2;
+// the one about a TI-84 Plus CE program, then the notes on the header left
+// out and on the program's size.
+constexpr std::size_t report_line_most = 7 + object_text_warning_most + 2;
 
 struct report_line {
     report_stream stream;

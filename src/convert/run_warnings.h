@@ -4,6 +4,7 @@
 #ifndef VEZ3K_CONVERT_RUN_WARNINGS_H
 #define VEZ3K_CONVERT_RUN_WARNINGS_H
 
+#include "ce_program_check.h"
 #include "file_failure.h"
 #include "given_program_name.h"
 #include "program.h"
@@ -26,6 +27,7 @@ struct run_facts {
     no_program_reason no_program;  // for input_holds_no_program
     unsigned header_left_out;      // the second byte of the header left out, or 0
     bool compiled;                 // the body is machine code, not digits
+    bool listing;                  // the run lists the program: no name, no file written
 };
 
 struct run_warnings {
@@ -39,6 +41,9 @@ struct run_warnings {
     // About the input read, whatever became of the run: it may explain the
     // failure itself.
     input_warnings input;
+    // About the program read, once its body is whole: a TI-84 Plus CE
+    // program.
+    ce_program_sign ce_program;
 };
 
 run_warnings find_run_warnings(const run_facts& facts);
