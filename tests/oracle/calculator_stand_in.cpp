@@ -118,7 +118,7 @@ private:
 
     unsigned word_at(unsigned address) const
     {
-        return memory_[address & 0xFFFFu] | (memory_[(address + 1) & 0xFFFFu] << 8);
+        return unsigned{memory_[address & 0xFFFFu]} | unsigned{memory_[(address + 1) & 0xFFFFu]} << 8;
     }
 
     // rst 28h has pushed the address of the routine's address: the routine
