@@ -8,7 +8,7 @@
 #
 # VEZ3K_BENCH_RUNS sets the number of timed runs of each command (200). The
 # run fails when the tool makes more system calls than cp, or, on the largest
-# input, more than 50 system calls or more than 455,000 instructions; the
+# input, more than 52 system calls or more than 455,000 instructions; the
 # times are only printed.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
@@ -16,7 +16,7 @@ cd "$VEZ3K_ROOT"
 # The most system calls and instructions the tool may take on the largest
 # input. Most of the instructions are the start-up's: the hardened build binds
 # the C library's names before main.
-most_calls=50
+most_calls=52
 most_instructions=455000
 
 need_packages "${benchmark_packages[@]}"

@@ -119,6 +119,20 @@ inline const std::string not_a_program_file_reason =
 inline const std::string changed_while_written_reason =
     ": was changed by another program while the program file was being written: not replaced\n";
 inline const std::string block_device_reason = ": is a block device: not written\n";
+inline const std::string changed_while_opened_reason =
+    ": was changed by another program while it was being opened\n";
+// What a file written in place holds, after the system's reason, where its
+// old content did not all come back.
+inline const std::string holds_the_new_program =
+    ": closing it failed after the new program was written and flushed: it holds the new program";
+// The line on the old output, which could not be removed once the new one
+// took its place, under the name it stays beside the output as.
+inline std::string old_file_left_beside(const std::string& output, const std::string& reason,
+                                        const std::string& name)
+{
+    return "vez3k: " + output + ": replaced, but the old file could not be removed (" + reason +
+           "): it stays beside it as " + name + "\n";
+}
 
 // What opens a warning on standard error that is about no line of the text.
 inline const std::string warning_prefix = "vez3k: warning: ";

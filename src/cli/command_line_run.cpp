@@ -31,6 +31,9 @@ void write_out(conversion_run& run, program_file& output)
         const bool left_alone = failure.cause == file_problem::changed_while_written;
         run.end(left_alone ? run_status::output_not_opened : run_status::output_not_written, failure);
     }
+    // A file that could be neither removed nor put back is named, however
+    // the run ended.
+    run.leave_beside(output.left_beside());
 }
 
 file_failure open_input(const char* input_path, object_file& input)

@@ -1,5 +1,5 @@
 // The file system on Linux: the calls it needs (O_PATH, renameat2, flock,
-// fallocate, getauxval) are Linux's own, so this file is named for Linux,
+// fallocate, fdatasync, getauxval) are Linux's own, so this file is named for Linux,
 // not for POSIX. The output is reached through its folder, opened once:
 // every later call names the file by its bare name in that folder, so that
 // no path is built longer than the one given and no folder is looked up
@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <cerrno>
@@ -129,8 +130,37 @@ void describe(const struct stat& status, file_facts& facts)
     facts.mode = static_cast<unsigned int>(status.st_mode & 07777);
     facts.owner = status.st_uid;
     facts.group = status.st_gid;
-    facts.modified = static_cast<unsigned long long>(status.st_mtim.tv_sec) * 1000000000ull +
-                     static_cast<unsigned long long>(status.st_mtim.tv_nsec);
+    facts.changed = static_cast<unsigned long long>(status.st_ctim.tv_sec) * 1000000000ull +
+                    static_cast<unsigned long long>(status.st_ctim.tv_nsec);
+}
+
+// Looks at name in folder (at folder itself for "" with AT_EMPTY_PATH),
+// with the file's birth time where its file system keeps one, and 0
+// otherwise: no program can set a birth time. -1 with errno set when it
+// cannot.
+int look_at(int folder, const char* name, int flags, struct stat& status, unsigned long long& born)
+{
+    struct statx extended {};
+    if (statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME, &extended) != 0) {
+        born = 0;
+        return errno == ENOSYS ? fstatat(folder, name, &status, flags) : -1;
+    }
+    status = {};
+    status.st_dev = makedev(extended.stx_dev_major, extended.stx_dev_minor);
+    status.st_ino = extended.stx_ino;
+    status.st_mode = extended.stx_mode;
+    status.st_nlink = extended.stx_nlink;
+    status.st_uid = extended.stx_uid;
+    status.st_gid = extended.stx_gid;
+    status.st_rdev = makedev(extended.stx_rdev_major, extended.stx_rdev_minor);
+    status.st_size = static_cast<off_t>(extended.stx_size);
+    status.st_mtim = {static_cast<time_t>(extended.stx_mtime.tv_sec), extended.stx_mtime.tv_nsec};
+    status.st_ctim = {static_cast<time_t>(extended.stx_ctime.tv_sec), extended.stx_ctime.tv_nsec};
+    born = (extended.stx_mask & STATX_BTIME) != 0
+               ? static_cast<unsigned long long>(extended.stx_btime.tv_sec) * 1000000000ull +
+                     extended.stx_btime.tv_nsec
+               : 0;
+    return 0;
 }
 
 // As many links in a row as the kernel follows.
@@ -335,16 +365,20 @@ public:
             return system_failure(ENAMETOOLONG);
         }
         struct stat status {};
-        if (fstatat(folder, place.name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        unsigned long long born = 0;
+        if (look_at(folder, place.name, AT_SYMLINK_NOFOLLOW, status, born) != 0) {
             return errno == ENOENT ? file_failure{} : system_failure(errno);
         }
         if (S_ISLNK(status.st_mode)) {
+            // The file a link leads to is known by its number alone.
+            born = 0;
             const file_failure failure = follow_links(place, status);
             if (failure.failed()) {
                 return failure;
             }
         }
         describe(status, facts);
+        facts.born = born;
         facts.own_stream = own_stream(status);
         if (facts.kind == file_kind::regular &&
             faccessat(folder_of(place), place.name, W_OK, AT_EACCESS) != 0) {
@@ -355,6 +389,10 @@ public:
 
     void release_place(file_place& place) override
     {
+        if (place.held != no_native_file) {
+            ::close(static_cast<int>(place.held));
+            place.held = no_native_file;
+        }
         if (place.folder != no_native_file) {
             ::close(static_cast<int>(place.folder));
             place.folder = no_native_file;
@@ -408,13 +446,15 @@ public:
             return system_failure(errno);
         }
         struct stat status {};
-        if (fstat(descriptor, &status) != 0) {
+        unsigned long long born = 0;
+        if (look_at(descriptor, "", AT_EMPTY_PATH, status, born) != 0) {
             const file_failure failure = closed_after_failure(descriptor);
             unlinkat(folder, name, 0);
             return failure;
         }
         created = file_facts{};
         describe(status, created);
+        created.born = born;
         created.attributes = attributes_from(flistxattr(descriptor, nullptr, 0));
         file = descriptor;
         return {};
@@ -458,17 +498,13 @@ public:
             return 0;
         }
         // Not posix_fallocate: where the file system has no fallocate, it
-        // reads the descriptor open for writing only, and fails.
-        const int descriptor = static_cast<int>(file);
-        if (fallocate(descriptor, 0, 0, static_cast<off_t>(length)) == 0) {
+        // reads the descriptor open for writing only, and fails. The room is
+        // reserved past the end, which stays where it is: only the bytes
+        // written move it, and a write that never comes needs no cut.
+        if (fallocate(static_cast<int>(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0) {
             return 0;
         }
-        const int error = errno == ENOSYS ? EOPNOTSUPP : errno;
-        // Whatever length a failed reservation added goes again.
-        struct stat status {};
-        const bool grown =
-            fstat(descriptor, &status) == 0 && static_cast<unsigned long long>(status.st_size) != old_length;
-        return grown && ftruncate(descriptor, static_cast<off_t>(old_length)) != 0 ? errno : error;
+        return errno == ENOSYS ? EOPNOTSUPP : errno;
     }
 
     int write_at(native_file file, unsigned long long offset, const unsigned char* bytes,
@@ -529,39 +565,67 @@ public:
         return fchmod(static_cast<int>(file), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
     }
 
-    file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) override
+    int flush(native_file file) override { return fdatasync(static_cast<int>(file)) == 0 ? 0 : errno; }
+
+    int length_of(native_file file, unsigned long long& length) override
+    {
+        struct stat status {};
+        if (fstat(static_cast<int>(file), &status) != 0) {
+            return errno;
+        }
+        length = static_cast<unsigned long long>(status.st_size);
+        return 0;
+    }
+
+    file_failure hold_output(file_place& place, file_facts& now) override
+    {
+        const int following = place.only_by_following ? 0 : O_NOFOLLOW;
+        const int held = openat(folder_of(place), place.name, O_PATH | O_CLOEXEC | following);
+        if (held < 0) {
+            return errno == ENOENT ? file_failure{file_problem::changed_while_opened, 0}
+                                   : system_failure(errno);
+        }
+        place.held = held;
+        return look_again(place, now);
+    }
+
+    file_failure look_again(const file_place& place, file_facts& now) override
+    {
+        struct stat status {};
+        unsigned long long born = 0;
+        const int looked = place.held != no_native_file
+                               ? look_at(static_cast<int>(place.held), "", AT_EMPTY_PATH, status, born)
+                               : look_at(folder_of(place), place.name, AT_SYMLINK_NOFOLLOW, status, born);
+        if (looked != 0) {
+            return errno == ENOENT ? file_failure{file_problem::changed_while_written, 0}
+                                   : system_failure(errno);
+        }
+        describe(status, now);
+        now.born = born;
+        return {};
+    }
+
+    int look_beside(const file_place& place, const char* name, file_facts& facts) override
+    {
+        struct stat status {};
+        unsigned long long born = 0;
+        if (look_at(folder_of(place), name != nullptr ? name : place.name, AT_SYMLINK_NOFOLLOW, status,
+                    born) != 0) {
+            return errno;
+        }
+        describe(status, facts);
+        facts.born = born;
+        return 0;
+    }
+
+    file_failure put_where_nothing_is(const file_place& place, const char* name) override
     {
         const int folder = folder_of(place);
-        if (old == nullptr) {
-            if (renameat2(folder, name, folder, place.name, RENAME_NOREPLACE) == 0) {
-                return {};
-            }
-            if (errno == EEXIST) {
-                return {file_problem::changed_while_written, 0};
-            }
-        } else {
-            // The file at the name must still be the one checked, the moment
-            // before it is replaced. (An exchange and a look at what came out
-            // would leave the old file under the temporary name wherever the
-            // removal after it failed.)
-            struct stat status {};
-            if (fstatat(folder, place.name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-                if (errno == ENOENT) {
-                    return {file_problem::changed_while_written, 0};
-                }
-                // A file system that cannot even look would not let the new
-                // file be looked at for its removal either: it goes by name,
-                // the name made for it alone.
-                const int error = errno;
-                unlinkat(folder, name, 0);
-                return system_failure(error);
-            }
-            file_facts there = *old;
-            describe(status, there);
-            if (!still_as_found(*old, there)) {
-                return {file_problem::changed_while_written, 0};
-            }
-            return renameat(folder, name, folder, place.name) == 0 ? file_failure{} : system_failure(errno);
+        if (renameat2(folder, name, folder, place.name, RENAME_NOREPLACE) == 0) {
+            return {};
+        }
+        if (errno == EEXIST) {
+            return {file_problem::changed_while_written, 0};
         }
         // A file system without renameat2's flags: a plain rename.
         if (errno != EINVAL && errno != ENOSYS) {
@@ -570,13 +634,39 @@ public:
         return renameat(folder, name, folder, place.name) == 0 ? file_failure{} : system_failure(errno);
     }
 
-    void remove_if_still(const file_place& place, const char* name, const file_identity& identity) override
+    int exchange_with_output(const file_place& place, const char* name) override
+    {
+        const int folder = folder_of(place);
+        return renameat2(folder, name, folder, place.name, RENAME_EXCHANGE) == 0 ? 0 : errno;
+    }
+
+    int rename_over_output(const file_place& place, const char* name) override
+    {
+        const int folder = folder_of(place);
+        return renameat(folder, name, folder, place.name) == 0 ? 0 : errno;
+    }
+
+    removal remove_if_still(const file_place& place, const char* name, const file_facts& expected) override
     {
         const int folder = folder_of(place);
         struct stat status {};
-        if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && is_file(status, identity)) {
-            unlinkat(folder, name, 0);
+        unsigned long long born = 0;
+        if (look_at(folder, name, AT_SYMLINK_NOFOLLOW, status, born) != 0) {
+            return errno == ENOENT ? removal{removal::outcome::gone, 0}
+                                   : removal{removal::outcome::not_looked_at, errno};
         }
+        if (!is_file(status, expected.identity) || !same_birth(expected.born, born)) {
+            return {removal::outcome::another_file, 0};
+        }
+        if (unlinkat(folder, name, 0) != 0) {
+            return {removal::outcome::not_removed, errno};
+        }
+        return {removal::outcome::removed, 0};
+    }
+
+    int remove_beside(const file_place& place, const char* name) override
+    {
+        return unlinkat(folder_of(place), name, 0) == 0 ? 0 : errno;
     }
 
     void hold_ending_signals(bool held) override

@@ -135,6 +135,7 @@ run_facts conversion_run::facts() const
     run_facts facts{};
     facts.status = status_;
     facts.cause = cause_;
+    facts.left = &left_;
     facts.excess = excess_;
     facts.machine_code = options_.binary;
     facts.name = &name_;

@@ -69,6 +69,9 @@ public:
     }
     // written for as long as nothing has failed.
     run_status status() const { return status_; }
+    // A file the front end left beside the output, whichever way the run
+    // ended: the run's lines name it.
+    void leave_beside(const file_left_beside& left) { left_ = left; }
 
     // Why the input holds no program, once the run has ended with
     // input_holds_no_program.
@@ -92,6 +95,7 @@ private:
     bool read_ = false;
     run_status status_ = run_status::written;
     file_failure cause_;
+    file_left_beside left_{};
     input_excess excess_{};  // for input_too_large
     // Why the input holds no program, for input_holds_no_program.
     no_program_reason no_program_{};

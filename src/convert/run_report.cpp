@@ -134,7 +134,9 @@ void add_cause(run_report& out, const run_facts& facts)
     case run_status::input_not_opened:
     case run_status::input_not_read:
         if (const char* described = describe_file_failure(facts.cause)) {
-            std::snprintf(reason, sizeof reason, "%s", described);
+            const char* after = describe_output_left(facts.cause.after);
+            std::snprintf(reason, sizeof reason, "%s%s%s", described, after != nullptr ? ": " : "",
+                          after != nullptr ? after : "");
         }
         break;
     case run_status::written:
@@ -149,6 +151,31 @@ void add_cause(run_report& out, const run_facts& facts)
     show_path(path, shown);
     report_line& line = next_line(out, report_stream::standard_error, report_kind::failure);
     std::snprintf(line.text, sizeof line.text, "%s: %s: %s", tool_name, shown, reason);
+}
+
+// "vez3k: PATH: ...: it stays beside it as NAME", for a file the run could
+// neither remove nor put back: nothing is lost, and the user knows where.
+void add_left_beside(run_report& out, const run_facts& facts)
+{
+    if (facts.left == nullptr || facts.left->what == left_file::none) {
+        return;
+    }
+    const char* what = facts.left->what == left_file::old_output
+                           ? "replaced, but the old file could not be removed"
+                           : "a file that stood at its name could not be put back";
+    char why[128] = "";
+    if (facts.left->system_error != 0) {
+        std::snprintf(why, sizeof why, " (%s)",
+                      describe_file_failure(system_failure(facts.left->system_error)));
+    }
+    char shown[shown_path_most + 1];
+    show_path(facts.output_path, shown);
+    char name[shown_path_most + 1];
+    show_path(facts.left->name, name);
+    const report_kind kind = facts.status == run_status::written ? report_kind::note : report_kind::failure;
+    report_line& line = next_line(out, report_stream::standard_error, kind);
+    std::snprintf(line.text, sizeof line.text, "%s: %s: %s%s: it stays beside it as %s", tool_name, shown,
+                  what, why, name);
 }
 
 void add_name_warnings(run_report& out, const given_program_name& name, const run_warnings& warnings)
@@ -256,6 +283,7 @@ void describe_run(const run_facts& facts, run_report& out)
         add_failure(out, failure);
         add_cause(out, facts);
     }
+    add_left_beside(out, facts);
     // Which warnings there are is found once, apart from their words: the
     // same that decided a --strict run.
     const run_warnings warnings = find_run_warnings(facts);

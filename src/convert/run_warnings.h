@@ -16,9 +16,10 @@
 // What a run's decisions and lines are made from.
 struct run_facts {
     run_status status;
-    file_failure cause;   // why the front end's own work failed, where it knows
-    input_excess excess;  // for input_too_large
-    bool machine_code;    // the input is machine code, whose excess is in bytes
+    file_failure cause;            // why the front end's own work failed, where it knows
+    const file_left_beside* left;  // what it left beside the output; null for nothing
+    input_excess excess;           // for input_too_large
+    bool machine_code;             // the input is machine code, whose excess is in bytes
     const given_program_name* name;
     const char* input_path;
     const char* output_path;
