@@ -19,7 +19,9 @@ export VEZ3K_JOBS
     # as another user, acl and attr set and read back ACLs and extended
     # attributes, readelf lists the libraries the tool needs.
     tool_test_packages=(strace util-linux acl attr binutils)
-    read_back_packages=(pkg-config libtifiles-dev z80asm srecord pasmo)
+    # libz80ex-dev runs the programs in a Z80 emulator, beside a stand-in for
+    # the calculator's system routines.
+    read_back_packages=(pkg-config libtifiles-dev z80asm srecord pasmo libz80ex-dev)
     fuzz_packages=(cmake make clang libclang-rt-14-dev)
     benchmark_packages=(hyperfine strace srecord gcc valgrind)
     # The posix thread flavour of MinGW-w64 gives GoogleTest its threads;

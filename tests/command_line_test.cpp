@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -156,12 +157,25 @@ INSTANTIATE_TEST_SUITE_P(
         name_argument_case{"bytes_taken_as_given",
                            {"\xE9t\xE9 $1"},
                            "\xE9t\xE9 $1",
-                           unreachable_name_warning("\\xE9t\\xE9 $1", "holds '\\xE9'")}),
+                           unreachable_name_warning("\\xE9t\\xE9 $1", "holds '\\xE9'")},
+        // Theta in UTF-8 is the calculator's, as at the name entry.
+        name_argument_case{"theta_in_utf8", {"\xCE\xB8X"}, "[X", ""},
+        name_argument_case{"theta_as_the_ninth_character_cut",
+                           {"ABCDEFGH\xCE\xB8"},
+                           "ABCDEFGH",
+                           cut_name_warning("ABCDEFGH\\xCE\\xB8", "ABCDEFGH")},
+        // As long as a command line holds, here and on Windows: read once,
+        // shown in part.
+        name_argument_case{"argument_of_30000_characters",
+                           {std::string(30000, 'A')},
+                           "AAAAAAAA",
+                           cut_name_warning(std::string(64, 'A') + "...", "AAAAAAAA")}),
     named_by_label{});
 
 struct entry_case : labelled_case {
     std::string keys;
     std::string expected_name;
+    std::vector<std::string> expected_warnings;  // after "vez3k: warning: "
 };
 
 class redirected_entry : public testing::TestWithParam<entry_case> {};
@@ -177,6 +191,11 @@ TEST_P(redirected_entry, reads_the_keys_from_standard_input)
     EXPECT_EQ(run.exit_status, 0);
     // The echo never enters standard output, nor does a line break after Enter.
     EXPECT_EQ(run.output, as_printed(banner + prompt));
+    std::string warnings;
+    for (const std::string& warning : c.expected_warnings) {
+        warnings += warning_prefix + warning + "\n";
+    }
+    EXPECT_EQ(run.errors, as_printed(warnings));
     EXPECT_EQ(name_field(read_file(folder.file("out.8xp"))), c.expected_name);
     keep_written_file(folder.file("out.8xp"), "entry_" + c.label, c.expected_name, hello_body);
 }
@@ -184,40 +203,126 @@ TEST_P(redirected_entry, reads_the_keys_from_standard_input)
 INSTANTIATE_TEST_SUITE_P(
     command_line, redirected_entry,
     testing::Values(
-        entry_case{"typed_name", "HELLO\r", std::string("HELLO\0\0\0", 8)},
-        entry_case{"enter_at_once_gives_empty_name", "\rIGNORED", std::string(8, '\0')},
-        entry_case{"eighth_character_is_not_stored", "ABCDEFGHIJ\r", std::string("ABCDEFG\0", 8)},
+        entry_case{"typed_name", "HELLO\r", std::string("HELLO\0\0\0", 8), {}},
+        entry_case{"enter_at_once_gives_empty_name", "\rIGNORED", std::string(8, '\0'), {empty_name_warning}},
+        // echo ABCDEFGH | vez3k in.obj out.8xp: what did not fit is said.
+        entry_case{"eighth_character_is_not_stored",
+                   "ABCDEFGHIJ\r",
+                   std::string("ABCDEFG\0", 8),
+                   {cut_entered_name_warning("ABCDEFGHIJ", "ABCDEFG")}},
+        entry_case{"eight_characters_piped",
+                   "ABCDEFGH\n",
+                   std::string("ABCDEFG\0", 8),
+                   {cut_entered_name_warning("ABCDEFGH", "ABCDEFG")}},
+        entry_case{"long_line_shown_in_part",
+                   std::string(100, 'A') + "\n",
+                   std::string("AAAAAAA\0", 8),
+                   {cut_entered_name_warning(std::string(64, 'A') + "...", "AAAAAAA")}},
         entry_case{"backspace_drops_the_last_character",
                    "ABC\x08"
                    "D\r",
-                   std::string("ABD\0\0\0\0\0", 8)},
+                   std::string("ABD\0\0\0\0\0", 8),
+                   {}},
         entry_case{"backspace_with_nothing_held_does_nothing",
                    "\x08\x08"
                    "AB\r",
-                   std::string("AB\0\0\0\0\0\0", 8)},
+                   std::string("AB\0\0\0\0\0\0", 8),
+                   {}},
         entry_case{"left_arrow_erases_like_backspace",
                    std::string("ABC\0\x4B"
                                "D\r",
                                7),
-                   std::string("ABD\0\0\0\0\0", 8)},
+                   std::string("ABD\0\0\0\0\0", 8),
+                   {}},
         entry_case{"other_extended_keys_are_ignored",
                    std::string("A\0\x48"
                                "B\0\x0D"
                                "C\r",
                                8),
-                   std::string("ABC\0\0\0\0\0", 8)},
-        entry_case{"erased_characters_leave_zero_bytes", "ABC\x08\x08\r", std::string("A\0\0\0\0\0\0\0", 8)},
-        entry_case{"room_freed_by_backspace_is_used_again", "ABCDEFGHI\x08XY\r", std::string("ABCDEFX\0", 8)},
-        entry_case{"control_characters_are_stored", "\x03\x1B\t\x7F\r",
-                   std::string("\x03\x1B\t\x7F\0\0\0\0", 8)},
+                   std::string("ABC\0\0\0\0\0", 8),
+                   {}},
+        entry_case{
+            "erased_characters_leave_zero_bytes", "ABC\x08\x08\r", std::string("A\0\0\0\0\0\0\0", 8), {}},
+        // What was refused before the room was made is forgotten with the
+        // character erased; what is refused after it is said.
+        entry_case{"room_freed_by_backspace_is_used_again",
+                   "ABCDEFGHI\x08XY\r",
+                   std::string("ABCDEFX\0", 8),
+                   {cut_entered_name_warning("ABCDEFXY", "ABCDEFX")}},
+        entry_case{"cut_characters_erased_again", "ABCDEFGH\x08\n", std::string("ABCDEF\0\0", 8), {}},
+        // 0x04 in redirected input is a byte like any other: only a
+        // terminal has an end-of-input key.
+        entry_case{"control_characters_are_stored",
+                   "\x03\x1B\t\x7F\x04\r",
+                   std::string("\x03\x1B\t\x7F\x04\0\0\0", 8),
+                   {unreachable_name_warning("\\x03\\x1B\\t\\x7F\\x04", "holds '\\x03'")}},
+        // Theta in UTF-8, as in an argument: one character, the calculator's.
+        entry_case{"theta", "\xCE\xB8X\n", std::string("[X\0\0\0\0\0\0", 8), {}},
+        entry_case{"theta_as_the_seventh_character", "ABCDEF\xCE\xB8\n", std::string("ABCDEF[\0", 8), {}},
+        entry_case{"theta_as_the_eighth_character_cut",
+                   "ABCDEFG\xCE\xB8\n",
+                   std::string("ABCDEFG\0", 8),
+                   {cut_entered_name_warning("ABCDEFG\\xCE\\xB8", "ABCDEFG")}},
+        entry_case{"theta_in_a_cut_name",
+                   "\xCE\xB8"
+                   "BCDEFGHI\n",
+                   std::string("[BCDEFG\0", 8),
+                   {cut_entered_name_warning("\\xCE\\xB8"
+                                             "BCDEFGHI",
+                                             "[BCDEFG")}},
+        entry_case{"theta_erased",
+                   "A\xCE\xB8\x08"
+                   "B\n",
+                   std::string("AB\0\0\0\0\0\0", 8),
+                   {}},
+        // Other bytes, and the first of theta's alone, are taken as they are.
+        entry_case{"lone_first_byte_before_theta",
+                   "\xCE\xCE\xB8\n",
+                   std::string("\xCE[\0\0\0\0\0\0", 8),
+                   {unreachable_name_warning("\\xCE[", "holds '\\xCE'")}},
+        entry_case{"lone_first_byte_at_the_end",
+                   "A\xCE",
+                   std::string("A\xCE\0\0\0\0\0\0", 8),
+                   {unreachable_name_warning("A\\xCE", "holds '\\xCE'")}},
+        entry_case{"lone_first_byte_before_the_line_end",
+                   "A\xCE\nREST",
+                   std::string("A\xCE\0\0\0\0\0\0", 8),
+                   {unreachable_name_warning("A\\xCE", "holds '\\xCE'")}},
         // A name as echo NAME | gives it.
-        entry_case{"line_feed_ends_the_entry", "HELLO\nIGNORED", std::string("HELLO\0\0\0", 8)},
-        entry_case{"carriage_return_ends_it_before_a_line_feed", "HELLO\r\nIGNORED",
-                   std::string("HELLO\0\0\0", 8)},
-        entry_case{"input_ending_before_enter_ends_the_entry", "NAME", std::string("NAME\0\0\0\0", 8)},
-        entry_case{"input_ending_inside_an_extended_key", std::string("AB\0", 3),
-                   std::string("AB\0\0\0\0\0\0", 8)},
-        entry_case{"no_input_at_all", "", std::string(8, '\0')}),
+        entry_case{"line_feed_ends_the_entry", "HELLO\nIGNORED", std::string("HELLO\0\0\0", 8), {}},
+        entry_case{"carriage_return_ends_it_before_a_line_feed",
+                   "HELLO\r\nIGNORED",
+                   std::string("HELLO\0\0\0", 8),
+                   {}},
+        entry_case{"input_ending_before_enter_ends_the_entry", "NAME", std::string("NAME\0\0\0\0", 8), {}},
+        entry_case{"input_ending_inside_an_extended_key",
+                   std::string("AB\0", 3),
+                   std::string("AB\0\0\0\0\0\0", 8),
+                   {}},
+        entry_case{"no_input_at_all", "", std::string(8, '\0'), {empty_name_warning}},
+        // An input without a line end ends the entry after 4096 bytes, as
+        // its end would.
+        entry_case{"line_end_as_the_4096th_byte",
+                   std::string(4095, 'A') + "\n",
+                   std::string("AAAAAAA\0", 8),
+                   {cut_entered_name_warning(std::string(64, 'A') + "...", "AAAAAAA")}},
+        entry_case{"input_ending_after_4095_bytes",
+                   std::string(4095, 'A'),
+                   std::string("AAAAAAA\0", 8),
+                   {cut_entered_name_warning(std::string(64, 'A') + "...", "AAAAAAA")}},
+        entry_case{
+            "no_line_end_in_4096_bytes",
+            std::string(4096, 'A') + "\n",
+            std::string("AAAAAAA\0", 8),
+            {unended_entry_warning, cut_entered_name_warning(std::string(64, 'A') + "...", "AAAAAAA")}},
+        entry_case{"name_and_4096_bytes_of_backspace",
+                   "HI" + std::string(4094, '\x08') + "\n",
+                   std::string(8, '\0'),
+                   {unended_entry_warning, empty_name_warning}},
+        entry_case{"4096_zero_bytes",
+                   std::string(4096, '\0') + "A\n",
+                   std::string(8, '\0'),
+                   {unended_entry_warning, empty_name_warning}}),
     named_by_label{});
 
 TEST(command_line, unreadable_standard_input_ends_the_entry)
@@ -293,23 +398,70 @@ int input_holding(const scratch_folder& folder, const std::string& bytes, bool t
     return open(folder.file("input").c_str(), O_RDONLY);
 }
 
-// printf 'HELLO\nREST' | (vez3k in.obj out.8xp; cat) prints REST.
-TEST(command_line, piped_name_ends_at_its_line_feed_and_leaves_the_rest)
+// printf 'HELLO\nREST' | (vez3k in.obj out.8xp; cat) prints REST; so does
+// an input that ends the entry by its 4096 bytes without a line end.
+TEST(command_line, piped_name_ends_and_leaves_the_rest)
 {
-    for (const bool through_pipe : {false, true}) {
-        const char* through = through_pipe ? "through a pipe" : "through a file";
-        scratch_folder folder;
-        write_file(folder.file("in.obj"), hello_object);
-        tool_options options;
-        options.input_descriptor = input_holding(folder, "HELLO\nREST", through_pipe);
-        ASSERT_GE(options.input_descriptor, 0);
-        const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp"}, options);
-        EXPECT_EQ(run.exit_status, 0) << through;
-        EXPECT_EQ(run.errors, "") << through;
-        EXPECT_EQ(rest_of(options.input_descriptor), "REST") << through;
-        close(options.input_descriptor);
-        EXPECT_EQ(read_file(folder.file("out.8xp")), fixture("hello.8xp")) << through;
+    struct rest_case {
+        std::string input;
+        std::string expected_name;
+        std::string expected_errors;
+    };
+    for (const rest_case& c :
+         {rest_case{"HELLO\nREST", "HELLO", ""},
+          rest_case{std::string(4096, 'A') + "REST", "AAAAAAA",
+                    warning_prefix + unended_entry_warning + "\n" + warning_prefix +
+                        cut_entered_name_warning(std::string(64, 'A') + "...", "AAAAAAA") + "\n"}}) {
+        for (const bool through_pipe : {false, true}) {
+            const char* through = through_pipe ? "through a pipe" : "through a file";
+            scratch_folder folder;
+            write_file(folder.file("in.obj"), hello_object);
+            tool_options options;
+            options.input_descriptor = input_holding(folder, c.input, through_pipe);
+            ASSERT_GE(options.input_descriptor, 0);
+            const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp"}, options);
+            EXPECT_EQ(run.exit_status, 0) << through;
+            EXPECT_EQ(run.errors, as_printed(c.expected_errors)) << through;
+            EXPECT_EQ(rest_of(options.input_descriptor), "REST") << through;
+            close(options.input_descriptor);
+            EXPECT_EQ(read_file(folder.file("out.8xp")), expected_program_file(c.expected_name, hello_body))
+                << through;
+        }
     }
+}
+
+// As < /dev/zero gives it: zero bytes without end. A MiB of them through a
+// pipe, far more than the entry reads, which ends after its 4096 and leaves
+// the rest in the pipe.
+TEST(command_line, endless_input_ends_the_entry)
+{
+    constexpr std::size_t endless = 1024 * 1024;
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    fcntl(pipe_ends[1], F_SETFD, FD_CLOEXEC);
+    std::thread writer([&] {
+        const std::string zeros(4096, '\0');
+        for (std::size_t written = 0; written < endless; written += zeros.size()) {
+            if (write(pipe_ends[1], zeros.data(), zeros.size()) != static_cast<ssize_t>(zeros.size())) {
+                break;
+            }
+        }
+        close(pipe_ends[1]);
+    });
+    tool_options options;
+    options.input_descriptor = pipe_ends[0];
+    const tool_run run = run_tool(folder.path(), {"in.obj", "out.8xp"}, options);
+    const std::size_t rest = rest_of(pipe_ends[0]).size();
+    writer.join();
+    close(pipe_ends[0]);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, as_printed(banner + prompt));
+    EXPECT_EQ(run.errors, as_printed(warning_prefix + unended_entry_warning + "\n" + warning_prefix +
+                                     empty_name_warning + "\n"));
+    EXPECT_EQ(name_field(read_file(folder.file("out.8xp"))), std::string(8, '\0'));
+    EXPECT_EQ(rest, endless - 4096);
 }
 
 TEST(command_line, reads_the_input_from_standard_input_for_a_dash)

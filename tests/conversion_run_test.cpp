@@ -253,6 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {name_warning, output_warning, "stderr " + warning_prefix + object_text_as_binary_warning}}
             .reading(hello_object)
             .with(given({option::binary})),
+        // No byte at all is no program, as an empty object file is.
+        run_case{"binary_empty_holds_no_program",
+                 run_status::input_holds_no_program,
+                 {on_standard_output(input_holds_no_program), input_cause(empty_input_reason)}}
+            .with(given({option::binary})),
         run_case{"binary_too_large_says_how_many_bytes",
                  run_status::input_too_large,
                  {on_standard_output(input_too_large), input_cause(too_many_bytes_reason(11999))}}
@@ -573,6 +578,42 @@ TEST(conversion_run, takes_the_code_in_every_form)
          {on_standard_output(input_holds_no_program),
           input_cause(undecodable_record_reason(2, not_hex_digit_warning("G", 13))),
           "stderr in.obj:2: warning: " + not_hex_digit_warning("G", 13)}},
+        // Each record that --compiled cannot decode into bytes: without its
+        // colon, with a byte count that disagrees, with an odd number of
+        // digits, with fewer than two.
+        {"compiled_line_without_its_colon",
+         record(0x9D95, 0, code, "\r\n") + "X" + record(0x9D98, 0, code, "\r\n").substr(1) + end_record +
+             "\r\n",
+         given({option::compiled}),
+         run_status::input_holds_no_program,
+         "",
+         {on_standard_output(input_holds_no_program),
+          input_cause(undecodable_record_reason(2, no_colon_warning("X"))),
+          "stderr in.obj:2: warning: " + no_colon_warning("X")}},
+        {"compiled_byte_count_that_disagrees",
+         record(0x9D95, 0, code, "\r\n") + ":049D9800C93E01C0\r\n" + end_record + "\r\n",
+         given({option::compiled}),
+         run_status::input_holds_no_program,
+         "",
+         {on_standard_output(input_holds_no_program),
+          input_cause(undecodable_record_reason(2, count_mismatch_warning(4, 3))),
+          "stderr in.obj:2: warning: " + count_mismatch_warning(4, 3)}},
+        {"compiled_odd_digit_count",
+         record(0x9D95, 0, code, "\r\n") + ":039D9800C93E01C\r\n" + end_record + "\r\n",
+         given({option::compiled}),
+         run_status::input_holds_no_program,
+         "",
+         {on_standard_output(input_holds_no_program),
+          input_cause(undecodable_record_reason(2, odd_digit_count_warning(15))),
+          "stderr in.obj:2: warning: " + odd_digit_count_warning(15)}},
+        {"compiled_record_of_one_digit",
+         record(0x9D95, 0, code, "\r\n") + ":0\r\n" + end_record + "\r\n",
+         given({option::compiled}),
+         run_status::input_holds_no_program,
+         "",
+         {on_standard_output(input_holds_no_program),
+          input_cause(undecodable_record_reason(2, too_short_warning(1))),
+          "stderr in.obj:2: warning: " + too_short_warning(1)}},
         {"most_code_as_object_text",
          object_text(most, {32}, "\r\n"),
          {},

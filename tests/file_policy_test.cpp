@@ -60,10 +60,9 @@ struct policy_case : labelled_case {
     std::function<void(const memory_file_system&, unsigned long long old_number)> check;
     unsigned int mode_after = 0;         // the output's mode after the run, where the case is about it
     unsigned long long group_after = 0;  // and its group
-    // How the start of the name of a file left behind reads, with why; none
-    // where null.
-    const char* left_behind = nullptr;
-    file_failure left_behind_why{};
+    left_file left = left_file::none;    // what the run names as left beside the output
+    output_left after = output_left::as_it_was;  // what a failure says the output holds
+    int left_error = 0;                          // and the system's reason it gives, if any
 };
 
 class file_policy : public testing::TestWithParam<policy_case> {};
@@ -85,18 +84,17 @@ TEST_P(file_policy, decides_as_the_rules_say)
     }
     EXPECT_EQ(failure.cause, c.expected.cause);
     EXPECT_EQ(failure.system_error, c.expected.system_error);
+    EXPECT_EQ(failure.after, c.after);
+    EXPECT_EQ(output.left_beside().what, c.left);
     EXPECT_FALSE(files.signals_held()) << "the signals that end the tool are still held";
     EXPECT_TRUE(files.made_with_signals_held()) << "a new file was made before the signals were held";
     EXPECT_TRUE(files.written_in_place_with_signals_held()) << "a file was written in place unheld";
-    file_failure why;
-    const char* left = output.left_behind(why);
-    if (c.left_behind == nullptr) {
-        EXPECT_EQ(left, nullptr) << left;
-    } else {
-        ASSERT_NE(left, nullptr);
-        EXPECT_EQ(std::string(left).rfind(c.left_behind, 0), 0u) << left;
-        EXPECT_EQ(why.cause, c.left_behind_why.cause);
-        EXPECT_EQ(why.system_error, c.left_behind_why.system_error);
+    EXPECT_EQ(output.left_beside().system_error, c.left_error);
+    if (c.left != left_file::none) {
+        // Named as it stands beside the output.
+        const std::string name = output.left_beside().name;
+        EXPECT_EQ(name.rfind(".out.8xp.vez3k-partial-", 0), 0u) << name;
+        EXPECT_TRUE(files.exists(name)) << name;
     }
     c.check(files, old_number);
     if (c.mode_after != 0) {
@@ -160,6 +158,7 @@ const policy_case cases[] = {
          EXPECT_EQ(files.file("out.8xp").bytes, new_program);
          EXPECT_EQ(files.file("out.8xp").mode, 0640u);
          EXPECT_NE(files.number_of("out.8xp"), old_number) << "replaced, not written in place";
+         EXPECT_FALSE(files.output_held()) << "its birth and change times tell it from any other";
          holds_only(files, 1);
      }},
     {{"folder_group_makes_the_new_file_again_for_its_owner_then_takes_the_old_group"},
@@ -327,6 +326,212 @@ const policy_case cases[] = {
          EXPECT_EQ(files.file("out.8xp").bytes, "someone else's");
          holds_only(files, 1);
      }},
+    // The replacement tells what it replaced: a file renamed over the output
+    // after the last look goes back to its name.
+    {{"file_renamed_over_the_output_at_the_exchange_goes_back"},
+     [](memory_file_system& files) {
+         files.add("out.8xp", regular(old_program));
+         files.before_exchange = [&files] {
+             files.remove("out.8xp");
+             files.add("out.8xp", regular("someone else's"));
+         };
+     },
+     "out.8xp",
+     {file_problem::changed_while_written, 0},
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("out.8xp").bytes, "someone else's");
+         holds_only(files, 1);
+     }},
+    {{"file_that_cannot_be_put_back_after_the_exchange_is_named"},
+     [](memory_file_system& files) {
+         files.add("out.8xp", regular(old_program));
+         files.before_exchange = [&files] {
+             files.remove("out.8xp");
+             files.add("out.8xp", regular("someone else's"));
+         };
+         files.exchange_back_fails = EIO;
+     },
+     "out.8xp",
+     system_failure(EIO),
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("out.8xp").bytes, new_program);
+         EXPECT_EQ(files.file(files.temporary_name()).bytes, "someone else's");
+         holds_only(files, 2);
+     },
+     0,
+     0,
+     left_file::displaced,
+     output_left::as_it_was,
+     EIO},
+    {{"old_file_that_cannot_be_removed_after_the_exchange_is_named"},
+     [](memory_file_system& files) {
+         files.add("out.8xp", regular(old_program));
+         files.removal_fails = EIO;
+     },
+     "out.8xp",
+     {},
+     [](const memory_file_system& files, unsigned long long old_number) {
+         EXPECT_EQ(files.file("out.8xp").bytes, new_program);
+         EXPECT_EQ(files.number_of(files.temporary_name()), old_number);
+         holds_only(files, 2);
+     },
+     0,
+     0,
+     left_file::old_output,
+     output_left::as_it_was,
+     EIO},
+    {{"file_system_without_an_exchange_replaces_after_a_look"},
+     [](memory_file_system& files) {
+         files.add("out.8xp", regular(old_program));
+         files.exchanges = false;
+     },
+     "out.8xp",
+     {},
+     [](const memory_file_system& files, unsigned long long old_number) {
+         EXPECT_EQ(files.file("out.8xp").bytes, new_program);
+         EXPECT_NE(files.number_of("out.8xp"), old_number);
+         holds_only(files, 1);
+     }},
+    {{"output_without_a_birth_time_is_held_until_replaced"},
+     [](memory_file_system& files) {
+         files.add("out.8xp", regular(old_program));
+         files.keeps_birth_times = false;
+     },
+     "out.8xp",
+     {},
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_TRUE(files.output_held());
+         EXPECT_EQ(files.file("out.8xp").bytes, new_program);
+     }},
+    // What a writer cannot set back: the change time; and where the times
+    // are whole seconds, the bytes.
+    {{"rewrite_within_a_whole_second_is_seen_by_its_bytes"},
+     [](memory_file_system& files) {
+         files.whole_seconds = true;
+         files.clock_stopped = true;
+         files.add("out.8xp", regular(old_program));
+         files.before_putting_in_place = [&files] {
+             files.rewrite("out.8xp", std::string(old_program.size(), 'x'));
+         };
+     },
+     "out.8xp",
+     {file_problem::changed_while_written, 0},
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("out.8xp").bytes, std::string(old_program.size(), 'x'));
+         EXPECT_TRUE(files.output_held());
+         holds_only(files, 1);
+     }},
+    {{"same_bytes_written_again_within_the_second_are_replaced"},
+     [](memory_file_system& files) {
+         files.whole_seconds = true;
+         files.clock_stopped = true;
+         files.add("out.8xp", regular(old_program));
+         files.before_putting_in_place = [&files] { files.rewrite("out.8xp", old_program); };
+     },
+     "out.8xp",
+     {},
+     holds_the_new_program},
+    {{"mode_changed_meanwhile_is_kept"},
+     [](memory_file_system& files) {
+         files.add("out.8xp", regular(old_program, 0644));
+         files.before_putting_in_place = [&files] { files.change_mode("out.8xp", 0600); };
+     },
+     "out.8xp",
+     {file_problem::changed_while_written, 0},
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("out.8xp").bytes, old_program);
+         holds_only(files, 1);
+     },
+     0600},
+    // In place, the file held is looked at again before a byte is written.
+    {{"text_written_while_waiting_for_the_hold_is_kept"},
+     [](memory_file_system& files) {
+         hard_linked(files, regular(old_program));
+         files.before_held = [&files] { files.rewrite("out.8xp", "someone's notes"); };
+     },
+     "out.8xp",
+     {file_problem::changed_while_opened, 0},
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("hl.8xp").bytes, "someone's notes");
+         holds_only(files, 2);
+     }},
+    {{"same_length_rewrite_while_waiting_within_a_whole_second_is_kept"},
+     [](memory_file_system& files) {
+         files.whole_seconds = true;
+         files.clock_stopped = true;
+         hard_linked(files, regular(old_program));
+         files.before_held = [&files] { files.rewrite("out.8xp", std::string(old_program.size(), 'x')); };
+     },
+     "out.8xp",
+     {file_problem::changed_while_opened, 0},
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("hl.8xp").bytes, std::string(old_program.size(), 'x'));
+     }},
+    // A failure shows before the close, while the old bytes can be put back.
+    {{"failed_flush_in_place_puts_the_old_bytes_back"},
+     [](memory_file_system& files) {
+         hard_linked(files, regular("**TI83F* short"));
+         files.flush_fails = EIO;
+     },
+     "out.8xp",
+     system_failure(EIO),
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("hl.8xp").bytes, "**TI83F* short");
+         holds_only(files, 2);
+     }},
+    {{"failed_close_in_place_says_the_file_holds_the_new_program"},
+     [](memory_file_system& files) {
+         hard_linked(files, regular(old_program));
+         files.close_fails = EIO;
+     },
+     "out.8xp",
+     system_failure(EIO),
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("hl.8xp").bytes, new_program);
+     },
+     0,
+     0,
+     left_file::none,
+     output_left::new_program},
+    // Every cut failing: a longer program needs none, a shorter one gets the
+    // old bytes back, and a file grown by a failed write says what it holds.
+    {{"every_cut_failing_writes_a_longer_program_in_place"},
+     [](memory_file_system& files) {
+         hard_linked(files, regular("**TI83F* short"));
+         files.cut_fails = EIO;
+     },
+     "out.8xp",
+     {},
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("hl.8xp").bytes, new_program);
+     }},
+    {{"every_cut_failing_puts_the_old_bytes_back_for_a_shorter_program"},
+     [](memory_file_system& files) {
+         hard_linked(files, regular(old_program));
+         files.cut_fails = EIO;
+     },
+     "out.8xp",
+     system_failure(EIO),
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("hl.8xp").bytes, old_program);
+     }},
+    {{"file_grown_by_a_failed_write_that_cannot_be_cut_back_says_so"},
+     [](memory_file_system& files) {
+         hard_linked(files, regular("**TI83F* short"));
+         files.reserves_room = false;
+         files.room = 3;
+         files.cut_fails = EIO;
+     },
+     "out.8xp",
+     system_failure(ENOSPC),
+     [](const memory_file_system& files, unsigned long long) {
+         EXPECT_EQ(files.file("hl.8xp").bytes.substr(0, 14), "**TI83F* short");
+         EXPECT_EQ(files.file("hl.8xp").bytes.size(), 17u);
+     },
+     0,
+     0,
+     left_file::none,
+     output_left::old_not_cut_back},
     // A file written in place is held against other runs, and the signals
     // that end the tool are held while it is written.
     {{"file_written_in_place_is_held_while_written"},
@@ -409,7 +614,7 @@ const policy_case cases[] = {
          files.add("out.8xp", regular(old_program));
          files.flags = folder_flags::unknown;
          files.size_limit = 10;
-         files.removal_refused = EPERM;
+         files.removal_fails = EPERM;
      },
      "out.8xp",
      system_failure(EFBIG),
@@ -419,13 +624,27 @@ const policy_case cases[] = {
      },
      0,
      0,
-     ".out.8xp.vez3k-partial-",
-     system_failure(EPERM)},
+     left_file::new_file,
+     output_left::as_it_was,
+     EPERM},
     // Another user's file in a sticky folder: the folder refuses to let a new
     // file replace it, and it is written in place.
     {{"replacement_refused_for_the_old_file_writes_in_place"},
      [](memory_file_system& files) {
          files.add("out.8xp", regular(old_program, 0666));
+         files.replacement_refused = EPERM;
+     },
+     "out.8xp",
+     {},
+     [](const memory_file_system& files, unsigned long long old_number) {
+         EXPECT_EQ(files.number_of("out.8xp"), old_number);
+         EXPECT_EQ(files.file("out.8xp").bytes, new_program);
+         holds_only(files, 1);
+     }},
+    {{"replacement_refused_without_an_exchange_writes_in_place"},
+     [](memory_file_system& files) {
+         files.add("out.8xp", regular(old_program, 0666));
+         files.exchanges = false;
          files.replacement_refused = EPERM;
      },
      "out.8xp",
@@ -522,6 +741,38 @@ TEST(file_policy_modes, a_replacement_shows_its_mode_only_to_whom_the_old_one_di
     EXPECT_TRUE(may_stay_behind("security.capability"));
     EXPECT_FALSE(may_stay_behind("security.selinux"));
     EXPECT_FALSE(may_stay_behind("system.posix_acl_access"));
+}
+
+TEST(file_policy_times, the_change_time_tells_where_it_has_nanoseconds)
+{
+    file_facts found;
+    found.changed = 1700000000123456789ull;
+    found.born = found.changed;
+    EXPECT_TRUE(change_time_tells(found));
+    EXPECT_FALSE(must_be_held(found)) << "the birth time tells it from a file given its number later";
+    found.born = 0;
+    EXPECT_TRUE(must_be_held(found)) << "no birth time";
+    found.changed = 1700000000000000000ull;
+    found.born = found.changed;
+    EXPECT_FALSE(change_time_tells(found)) << "whole seconds";
+    EXPECT_TRUE(must_be_held(found)) << "a birth time of whole seconds";
+    found.changed = 1700000000123456789ull;
+
+    file_facts now = found;
+    EXPECT_TRUE(unchanged_since_judged(found, now));
+    now.changed += 1;
+    EXPECT_FALSE(unchanged_since_judged(found, now));
+    now = found;
+    now.size += 1;
+    EXPECT_FALSE(unchanged_since_judged(found, now));
+    found.born = 5;
+    now = found;
+    now.born = 6;
+    EXPECT_FALSE(unchanged_since_judged(found, now)) << "another file of the same number";
+
+    EXPECT_TRUE(cannot_exchange(EINVAL));
+    EXPECT_TRUE(cannot_exchange(ENOSYS));
+    EXPECT_FALSE(cannot_exchange(EIO));
 }
 
 }  // namespace

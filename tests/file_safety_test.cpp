@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -458,14 +459,14 @@ TEST_F(file_safety_under_strace, failed_write_removes_no_file_put_in_its_place)
     // The file written is moved away while the tool is stopped, and another
     // file put at its name; then the write fails: at the size limit for the
     // temporary file (bash's ulimit counts KiB: the largest program does not
-    // fit), and where the output written in place is cut to length.
+    // fit), and where the output written in place is flushed.
     const struct {
         const char* label;
         const char* failure;       // what makes the write fail
         const char* name_written;  // a command printing the name of the file written
     } cases[] = {
         {"temporary file", "ulimit -f 1; ", "ls -A | grep vez3k-partial"},
-        {"hard-linked output, written in place", "failing_cut='-e inject=ftruncate:error=EIO'; ",
+        {"hard-linked output, written in place", "failing_flush='-e inject=fdatasync:error=EIO'; ",
          "echo out.8xp"},
     };
     for (const auto& c : cases) {
@@ -477,8 +478,8 @@ TEST_F(file_safety_under_strace, failed_write_removes_no_file_put_in_its_place)
             ASSERT_EQ(unlink(folder.file("shared.8xp").c_str()), 0);
         }
         const script_run run = run_script(folder.path(),
-                                          std::string(c.failure) + stopped_tool("pwrite64", ",ftruncate") +
-                                              R"( $failing_cut "$TOOL" in.obj out.8xp HELLO > printed &)" +
+                                          std::string(c.failure) + stopped_tool("pwrite64", ",fdatasync") +
+                                              R"( $failing_flush "$TOOL" in.obj out.8xp HELLO > printed &)" +
                                               wait_until_stopped + R"(
             written=$()" + c.name_written + R"()
             mv "$written" moved && echo "someone else's" > "$written"
@@ -797,7 +798,7 @@ TEST_F(file_safety_under_strace, temporary_file_that_cannot_be_removed_is_named)
 {
     // The write fails at the file size limit (bash's ulimit counts KiB), and
     // so does the removal of what was written: standard error names the
-    // file left, with its folder.
+    // file left beside the output.
     scratch_folder folder;
     write_file(folder.file("largest.obj"), largest_object);
     ASSERT_EQ(mkdir(folder.file("sub").c_str(), 0755), 0);
@@ -812,7 +813,7 @@ TEST_F(file_safety_under_strace, temporary_file_that_cannot_be_removed_is_named)
     // Before the warnings about the text read.
     const std::string named =
         "vez3k: sub/out.8xp: File too large\n" +
-        left_behind_line("sub/" + left.substr(0, left.size() - 1), "Operation not permitted");
+        new_file_left_beside("sub/out.8xp", "Operation not permitted", left.substr(0, left.size() - 1));
     EXPECT_EQ(read_file(folder.file("errors")).substr(0, named.size()), named);
     EXPECT_EQ(read_file(folder.file("sub/out.8xp")), earlier_output);
 }
@@ -826,9 +827,11 @@ TEST_F(file_safety_under_strace, failing_call_on_the_way_keeps_the_old_output)
     write_file(folder.file("run/expected.8xp"), hello_program());
     // Each system call the run may make fails with ENOMEM, from its first,
     // second, ... call on: the run either writes the new file, or fails and
-    // leaves the old one as it was, with nothing beside it.
+    // leaves the old one as it was, with nothing beside it. The one file that
+    // may stay is the old one, when it cannot be removed after the new one
+    // took its place: standard error names it.
     const script_run run = run_script(folder.path(), "export " + without_leak_check + R"sh(
-        calls="openat fcntl newfstatat faccessat2 readlinkat llistxattr flistxattr fgetxattr fsetxattr
+        calls="openat fcntl newfstatat statx faccessat2 readlinkat llistxattr flistxattr fgetxattr fsetxattr
             fremovexattr fchown fchmod fallocate flock ftruncate pwrite64 close rename renameat renameat2 unlinkat"
         cd run; tried=0
         for call in $calls; do
@@ -838,14 +841,16 @@ TEST_F(file_safety_under_strace, failing_call_on_the_way_keeps_the_old_output)
             for when in $(seq "$count"); do
                 cp old.8xp out.8xp
                 strace -f -qq -o /dev/null -e trace=$call -e inject=$call:error=ENOMEM:when=$when+ \
-                    "$TOOL" in.obj out.8xp HELLO > /dev/null 2>&1
+                    "$TOOL" in.obj out.8xp HELLO > /dev/null 2> errors
                 status=$?
                 if [ "$status" -eq 0 ]; then
                     cmp -s expected.8xp out.8xp || echo "$call from $when on: status 0, other bytes"
                 else
                     cmp -s old.8xp out.8xp || echo "$call from $when on: status $status, old output changed"
                 fi
-                left=$(ls -A | grep -v -x -e in.obj -e old.8xp -e expected.8xp -e out.8xp -e trace)
+                named=$(sed -n 's/^vez3k: out.8xp: replaced, but the old file could not be removed (.*): it stays beside it as //p' errors)
+                if [ -n "$named" ] && cmp -s old.8xp "$named"; then rm "$named"; fi
+                left=$(ls -A | grep -v -x -e in.obj -e old.8xp -e expected.8xp -e out.8xp -e trace -e errors)
                 [ -z "$left" ] || { echo "$call from $when on: left $left"; rm -f $left; }
                 tried=$((tried + 1))
             done
@@ -1118,6 +1123,311 @@ TEST(file_safety, runs_at_once_on_a_hard_linked_output_never_mix)
     )sh";
     const script_run run = run_script(folder.path(), script);
     EXPECT_EQ(run.output, "mixed 0\n2\n");
+}
+
+// The faults below were found by a fourth round of attacks: the look before
+// the rename and the rename as two steps, a rewrite that the times do not
+// show, a file changed while the run waits to hold it, a failed flush or
+// close in place, and cuts that fail.
+
+// strace stops the tool once its last look before the rename has returned:
+// between the look and the rename. A stop takes effect as a call returns, so
+// it cannot be at the rename itself, after which the replacement is made. A
+// rehearsal on a copy of the output, rehearsal.8xp, finds which call that
+// look is, and its count.
+std::string stopped_before_the_rename()
+{
+    return under_strace + R"sh(-o trace -e trace=newfstatat,statx,renameat,renameat2 \
+            "$TOOL" in.obj rehearsal.8xp HELLO > /dev/null 2>&1
+        calls=$(sed 's/^[0-9]* *//; s/(.*//' trace); rm trace rehearsal.8xp
+        before=$(echo "$calls" | sed '/^rename/,$d')
+        look=$(echo "$before" | tail -1); count=$(echo "$before" | grep -c -x "$look")
+        )sh" +
+           "stops=$(mktemp); " + under_strace +
+           "-o \"$stops\" -e trace=$look -e inject=$look:signal=SIGSTOP:when=$count ";
+}
+
+TEST_F(file_safety_under_strace, file_renamed_over_the_output_at_its_replacement_is_kept)
+{
+    // Another program renames its file over the output after the tool's last
+    // look at it, as the tool puts the new file in its place.
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("out.8xp"), earlier_output);
+    write_file(folder.file("rehearsal.8xp"), earlier_output);
+    const script_run run = run_script(
+        folder.path(), stopped_before_the_rename() +
+                           R"( "$TOOL" in.obj out.8xp HELLO > printed 2> errors &)" + wait_until_stopped + R"(
+        echo "someone's notes" > notes && mv notes out.8xp
+        kill -CONT "$tool"; wait $!; echo "status $?"; cat out.8xp; ls -A | grep -c vez3k-partial )");
+    EXPECT_EQ(run.output, "status 3\nsomeone's notes\n0\n");
+    EXPECT_EQ(read_file(folder.file("printed")), refused_output);
+    EXPECT_EQ(read_file(folder.file("errors")), "vez3k: out.8xp" + changed_while_written_reason);
+}
+
+TEST_F(file_safety_under_strace, renames_over_the_output_at_random_moments_lose_nothing)
+{
+    // Runs slowed down at their rename by 20 ms, each while another program
+    // renames its notes over the output at a random moment: before the tool
+    // looks (the notes are no program file, and refused), while it writes,
+    // as it replaces, or after. Whichever, the notes end at the output's
+    // name, and nothing is left beside it. On the disk of the scratch folder
+    // and on a tmpfs.
+    const std::string rounds = under_strace + R"sh(-o /dev/null -e trace=renameat,renameat2 \
+            -e inject=renameat,renameat2:delay_enter=20000 "$TOOL" in.obj out HELLO > /dev/null 2>&1 &
+            )sh";
+    const std::string script = R"sh(
+        lost=0; left=0
+        for i in $(seq 40); do
+            echo "**TI83F* earlier" > out; echo "notes $i" > notes
+            )sh" + rounds + R"sh(
+            # The moment of the other program's rename, picked at random.
+            sleep "$(printf '0.%03d' $((RANDOM % 60)))"; mv notes out; wait $!
+            [ "$(cat out)" = "notes $i" ] || lost=$((lost + 1))
+            ls -A | grep -q vez3k-partial && left=$((left + 1)) && rm -f .out.vez3k-partial-*
+        done
+        echo "lost $lost, left $left"
+    )sh";
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("rounds.sh"), script);
+    EXPECT_EQ(run_script(folder.path(), "bash rounds.sh").output, "lost 0, left 0\n") << "scratch folder";
+    if (!namespaces_refused().empty()) {
+        return;
+    }
+    const script_run on_tmpfs = run_script(folder.path(), on_small_disk("size=1m", R"sh(
+            cp in.obj rounds.sh disk && cd disk && bash rounds.sh
+    )sh"));
+    EXPECT_EQ(on_tmpfs.output, "lost 0, left 0\n") << "tmpfs";
+}
+
+TEST_F(file_safety_under_strace, old_file_that_cannot_be_removed_after_its_replacement_is_named)
+{
+    // Its removal fails once the new file has taken its place: the new
+    // program stands at the output's name, the old one beside it, named on
+    // standard error.
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("out.8xp"), earlier_output);
+    const script_run run = run_script(folder.path(), under_strace + R"sh(-o /dev/null -e trace=unlinkat \
+            -e inject=unlinkat:error=EIO:when=1 "$TOOL" in.obj out.8xp HELLO > printed 2> errors
+        echo "status $?" )sh");
+    EXPECT_EQ(run.output, "status 0\n");
+    EXPECT_EQ(read_file(folder.file("out.8xp")), hello_program());
+    std::string left;
+    for (const std::string& name : names_in(folder.path())) {
+        if (name.rfind(".out.8xp" + temporary_tag, 0) == 0) {
+            left = name;
+        }
+    }
+    ASSERT_FALSE(left.empty()) << "the old file is not beside the output";
+    EXPECT_EQ(read_file(folder.file(left)), earlier_output);
+    EXPECT_EQ(read_file(folder.file("errors")), old_file_left_beside("out.8xp", "Input/output error", left));
+}
+
+TEST_F(file_safety_under_strace, file_changed_while_it_is_written_beside_keeps_the_change)
+{
+    // While the new file is written, another program writes a text of the
+    // same length into the output and sets its time back, or gives it
+    // another mode or an ACL: the change time, which no program sets back,
+    // shows it, and the output is left as that program made it.
+    const struct {
+        const char* label;
+        const char* change;
+        const char* after;  // a command printing what the change made
+    } cases[] = {
+        {"rewritten, its time set back",
+         "t=$(stat -c %y out.8xp); head -c $(stat -c %s out.8xp) /dev/zero | tr '\\0' x > text; "
+         "cat text > out.8xp; touch -d \"$t\" out.8xp",
+         "cat out.8xp"},
+        {"mode changed", "chmod 600 out.8xp", "stat -c %a out.8xp"},
+        {"ACL given", "setfacl -m u:65534:r out.8xp", "getfacl -c -n out.8xp | grep 65534"},
+    };
+    for (const auto& c : cases) {
+        scratch_folder folder;
+        if (std::string(c.label) == "ACL given" && !takes_acls(folder.path())) {
+            continue;
+        }
+        write_file(folder.file("in.obj"), hello_object);
+        write_file(folder.file("out.8xp"), earlier_output);
+        ASSERT_EQ(chmod(folder.file("out.8xp").c_str(), 0644), 0);
+        const script_run before = run_script(folder.path(), std::string(c.change) + "; " + c.after);
+        write_file(folder.file("out.8xp"), earlier_output);
+        ASSERT_EQ(chmod(folder.file("out.8xp").c_str(), 0644), 0);
+        run_script(folder.path(), "setfacl -b out.8xp 2> /dev/null");
+        const script_run run = run_script(
+            folder.path(), stopped_tool() + R"( "$TOOL" in.obj out.8xp HELLO > printed 2> errors &)" +
+                               wait_until_stopped + "\n" + c.change + R"(
+            kill -CONT "$tool"; wait $!; echo "status $?"; )" +
+                               c.after + "; ls -A | grep -c vez3k-partial");
+        EXPECT_EQ(run.output, "status 3\n" + before.output + "0\n") << c.label;
+        EXPECT_EQ(read_file(folder.file("errors")), "vez3k: out.8xp" + changed_while_written_reason)
+            << c.label;
+    }
+}
+
+TEST_F(file_safety_under_strace, text_written_while_the_run_waits_to_hold_the_file_is_kept)
+{
+    // A hard-linked output is written in place, once held; while the tool
+    // waits for the hold, another program writes its text into the file.
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("out.8xp"), earlier_output);
+    ASSERT_EQ(link(folder.file("out.8xp").c_str(), folder.file("hl.8xp").c_str()), 0);
+    const script_run run = run_script(
+        folder.path(), stopped_tool("flock") + R"( "$TOOL" in.obj out.8xp HELLO > printed 2> errors &)" +
+                           wait_until_stopped + R"(
+        printf "someone's notes" > out.8xp
+        kill -CONT "$tool"; wait $!; echo "status $?"; cat hl.8xp; echo; stat -c %h out.8xp )");
+    EXPECT_EQ(run.output, "status 3\nsomeone's notes\n2\n");
+    EXPECT_EQ(read_file(folder.file("printed")), refused_output);
+    EXPECT_EQ(read_file(folder.file("errors")), "vez3k: out.8xp" + changed_while_opened_reason);
+}
+
+TEST_F(file_safety_under_strace, failed_flush_or_close_in_place_says_what_the_file_holds)
+{
+    // A hard-linked output written in place: where the flush before the
+    // close fails, the old bytes go back under both names; where the close
+    // itself fails after it, the file holds the new program, and the reason
+    // says so. The close to fail is the run's last, as a rehearsal counts.
+    const struct {
+        const char* label;
+        const char* injection;
+        std::string contents;
+        std::string reason;
+    } cases[] = {
+        {"flush", "-e trace=fdatasync -e inject=fdatasync:error=EIO", earlier_output, ""},
+        {"close", "-e trace=close -e inject=close:error=EIO:when=$last", hello_program(),
+         holds_the_new_program},
+    };
+    for (const auto& c : cases) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        write_file(folder.file("out.8xp"), earlier_output);
+        ASSERT_EQ(link(folder.file("out.8xp").c_str(), folder.file("hl.8xp").c_str()), 0);
+        const script_run run = run_script(folder.path(),
+                                          "export " + without_leak_check + R"sh(
+            cp out.8xp rehearsal.8xp && ln rehearsal.8xp rehearsal-hl.8xp
+            strace -f -qq -o trace -e trace=close "$TOOL" in.obj rehearsal.8xp HELLO > /dev/null 2>&1
+            last=$(grep -c . trace); rm trace rehearsal.8xp rehearsal-hl.8xp
+            strace -f -qq -o /dev/null )sh" + c.injection +
+                                              R"sh( "$TOOL" in.obj out.8xp HELLO > printed 2> errors
+            echo "status $?"; cmp -s out.8xp hl.8xp && echo "both names alike"; ls -A | grep -c vez3k-partial
+        )sh");
+        EXPECT_EQ(run.output, "status 6\nboth names alike\n0\n") << c.label;
+        EXPECT_EQ(read_file(folder.file("hl.8xp")), c.contents) << c.label;
+        EXPECT_EQ(read_file(folder.file("printed")), banner + output_not_written) << c.label;
+        EXPECT_EQ(read_file(folder.file("errors")), "vez3k: out.8xp: Input/output error" + c.reason + "\n")
+            << c.label;
+    }
+}
+
+TEST_F(file_safety_under_strace, every_cut_failing_in_place_leaves_the_old_file_or_the_new)
+{
+    // Every ftruncate fails: a hard-linked output shorter than the new
+    // program needs no cut and is written; one longer cannot be cut to the
+    // new length, and gets its old bytes back under both names.
+    const std::string longer = earlier_output + std::string(100, '.');
+    for (const auto& [old, status, contents] :
+         {std::tuple<std::string, std::string, std::string>{earlier_output, "0", hello_program()},
+          {longer, "6", longer}}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        write_file(folder.file("out.8xp"), old);
+        ASSERT_EQ(link(folder.file("out.8xp").c_str(), folder.file("hl.8xp").c_str()), 0);
+        const script_run run = run_script(folder.path(), under_strace + R"sh(-o /dev/null -e trace=ftruncate \
+                -e inject=ftruncate:error=EIO "$TOOL" in.obj out.8xp HELLO > /dev/null 2>&1
+            echo "status $?"; stat -c %h out.8xp )sh");
+        EXPECT_EQ(run.output, "status " + status + "\n2\n") << old.size() << " bytes before";
+        EXPECT_EQ(read_file(folder.file("hl.8xp")), contents) << old.size() << " bytes before";
+    }
+}
+
+TEST_F(file_safety_under_strace, output_is_replaced_after_a_look_where_names_cannot_be_exchanged)
+{
+    // A file system without the exchange (NFS, say): the look at the name
+    // and the rename, as two steps.
+    scratch_folder folder;
+    write_file(folder.file("in.obj"), hello_object);
+    write_file(folder.file("out.8xp"), earlier_output);
+    const script_run run = run_script(folder.path(), under_strace + R"sh(-o /dev/null -e trace=renameat2 \
+            -e inject=renameat2:error=EINVAL "$TOOL" in.obj out.8xp HELLO > /dev/null 2>&1
+        echo "status $?" )sh");
+    EXPECT_EQ(run.output, "status 0\n");
+    EXPECT_EQ(read_file(folder.file("out.8xp")), hello_program());
+    EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"in.obj", "out.8xp"}));
+}
+
+TEST(file_safety, runs_at_once_on_an_output_replace_it_whole_or_stop)
+{
+    REQUIRES_POSIX_TOOL("a POSIX shell's jobs");
+    scratch_folder folder;
+    // 20 programs of other lengths at once on one output, in rounds: each
+    // run replaces it whole, or finds it replaced meanwhile and stops with
+    // status 3. What is left is one run's program; a program that one run's
+    // exchange back took from the output's name, as another run's came
+    // there, stays beside it only where standard error names it.
+    std::string script;
+    for (int i = 1; i <= 20; ++i) {
+        const std::string n = std::to_string(i);
+        write_file(folder.file("in" + n + ".obj"), object_of(400 + 450 * static_cast<std::size_t>(i), 'A'));
+        script += "\"$TOOL\" in" + n + ".obj whole" + n + ".8xp P > /dev/null 2>&1\n";
+    }
+    script += R"sh(
+        one_of_them() { for i in $(seq 20); do cmp -s "$1" whole$i.8xp && return 0; done; return 1; }
+        "$TOOL" in1.obj out.8xp P > /dev/null 2>&1
+        mixed=0; unnamed=0
+        for round in $(seq 30); do
+            for i in $(seq 20); do ("$TOOL" in$i.obj out.8xp P > /dev/null 2> errors$i; echo $? >> statuses) & done
+            wait
+            one_of_them out.8xp || mixed=$((mixed + 1))
+            for left in $(ls -A | grep vez3k-partial); do
+                grep -q -h -x "vez3k: out.8xp: .*: it stays beside it as $left" errors* && one_of_them "$left" ||
+                    unnamed=$((unnamed + 1))
+                rm -f "$left"
+            done
+        done
+        echo "mixed $mixed, unnamed $unnamed"; sort -u statuses | tr '\n' ' '; echo
+    )sh";
+    const script_run run = run_script(folder.path(), script);
+    EXPECT_TRUE(run.output == "mixed 0, unnamed 0\n0 3 \n" || run.output == "mixed 0, unnamed 0\n0 \n")
+        << run.output;
+}
+
+TEST_F(file_safety_as_root, rewrite_within_the_second_on_whole_second_times_is_kept)
+{
+    // ext4 with inodes of 128 bytes keeps whole seconds: a rewrite of the
+    // same length within the second of the tool's look leaves every time as
+    // it was, and only the bytes show it. Tried until the rewrite falls in
+    // that second (most often at once); the mount goes with its namespace.
+    if (run_script(folder.path(), "strace -o /dev/null true").exit_status != 0) {
+        GTEST_SKIP() << "strace cannot trace a program here";
+    }
+    write_file(
+        folder.file("rewrite.sh"), stopped_tool() + R"sh( "$TOOL" in.obj out.8xp HELLO > printed 2> errors &
+        )sh" + wait_until_stopped + R"sh(
+        echo "**TI83F* others!" > out.8xp
+        [ "$(stat -c %Z out.8xp)" = "$before" ] && same=1
+        kill -CONT "$tool"; wait $!; status=$?
+    )sh");
+    const script_run run = run_script(folder.path(), R"sh(
+        head -c 4194304 /dev/zero > disk.img && mkfs.ext4 -q -I 128 disk.img > /dev/null 2>&1 || exit 98
+        mkdir disk && unshare -m bash -c '
+            mount -o loop disk.img disk 2> /dev/null || exit 98
+            cp in.obj rewrite.sh disk && cd disk || exit 99
+            for try in $(seq 10); do
+                same=; echo "**TI83F* earlier" > out.8xp; before=$(stat -c %Z out.8xp)
+                . ./rewrite.sh
+                [ -n "$same" ] && break
+            done
+            stat -c %z out.8xp | grep -q "\.000000000 " && echo "whole seconds"
+            echo "status $status"; cat out.8xp; ls -A | grep -c vez3k-partial; cp errors ../errors'
+    )sh");
+    if (run.exit_status == 98) {
+        GTEST_SKIP() << "no ext4 image can be made and mounted here";
+    }
+    EXPECT_EQ(run.output, "whole seconds\nstatus 3\n**TI83F* others!\n0\n");
+    EXPECT_EQ(read_file(folder.file("errors")), "vez3k: out.8xp" + changed_while_written_reason);
 }
 
 TEST_F(file_safety_as_root, block_device_is_refused)

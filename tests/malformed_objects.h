@@ -120,14 +120,20 @@ inline const std::vector<malformed_object> quiet_objects = {
      malformed::hello_record + "\r\n:00000001FF\r\n:020000040000FA\r\n",
      "C9C9C9",
      {}},
+    // Empty records store no data: the first data record is the one at
+    // 9D95h, so its BB 6D is code, no header to leave out. The first line
+    // is read byte by byte, the second at once.
+    {"empty_records_at_0000h_before_code_at_9d95h",
+     ":0000000000\r\n:0000000000\r\n:059D9500BB6DC93E0199\r\n:00000001FF\r\n",
+     "BB6DC93E01",
+     {}},
 };
 
 inline const std::vector<malformed_object> malformed_objects = {
     {"no_colon",
      malformed::hello_record + "\r\nX03000000C9C9C9A2\r\n:00000001FF\r\n",
      "C9C9C9C9C9C9",
-     {"2: line starts with 'X', not ':': it is no record, yet vez3k reads it as one, and "
-      "what it copies of it is out of place"}},
+     {"2: " + no_colon_warning("X")}},
     {"not_a_hexadecimal_digit",
      ":03000000C9CGC9A2\r\n:00000001FF\r\n",
      "C9CGC9",
@@ -163,7 +169,7 @@ inline const std::vector<malformed_object> malformed_objects = {
     {"byte_count_disagrees",
      ":04000000C9C9C9A2\r\n:00000001FF\r\n",
      "C9C9C9",
-     {"1: byte count 04 says 4 data bytes, but the record holds 3"}},
+     {"1: " + count_mismatch_warning(4, 3)}},
     {"wrong_checksum",
      ":03000000C9C9C9A3\r\n:00000001FF\r\n",
      "C9C9C9",
@@ -211,6 +217,12 @@ inline const std::vector<malformed_object> malformed_objects = {
      "C9C9C9C9C9C9",
      {"1: record checksum is A3, expected A2"}},
     {"no_end_record", malformed::hello_record + "\r\n", "C9C9C9", {"1: " + no_end_record_warning}},
+    // DOS's end-of-file mark as the input's last byte is no sign of a
+    // binary, nor a record: only the end record is missed, after its line.
+    {"end_of_file_mark_as_the_last_byte",
+     malformed::hello_record + "\r\n\x1A",
+     "C9C9C9",
+     {"2: " + no_end_record_warning}},
     {"lines_after_the_end_record",
      malformed::hello_record + "\r\n:00000001FF\r\n" + malformed::hello_record + "\r\n:00000001FF\r\n",
      "C9C9C9C9C9C9",
@@ -244,8 +256,7 @@ inline const std::vector<malformed_object> malformed_objects = {
     {"comment_before_the_end_record",
      ";comment here\r\n:00000001FF\r\n",
      "hE",
-     {"1: line starts with ';', not ':': it is no record, yet vez3k reads it as one, and "
-      "what it copies of it is out of place"}},
+     {"1: " + no_colon_warning(";")}},
     {"causes_in_line_order",
      ":03000000C9C9C9A3\n:0300030xC9C9C99F\n:00000001FF",
      "C9C9C9C9C9C9",
@@ -265,6 +276,28 @@ inline const std::vector<malformed_object> malformed_objects = {
      ":039D9300C9C9C972\r\n:00000001FF\r\n",
      "C9C9C9",
      {"1: " + placed_elsewhere_warning("9D93")}},
+    // A record of one byte at 9D93h, its checksum damaged into the 6D of a
+    // header: BB alone opens no header.
+    {"one_byte_record_at_9d93h_with_a_checksum_of_6d",
+     ":019D9300BB6D\r\n:00000001FF\r\n",
+     "BB",
+     {"1: record checksum is 6D, expected 14", "1: " + placed_elsewhere_warning("9D93")}},
+    // The header is both bytes: BB with another byte, or 6D after another,
+    // is code placed at 9D93h, and stays in the program.
+    {"bb_00_at_9d93h_is_no_header",
+     ":059D9300BB00C93E0108\r\n:00000001FF\r\n",
+     "BB00C93E01",
+     {"1: " + placed_elsewhere_warning("9D93")}},
+    {"ba_6d_at_9d93h_is_no_header",
+     ":059D9300BA6DC93E019C\r\n:00000001FF\r\n",
+     "BA6DC93E01",
+     {"1: " + placed_elsewhere_warning("9D93")}},
+    // An extended linear address of 0001 puts code at 9D95h of the second
+    // 64 KiB: the first data record loads at 19D95h.
+    {"code_at_19d95h_through_an_extended_linear_address",
+     ":020000040001F9\r\n:039D9500C93E01C3\r\n:00000001FF\r\n",
+     "C93E01",
+     {"2: " + placed_elsewhere_warning("19D95")}},
     // 16-bit addresses wrap around without address records: no overlap.
     {"records_that_wrap_past_ffffh",
      ":02FFFE00C9C96F\r\n:01000000C936\r\n:00000001FF\r\n",
@@ -313,6 +346,42 @@ inline const std::vector<malformed_object> no_program_objects = {
     {"listing", "0001   9D95 C9         ret\r\n", "95 C9         r", {no_records_warning}, false, 0},
     {"end_record_alone_with_a_line_feed", ":00000001FF\n", "", {no_data_warning}, false, 0},
     {"end_record_alone_without_line_end", ":00000001FF", "", {no_data_warning}, false, 0},
+    // An address record stores nothing: it is no data.
+    {"address_record_and_end_record_alone",
+     ":020000040000FA\r\n:00000001FF\r\n",
+     "",
+     {no_data_warning},
+     false,
+     0},
+    // DOS's end-of-file mark is excused only as the input's last byte, where
+    // it is the first byte of its line that is no text. A mark before
+    // another byte, a mark whose line a line end closes (a carriage return
+    // as the input's last byte among them), and any other byte there that is
+    // no text are signs of a binary.
+    {"two_end_of_file_marks_at_the_end",
+     malformed::hello_record + "\r\n\x1A\x1A",
+     "C9C9C9",
+     {"2: byte 0x1A in column 1 " + not_object_text_warning},
+     false,
+     0},
+    {"end_of_file_mark_before_a_line_end",
+     malformed::hello_record + "\r\n\x1A\r\n",
+     "C9C9C9",
+     {"2: byte 0x1A in column 1 " + not_object_text_warning},
+     false,
+     0},
+    {"end_of_file_mark_before_a_carriage_return_as_the_last_byte",
+     malformed::hello_record + "\r\n\x1A\r",
+     "C9C9C9",
+     {"2: byte 0x1A in column 1 " + not_object_text_warning},
+     false,
+     0},
+    {"nul_as_the_last_byte",
+     malformed::hello_record + "\r\n" + std::string(1, '\0'),
+     "C9C9C9",
+     {"2: byte 0x00 in column 1 " + not_object_text_warning},
+     false,
+     0},
     {"one_character_after_the_prefix_without_line_end",
      ":00000001F",
      "",

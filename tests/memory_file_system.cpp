@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -15,16 +16,55 @@ std::string name_in(const file_place& place, const char* name)
 
 }  // namespace
 
+unsigned long long memory_file_system::tick()
+{
+    constexpr unsigned long long second = 1000000000ull;
+    if (!clock_stopped) {
+        clock += second;
+    }
+    return whole_seconds ? clock - clock % second : clock;
+}
+
+void memory_file_system::touch(memory_file& file)
+{
+    file.changed = tick();
+}
+
+void memory_file_system::touch_name(const std::string& name)
+{
+    const auto found = names_.find(name);
+    if (found != names_.end()) {
+        touch(files_.at(found->second));
+    }
+}
+
 void memory_file_system::add(const std::string& name, const memory_file& file)
 {
     const unsigned long long number = next_number_++;
     files_[number] = file;
+    touch(files_[number]);
+    files_[number].born = files_[number].changed;
     names_[name] = number;
 }
 
 void memory_file_system::add_link(const std::string& name, const std::string& existing)
 {
     names_[name] = names_.at(existing);
+    touch_name(existing);
+}
+
+void memory_file_system::rewrite(const std::string& name, const std::string& bytes)
+{
+    memory_file& file = files_.at(names_.at(name));
+    file.bytes = bytes;
+    touch(file);
+}
+
+void memory_file_system::change_mode(const std::string& name, unsigned int mode)
+{
+    memory_file& file = files_.at(names_.at(name));
+    file.mode = mode;
+    touch(file);
 }
 
 void memory_file_system::add_symbolic_link(const std::string& name, const std::string& target)
@@ -39,6 +79,7 @@ void memory_file_system::add_link_followed_only(const std::string& name, const s
 
 void memory_file_system::remove(const std::string& name)
 {
+    touch_name(name);
     names_.erase(name);
 }
 
@@ -50,6 +91,16 @@ const memory_file& memory_file_system::file(const std::string& name) const
 unsigned long long memory_file_system::number_of(const std::string& name) const
 {
     return names_.at(name);
+}
+
+std::string memory_file_system::temporary_name() const
+{
+    for (const auto& entry : names_) {
+        if (entry.first.find(".vez3k-partial-") != std::string::npos) {
+            return entry.first;
+        }
+    }
+    return "";
 }
 
 file_identity memory_file_system::identity_of(const std::string& name) const
@@ -71,6 +122,8 @@ file_facts memory_file_system::facts_of(unsigned long long number) const
     facts.mode = file.mode;
     facts.owner = file.owner;
     facts.group = file.group;
+    facts.changed = file.changed;
+    facts.born = keeps_birth_times ? file.born : 0;
     return facts;
 }
 
@@ -81,7 +134,7 @@ memory_file& memory_file_system::open_file(native_file file)
 
 file_failure memory_file_system::find_output(const char* path, file_place& place, file_facts& facts)
 {
-    clear_place(place);
+    place = file_place{};
     facts = file_facts{};
     std::string name = path;
     const auto followed = followed_only_.find(name);
@@ -156,6 +209,9 @@ file_failure memory_file_system::create_beside(const file_place&, const char* na
 file_failure memory_file_system::open_in_place(const file_place& place, const file_facts& old,
                                                native_file& file, file_facts& now)
 {
+    if (before_held) {
+        before_held();
+    }
     // Following the path, as only_by_following says.
     const auto followed = followed_only_.find(place.name);
     const auto found = names_.find(followed != followed_only_.end() ? followed->second : place.name);
@@ -183,13 +239,11 @@ int memory_file_system::reserve_length(native_file file, unsigned long long old_
     if (length > old_length && length - old_length > room) {
         return ENOSPC;
     }
+    // The room is reserved past the end, which stays where it is.
     if (length > old_length) {
         room -= length - old_length;
     }
-    memory_file& written = open_file(file);
-    if (written.bytes.size() < length) {
-        written.bytes.resize(length, '\0');
-    }
+    reserved_[open_.at(file)] = length;
     return 0;
 }
 
@@ -207,14 +261,18 @@ int memory_file_system::write_at(native_file file, unsigned long long offset, co
             return EFBIG;
         }
         if (at >= written.bytes.size()) {
-            if (room == 0) {
-                return ENOSPC;
+            const auto reserved = reserved_.find(open_.at(file));
+            if (reserved == reserved_.end() || at >= reserved->second) {
+                if (room == 0) {
+                    return ENOSPC;
+                }
+                --room;
             }
-            --room;
             written.bytes.resize(at + 1, '\0');
         }
         written.bytes[at] = static_cast<char>(bytes[i]);
     }
+    touch(written);
     // A write by whoever does not own the file takes its set-ID bits.
     if (written.owner != runner_ids_of_run.user) {
         written.mode &= ~06000u;
@@ -224,7 +282,11 @@ int memory_file_system::write_at(native_file file, unsigned long long offset, co
 
 int memory_file_system::cut_to_length(native_file file, unsigned long long length)
 {
+    if (cut_fails != 0) {
+        return cut_fails;
+    }
     open_file(file).bytes.resize(length, '\0');
+    touch(open_file(file));
     return 0;
 }
 
@@ -234,6 +296,17 @@ int memory_file_system::close(native_file file)
         held_ = no_native_file;
     }
     open_.erase(file);
+    return close_fails;
+}
+
+int memory_file_system::flush(native_file)
+{
+    return flush_fails;
+}
+
+int memory_file_system::length_of(native_file file, unsigned long long& length)
+{
+    length = open_file(file).bytes.size();
     return 0;
 }
 
@@ -249,6 +322,7 @@ int memory_file_system::set_owner(native_file file, const unsigned long long* ow
         changed.owner = *owner;
     }
     changed.group = group;
+    touch(changed);
     return 0;
 }
 
@@ -258,48 +332,124 @@ bool memory_file_system::copy_attributes(const file_place& place, native_file co
         return false;
     }
     open_file(copied).attributes = file(place.name).attributes;
+    touch(open_file(copied));
     return true;
 }
 
 int memory_file_system::set_mode(native_file file, unsigned int mode)
 {
     open_file(file).mode = mode;
+    touch(open_file(file));
     return 0;
 }
 
-file_failure memory_file_system::put_in_place(const file_place& place, const char* name,
-                                              const file_facts* old)
+file_failure memory_file_system::look_again(const file_place& place, file_facts& now)
 {
     if (before_putting_in_place) {
         before_putting_in_place();
     }
     const auto there = names_.find(place.name);
-    const bool as_checked = old == nullptr
-                                ? there == names_.end()
-                                : there != names_.end() && still_as_found(*old, facts_of(there->second));
-    if (!as_checked) {
+    if (there == names_.end()) {
         return {file_problem::changed_while_written, 0};
     }
-    if (old != nullptr && replacement_refused != 0) {
-        return system_failure(replacement_refused);
+    now = facts_of(there->second);
+    return {};
+}
+
+int memory_file_system::look_beside(const file_place& place, const char* name, file_facts& facts)
+{
+    const auto there = names_.find(name_in(place, name));
+    if (there == names_.end()) {
+        return ENOENT;
+    }
+    facts = facts_of(there->second);
+    return 0;
+}
+
+file_failure memory_file_system::put_where_nothing_is(const file_place& place, const char* name)
+{
+    if (before_putting_in_place) {
+        before_putting_in_place();
+    }
+    if (names_.count(place.name) != 0) {
+        return {file_problem::changed_while_written, 0};
     }
     names_[place.name] = names_.at(name);
     names_.erase(name);
     return {};
 }
 
-int memory_file_system::remove_if_still(const file_place& place, const char* name,
-                                        const file_identity& identity)
+int memory_file_system::exchange_with_output(const file_place& place, const char* name)
 {
-    const std::string removed = name_in(place, name);
-    const auto found = names_.find(removed);
-    if (found == names_.end() || !same_identity({memory_device, found->second}, identity)) {
-        return 0;
+    if (!exchanges) {
+        return EINVAL;
     }
-    if (removal_refused != 0) {
-        return removal_refused;
+    if (exchanges_made_ == 0 && replacement_refused != 0) {
+        return replacement_refused;
+    }
+    if (++exchanges_made_ == 2 && exchange_back_fails != 0) {
+        return exchange_back_fails;
+    }
+    if (before_exchange) {
+        before_exchange();
+        before_exchange = nullptr;
+    }
+    const auto output = names_.find(place.name);
+    const auto beside = names_.find(name);
+    if (output == names_.end() || beside == names_.end()) {
+        return ENOENT;
+    }
+    std::swap(output->second, beside->second);
+    touch_name(place.name);
+    touch_name(name);
+    return 0;
+}
+
+int memory_file_system::rename_over_output(const file_place& place, const char* name)
+{
+    if (names_.count(name) == 0) {
+        return ENOENT;
+    }
+    if (replacement_refused != 0) {
+        return replacement_refused;
+    }
+    touch_name(place.name);
+    names_[place.name] = names_.at(name);
+    names_.erase(name);
+    return 0;
+}
+
+file_failure memory_file_system::hold_output(file_place& place, file_facts& now)
+{
+    output_held_ = true;
+    const auto there = names_.find(place.name);
+    if (there == names_.end()) {
+        return {file_problem::changed_while_opened, 0};
+    }
+    now = facts_of(there->second);
+    return {};
+}
+
+removal memory_file_system::remove_if_still(const file_place& place, const char* name,
+                                            const file_facts& expected)
+{
+    const auto found = names_.find(name_in(place, name));
+    if (found == names_.end()) {
+        return {removal::outcome::gone, 0};
+    }
+    if (!same_identity({memory_device, found->second}, expected.identity)) {
+        return {removal::outcome::another_file, 0};
+    }
+    if (removal_fails != 0) {
+        return {removal::outcome::not_removed, removal_fails};
     }
     names_.erase(found);
+    return {removal::outcome::removed, 0};
+}
+
+int memory_file_system::remove_beside(const file_place& place, const char* name)
+{
+    names_.erase(name_in(place, name));
     return 0;
 }
 

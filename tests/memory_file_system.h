@@ -18,7 +18,9 @@ struct memory_file {
     unsigned int mode = 0644;
     unsigned long long owner = 1000;
     unsigned long long group = 1000;
-    bool attributes = false;  // extended attributes, an ACL say
+    bool attributes = false;         // extended attributes, an ACL say
+    unsigned long long changed = 0;  // its change time, which add() sets
+    unsigned long long born = 0;     // and its birth time
 };
 
 class memory_file_system final : public file_system {
@@ -41,15 +43,34 @@ public:
     bool may_give_any_group = false;
     bool attributes_unreadable = false;
     bool attributes_not_copied = false;
-    // The folder's own flags; the errno value a removal fails with; the
-    // errno value with which the folder refuses to let a new file replace an
-    // old one (a sticky folder, for another user's file).
+    // The folder's own flags; the errno value with which the folder refuses
+    // to let a new file replace an old one (a sticky folder, for another
+    // user's file), in an exchange or a rename.
     folder_flags flags = folder_flags::ordinary;
-    int removal_refused = 0;
     int replacement_refused = 0;
-    // Called just before the new file is put at the output's name: another
-    // program's doing, meanwhile.
+    // Flushing, closing, cutting to length, removing fail with this errno
+    // value; the file system swaps no two names in one step; it keeps no
+    // birth times.
+    int flush_fails = 0;
+    int close_fails = 0;
+    int cut_fails = 0;
+    int removal_fails = 0;
+    bool exchanges = true;
+    int exchange_back_fails = 0;  // the second exchange of a run
+    bool keeps_birth_times = true;
+    // The clock change times are taken from, in nanoseconds: it moves on a
+    // second before every change, unless it is stopped; with whole seconds,
+    // the times keep no nanoseconds.
+    unsigned long long clock = 1700000000123456789ull;
+    bool clock_stopped = false;
+    bool whole_seconds = false;
+
+    // Another program's doing, meanwhile: just before the new file is put at
+    // the output's name (before the last look at it); between that look and
+    // the exchange; while a file to be written in place waits to be held.
     std::function<void()> before_putting_in_place;
+    std::function<void()> before_exchange;
+    std::function<void()> before_held;
 
     // Adds a file under a name; a second name for a file already there; a
     // symbolic link.
@@ -60,15 +81,22 @@ public:
     // that can be looked at, as through /proc to a file since removed.
     void add_link_followed_only(const std::string& name, const std::string& target);
     void remove(const std::string& name);
+    // Another program's changes to a file there: its bytes, its mode.
+    void rewrite(const std::string& name, const std::string& bytes);
+    void change_mode(const std::string& name, unsigned int mode);
 
     bool exists(const std::string& name) const { return names_.count(name) != 0; }
     const memory_file& file(const std::string& name) const;
     unsigned long long number_of(const std::string& name) const;
     file_identity identity_of(const std::string& name) const;
     std::size_t name_count() const { return names_.size() + links_.size(); }
+    // The name of a temporary file beside the output; empty for none.
+    std::string temporary_name() const;
     // Whether a file written in place was held against other runs while
     // it was written.
     bool held_while_written() const { return held_while_written_; }
+    // Whether the output replaced was held open until it was.
+    bool output_held() const { return output_held_; }
     // Whether the signals that end the tool are held, as while a new file
     // stands beside the output; and whether they ever were.
     bool signals_held() const { return signals_held_; }
@@ -79,7 +107,6 @@ public:
     bool written_in_place_with_signals_held() const { return written_in_place_with_signals_held_; }
 
     runner_ids runner() override { return runner_ids_of_run; }
-    void get_ready_to_write() override {}
     file_failure find_output(const char* path, file_place& place, file_facts& facts) override;
     void release_place(file_place&) override {}
     attribute_state attributes_of(const file_place& place) override;
@@ -98,24 +125,38 @@ public:
     int set_owner(native_file file, const unsigned long long* owner, unsigned long long group) override;
     bool copy_attributes(const file_place& place, native_file file, attribute_judge may_stay_behind) override;
     int set_mode(native_file file, unsigned int mode) override;
-    file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) override;
-    int remove_if_still(const file_place& place, const char* name, const file_identity& identity) override;
+    int flush(native_file file) override;
+    int length_of(native_file file, unsigned long long& length) override;
+    file_failure look_again(const file_place& place, file_facts& now) override;
+    int look_beside(const file_place& place, const char* name, file_facts& facts) override;
+    file_failure put_where_nothing_is(const file_place& place, const char* name) override;
+    int exchange_with_output(const file_place& place, const char* name) override;
+    int rename_over_output(const file_place& place, const char* name) override;
+    file_failure hold_output(file_place& place, file_facts& now) override;
+    removal remove_if_still(const file_place& place, const char* name, const file_facts& expected) override;
+    int remove_beside(const file_place& place, const char* name) override;
     void hold_ending_signals(bool held) override;
     unsigned long long temporary_name_seed() override { return 7; }
 
 private:
     file_facts facts_of(unsigned long long number) const;
     memory_file& open_file(native_file file);
+    unsigned long long tick();
+    void touch(memory_file& file);
+    void touch_name(const std::string& name);
 
-    std::map<unsigned long long, memory_file> files_;   // by file number
-    std::map<std::string, unsigned long long> names_;   // the folder's names
-    std::map<std::string, std::string> links_;          // symbolic links: name, target
-    std::map<std::string, std::string> followed_only_;  // links followed by no name: name, target
-    std::map<native_file, unsigned long long> open_;    // open files: their numbers
+    std::map<unsigned long long, memory_file> files_;            // by file number
+    std::map<std::string, unsigned long long> names_;            // the folder's names
+    std::map<std::string, std::string> links_;                   // symbolic links: name, target
+    std::map<std::string, std::string> followed_only_;           // links followed by no name: name, target
+    std::map<native_file, unsigned long long> open_;             // open files: their numbers
+    std::map<unsigned long long, unsigned long long> reserved_;  // room reserved past a file's end
     unsigned long long next_number_ = 1;
     native_file next_open_ = 3;
     native_file held_ = no_native_file;
     bool held_while_written_ = false;
+    bool output_held_ = false;
+    int exchanges_made_ = 0;
     bool signals_held_ = false;
     bool signals_were_held_ = false;
     bool made_with_signals_held_ = true;

@@ -36,5 +36,11 @@ constexpr unsigned variable_header_length = 13;
 constexpr unsigned char protected_program_type = 0x06;
 constexpr unsigned char version_written = 0x01;
 constexpr unsigned char flag_written = 0x00;
+// What --unprotected and --archive write in their place: the type of a
+// program the editor opens, and the flag byte's archived bit.
+constexpr unsigned char unprotected_program_type = 0x05;
+constexpr unsigned char archived_flag = 0x80;
+constexpr std::size_t comment_offset = 11;
+constexpr std::size_t comment_size = 42;
 
 #endif

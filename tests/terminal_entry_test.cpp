@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,7 +71,18 @@ struct typed_case : labelled_case {
     std::string keys;
     std::string expected_screen;  // the echo, on a UTF-8 terminal, before the run ends its line
     std::string expected_name;
+    std::vector<std::string> expected_warnings;  // on standard error, after "vez3k: warning: "
 };
+
+// The warnings of a run, as standard error holds them.
+std::string warning_lines(const std::vector<std::string>& warnings)
+{
+    std::string lines;
+    for (const std::string& warning : warnings) {
+        lines += warning_prefix + warning + "\n";
+    }
+    return lines;
+}
 
 class terminal_entry : public at_a_posix_terminal<testing::TestWithParam<typed_case>> {};
 
@@ -90,6 +103,7 @@ TEST_P(terminal_entry, echoes_on_the_terminal_and_stores_the_name)
     // terminal; the terminal turns the line feed into CR LF.
     EXPECT_EQ(session.screen(), c.expected_screen + "\r\n");
     EXPECT_EQ(session.standard_output(), banner + prompt);
+    EXPECT_EQ(session.standard_error(), warning_lines(c.expected_warnings));
     EXPECT_EQ(written_name(folder), c.expected_name);
     EXPECT_TRUE(session.settings_restored());
     keep_written_file(folder.file("out.8xp"), "terminal_" + c.label, c.expected_name, hello_body);
@@ -97,37 +111,104 @@ TEST_P(terminal_entry, echoes_on_the_terminal_and_stores_the_name)
 
 INSTANTIATE_TEST_SUITE_P(
     terminal, terminal_entry,
-    testing::Values(typed_case{"typed_name", "HELLO\r", "HELLO", std::string("HELLO\0\0\0", 8)},
-                    typed_case{"enter_at_once", "\r", "", std::string(8, '\0')},
-                    typed_case{"backspace_as_delete_and_as_ctrl_h",
-                               "ABC\x7F"
-                               "D\x08"
-                               "E\r",
-                               "ABC\b \bD\b \bE", std::string("ABE\0\0\0\0\0", 8)},
-                    typed_case{"backspace_with_nothing_typed",
-                               "\x7F\x08"
-                               "A\r",
-                               "A", std::string("A\0\0\0\0\0\0\0", 8)},
-                    typed_case{"left_arrow_erases", "AB\x1B[DC\x1BOD\r", "AB\b \bC\b \b",
-                               std::string("A\0\0\0\0\0\0\0", 8)},
-                    typed_case{"other_keys_are_ignored_whole",
-                               "A\x1B[A\x1B[B\x1B[C\x1BOA\x1B[1;5D\x1B[3~\x1B[15~\x1BOPB\r", "AB",
-                               std::string("AB\0\0\0\0\0\0", 8)},
-                    typed_case{"eighth_character_neither_shown_nor_stored", "ABCDEFGHI\r", "ABCDEFG",
-                               std::string("ABCDEFG\0", 8)},
-                    typed_case{"ctrl_z_and_ctrl_backslash_are_characters",
-                               "A\x1A"
-                               "B\x1C\r",
-                               "A\u2192B\u221F",
-                               std::string("A\x1A"
-                                           "B\x1C\0\0\0\0",
-                                           8)},
-                    // A line feed (Ctrl-J) is a key here: only redirected input
-                    // ends a name at one.
-                    typed_case{"control_codes_show_as_screen_characters", "\t\x01\x1F\n\a\r",
-                               "\u25CB\u263A\u25BC\x1B"
-                               "D\a",
-                               std::string("\t\x01\x1F\n\a\0\0\0", 8)}),
+    testing::Values(
+        typed_case{"typed_name", "HELLO\r", "HELLO", std::string("HELLO\0\0\0", 8), {}},
+        typed_case{"enter_at_once", "\r", "", std::string(8, '\0'), {empty_name_warning}},
+        typed_case{"backspace_as_delete_and_as_ctrl_h",
+                   "ABC\x7F"
+                   "D\x08"
+                   "E\r",
+                   "ABC\b \bD\b \bE",
+                   std::string("ABE\0\0\0\0\0", 8),
+                   {}},
+        typed_case{"backspace_with_nothing_typed",
+                   "\x7F\x08"
+                   "A\r",
+                   "A",
+                   std::string("A\0\0\0\0\0\0\0", 8),
+                   {}},
+        typed_case{
+            "left_arrow_erases", "AB\x1B[DC\x1BOD\r", "AB\b \bC\b \b", std::string("A\0\0\0\0\0\0\0", 8), {}},
+        typed_case{"other_keys_are_ignored_whole",
+                   "A\x1B[A\x1B[B\x1B[C\x1BOA\x1B[1;5D\x1B[3~\x1B[15~\x1BOPB\r",
+                   "AB",
+                   std::string("AB\0\0\0\0\0\0", 8),
+                   {}},
+        // The eighth character is neither shown nor stored, and the run says
+        // so.
+        typed_case{"eighth_character_cut",
+                   "ABCDEFGHI\r",
+                   "ABCDEFG",
+                   std::string("ABCDEFG\0", 8),
+                   {cut_entered_name_warning("ABCDEFGHI", "ABCDEFG")}},
+        // A key that made room takes back what was refused before it.
+        typed_case{"eighth_character_erased_again",
+                   "ABCDEFGH\x7F\r",
+                   "ABCDEFG\b \b",
+                   std::string("ABCDEF\0\0", 8),
+                   {}},
+        typed_case{"ctrl_z_and_ctrl_backslash_are_characters",
+                   "A\x1A"
+                   "B\x1C\r",
+                   "A\u2192B\u221F",
+                   std::string("A\x1A"
+                               "B\x1C\0\0\0\0",
+                               8),
+                   {unreachable_name_warning("A\\x1AB\\x1C", "holds '\\x1A'")}},
+        // A line feed (Ctrl-J) is a key here: only redirected input
+        // ends a name at one.
+        typed_case{"control_codes_show_as_screen_characters",
+                   "\t\x01\x1F\n\a\r",
+                   "\u25CB\u263A\u25BC\x1B"
+                   "D\a",
+                   std::string("\t\x01\x1F\n\a\0\0\0", 8),
+                   {unreachable_name_warning("\\t\\x01\\x1F\\n\\x07", "holds '\\t'")}},
+        // Theta typed on a UTF-8 terminal is the calculator's, as in an
+        // argument: one character, shown as typed.
+        typed_case{"theta", "\xCE\xB8X\r", "\u03B8X", std::string("[X\0\0\0\0\0\0", 8), {}},
+        typed_case{"theta_as_the_seventh_character",
+                   "ABCDEF\xCE\xB8\r",
+                   "ABCDEF\u03B8",
+                   std::string("ABCDEF[\0", 8),
+                   {}},
+        typed_case{"theta_erased",
+                   "A\xCE\xB8\x7F"
+                   "B\r",
+                   "A\u03B8\b \bB",
+                   std::string("AB\0\0\0\0\0\0", 8),
+                   {}},
+        typed_case{"theta_as_the_eighth_character_cut",
+                   "ABCDEFG\xCE\xB8\r",
+                   "ABCDEFG",
+                   std::string("ABCDEFG\0", 8),
+                   {cut_entered_name_warning("ABCDEFG\\xCE\\xB8", "ABCDEFG")}},
+        // The first byte of theta before another is a character of its own.
+        typed_case{"lone_first_byte_of_theta",
+                   "\xCE"
+                   "A\r",
+                   "\u256C"
+                   "A",
+                   std::string("\xCE"
+                               "A\0\0\0\0\0\0",
+                               8),
+                   {unreachable_name_warning("\\xCEA", "holds '\\xCE'")}},
+        // Ctrl-D, the terminal's end of input, ends the entry as the end of
+        // redirected input does, and is never a character.
+        typed_case{"ctrl_d_at_once", "\x04", "", std::string(8, '\0'), {empty_name_warning}},
+        typed_case{"ctrl_d_after_characters", "AB\x04", "AB", std::string("AB\0\0\0\0\0\0", 8), {}},
+        typed_case{"ctrl_d_after_the_first_byte_of_theta",
+                   "A\xCE\x04",
+                   "A\u256C",
+                   std::string("A\xCE\0\0\0\0\0\0", 8),
+                   {unreachable_name_warning("A\\xCE", "holds '\\xCE'")}},
+        // Keys without end: after 4096, the entry ends as at the end of the
+        // input.
+        typed_case{
+            "endless_keys",
+            std::string(4096, 'A'),
+            "AAAAAAA",
+            std::string("AAAAAAA\0", 8),
+            {unended_entry_warning, cut_entered_name_warning(std::string(64, 'A') + "...", "AAAAAAA")}}),
     named_by_label{});
 
 TEST_F(terminal, lone_escape_is_a_character_shown_as_its_glyph)
@@ -203,19 +284,18 @@ TEST_P(signal_during_entry, restores_the_terminal_and_ends_the_tool_by_it)
 }
 
 // Every signal that can be caught and whose default action ends a process.
-// SIGXFSZ is left out: the tool ignores it for the whole run.
 INSTANTIATE_TEST_SUITE_P(
     terminal, signal_during_entry,
     testing::Values(signal_case{"HUP", SIGHUP}, signal_case{"INT", SIGINT}, signal_case{"QUIT", SIGQUIT},
                     signal_case{"TERM", SIGTERM}, signal_case{"USR1", SIGUSR1}, signal_case{"USR2", SIGUSR2},
                     signal_case{"ALRM", SIGALRM}, signal_case{"PIPE", SIGPIPE},
                     signal_case{"VTALRM", SIGVTALRM}, signal_case{"PROF", SIGPROF},
-                    signal_case{"XCPU", SIGXCPU}, signal_case{"IO", SIGIO}, signal_case{"SYS", SIGSYS},
-                    signal_case{"TRAP", SIGTRAP}, signal_case{"ABRT", SIGABRT}, signal_case{"BUS", SIGBUS},
-                    signal_case{"ILL", SIGILL}, signal_case{"FPE", SIGFPE}, signal_case{"SEGV", SIGSEGV},
-                    signal_case{"STKFLT", SIGSTKFLT}, signal_case{"PWR", SIGPWR},
-                    signal_case{"RTMIN", SIGRTMIN}, signal_case{"RTMIN_5", SIGRTMIN + 5},
-                    signal_case{"RTMAX", SIGRTMAX}),
+                    signal_case{"XCPU", SIGXCPU}, signal_case{"XFSZ", SIGXFSZ}, signal_case{"IO", SIGIO},
+                    signal_case{"SYS", SIGSYS}, signal_case{"TRAP", SIGTRAP}, signal_case{"ABRT", SIGABRT},
+                    signal_case{"BUS", SIGBUS}, signal_case{"ILL", SIGILL}, signal_case{"FPE", SIGFPE},
+                    signal_case{"SEGV", SIGSEGV}, signal_case{"STKFLT", SIGSTKFLT},
+                    signal_case{"PWR", SIGPWR}, signal_case{"RTMIN", SIGRTMIN},
+                    signal_case{"RTMIN_5", SIGRTMIN + 5}, signal_case{"RTMAX", SIGRTMAX}),
     named_by_label{});
 
 class signal_ignored_at_start : public at_a_posix_terminal<testing::TestWithParam<signal_case>> {};
@@ -276,19 +356,73 @@ TEST_F(terminal, continued_after_the_shell_took_the_terminal_back_goes_raw_again
     EXPECT_EQ(session.screen(), "ABC\r\n");
 }
 
-TEST_F(terminal, keys_typed_after_enter_are_left_for_the_next_program)
+TEST_F(terminal, keys_typed_after_the_end_are_left_for_the_next_program)
+{
+    // Enter, and Ctrl-D, the terminal's end of input.
+    for (const std::string end : {"\r", "\x04"}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        terminal_session session(folder, {"in.obj", "out.8xp"});
+        ASSERT_TRUE(session.wait_for_entry());
+        session.type("AB" + end + "XYZ");
+        const int status = session.wait_for_end();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(written_name(folder), std::string("AB\0\0\0\0\0\0", 8));
+        EXPECT_TRUE(session.settings_restored());
+        EXPECT_EQ(session.unread_keys(), "XYZ");
+    }
+}
+
+// The end of input is the terminal's own key: with stty eof ^E, Ctrl-E ends
+// the entry and Ctrl-D is a character, as in any program reading a line
+// there; a terminal without one has none.
+TEST_F(terminal, end_of_input_is_the_terminals_own_key)
+{
+    struct key_case {
+        int end_of_file_key;
+        std::string keys;
+        std::string expected_name;
+    };
+    for (const key_case& c : {key_case{0x05, "A\x04\x05", std::string("A\x04\0\0\0\0\0\0", 8)},
+                              key_case{_POSIX_VDISABLE, "A\x04\r", std::string("A\x04\0\0\0\0\0\0", 8)}}) {
+        scratch_folder folder;
+        write_file(folder.file("in.obj"), hello_object);
+        terminal_options options;
+        options.end_of_file_key = c.end_of_file_key;
+        terminal_session session(folder, {"in.obj", "out.8xp"}, options);
+        ASSERT_TRUE(session.wait_for_entry());
+        session.type(c.keys);
+        const int status = session.wait_for_end();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(written_name(folder), c.expected_name) << c.end_of_file_key;
+        EXPECT_EQ(session.standard_error(),
+                  warning_lines({unreachable_name_warning("A\\x04", "holds '\\x04'")}));
+        EXPECT_TRUE(session.settings_restored());
+    }
+}
+
+// A key typed the moment the prompt shows is read as the entry reads keys:
+// the terminal is the entry's before the prompt is written. Standard output
+// is held full here, so that the prompt waits to be written while the test
+// looks at the terminal.
+TEST_F(terminal, takes_the_terminal_before_the_prompt_is_written)
 {
     scratch_folder folder;
     write_file(folder.file("in.obj"), hello_object);
-    terminal_session session(folder, {"in.obj", "out.8xp"});
-    ASSERT_TRUE(session.wait_for_entry());
-    session.type("AB\rXYZ");
+    terminal_options options;
+    options.stdout_held = true;
+    terminal_session session(folder, {"in.obj", "out.8xp"}, options);
+    ASSERT_TRUE(session.wait_for_entry()) << "the terminal is not raw while the prompt waits to be written";
+    ASSERT_TRUE(session.wait_for_output(banner + prompt));
+    session.type("AB\x04");
     const int status = session.wait_for_end();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(session.screen(), "AB\r\n");
     EXPECT_EQ(written_name(folder), std::string("AB\0\0\0\0\0\0", 8));
     EXPECT_TRUE(session.settings_restored());
-    EXPECT_EQ(session.unread_keys(), "XYZ");
 }
 
 // Run as a job in the background, where any change to the terminal's

@@ -29,6 +29,35 @@ bool same_settings(const termios& a, const termios& b)
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+// A pipe whose buffer is full: a write to write_end waits until read_end is
+// read. filler is how many bytes fill it.
+bool fill_a_pipe(int& read_end, int& write_end, std::size_t& filler)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        return false;
+    }
+    read_end = ends[0];
+    write_end = ends[1];
+    // As small as the system makes it, so that it fills at once.
+    fcntl(write_end, F_SETPIPE_SZ, 4096);
+    const int flags = fcntl(write_end, F_GETFL);
+    fcntl(write_end, F_SETFL, flags | O_NONBLOCK);
+    const char block[512] = {};
+    filler = 0;
+    ssize_t count;
+    while ((count = write(write_end, block, sizeof block)) > 0) {
+        filler += static_cast<std::size_t>(count);
+    }
+    // A single byte still fits where a block does not.
+    while (write(write_end, block, 1) == 1) {
+        ++filler;
+    }
+    // The tool writes to it as to any standard output, and so waits.
+    fcntl(write_end, F_SETFL, flags);
+    return filler > 0;
+}
+
 void report(int descriptor, int value)
 {
     while (write(descriptor, &value, sizeof value) < 0 && errno == EINTR) {
@@ -73,7 +102,18 @@ terminal_session::terminal_session(const scratch_folder& folder, const std::vect
         return;
     }
     reports_ = pipe_ends[0];
+    if (options.end_of_file_key >= 0) {
+        termios settings{};
+        tcgetattr(slave_, &settings);
+        settings.c_cc[VEOF] = static_cast<cc_t>(options.end_of_file_key);
+        tcsetattr(slave_, TCSANOW, &settings);
+    }
     tcgetattr(slave_, &before_);
+    int held_output_end = -1;
+    if (options.stdout_held && !fill_a_pipe(held_stdout_, held_output_end, held_filler_)) {
+        ADD_FAILURE() << "no pipe to hold standard output";
+        return;
+    }
     std::vector<std::string> command{tool_path()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     shell_ = start_program(command, folder.path(), [&] {
@@ -102,7 +142,11 @@ terminal_session::terminal_session(const scratch_folder& folder, const std::vect
         } else {
             dup2(slave_, STDERR_FILENO);
         }
-        if (options.stdout_to_file) {
+        if (held_output_end >= 0) {
+            dup2(held_output_end, STDOUT_FILENO);
+            close(held_output_end);
+            close(held_stdout_);
+        } else if (options.stdout_to_file) {
             const int out = open(stdout_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, STDOUT_FILENO);
             close(out);
@@ -123,6 +167,9 @@ terminal_session::terminal_session(const scratch_folder& folder, const std::vect
         return true;
     });
     close(pipe_ends[1]);
+    if (held_output_end >= 0) {
+        close(held_output_end);
+    }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     if (!next_report(tool_, 5000)) {
         ADD_FAILURE() << "the tool did not start";
@@ -145,6 +192,9 @@ terminal_session::~terminal_session()
     close(reports_);
     close(master_);
     close(slave_);
+    if (held_stdout_ >= 0) {
+        close(held_stdout_);
+    }
 }
 
 bool terminal_session::wait_for_entry()
@@ -163,7 +213,58 @@ bool terminal_session::wait_for_entry()
 
 void terminal_session::type(const std::string& keys)
 {
-    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    // The terminal holds a few KiB of keys that the tool has not read yet;
+    // beyond that, the rest waits until it has, and what it echoes meanwhile
+    // is read so that it never waits for the test.
+    std::size_t typed = 0;
+    const auto give_up = std::chrono::steady_clock::now() + 5s;
+    while (typed < keys.size() && std::chrono::steady_clock::now() < give_up) {
+        const ssize_t count = write(master_, keys.data() + typed, keys.size() - typed);
+        if (count > 0) {
+            typed += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno != EAGAIN && errno != EINTR) {
+            break;
+        }
+        struct pollfd ready {
+            master_, POLLOUT | POLLIN, 0
+        };
+        poll(&ready, 1, 100);
+        drain();
+    }
+    ASSERT_EQ(typed, keys.size()) << "keys the terminal did not take";
+}
+
+bool terminal_session::wait_for_output(const std::string& end)
+{
+    const auto shown = [&] {
+        return held_output_.size() >= end.size() &&
+               held_output_.compare(held_output_.size() - end.size(), end.size(), end) == 0;
+    };
+    const auto give_up = std::chrono::steady_clock::now() + 5s;
+    while (held_stdout_ >= 0 && !shown() && std::chrono::steady_clock::now() < give_up) {
+        struct pollfd ready {
+            held_stdout_, POLLIN, 0
+        };
+        if (poll(&ready, 1, 100) <= 0) {
+            drain();
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t count = read(held_stdout_, buffer, sizeof buffer);
+        if (count <= 0) {
+            break;
+        }
+        std::size_t at = 0;
+        const auto got = static_cast<std::size_t>(count);
+        const std::size_t filler = held_filler_ < got ? held_filler_ : got;
+        held_filler_ -= filler;
+        at += filler;
+        held_output_.append(buffer + at, got - at);
+        drain();
+    }
+    return shown();
 }
 
 void terminal_session::signal(int signal_number)

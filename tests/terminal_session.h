@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 #include <termios.h>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct terminal_options {
     // A job in the background: any change to the terminal's settings stops
     // it (SIGTTOU).
     bool background = false;
+    // Standard output a pipe that is full when the tool starts: its first
+    // write waits until the test reads it (wait_for_output).
+    bool stdout_held = false;
+    // The terminal's end-of-file character (stty eof); -1 leaves the
+    // pseudo-terminal's own, Ctrl-D.
+    int end_of_file_key = -1;
 };
 
 class terminal_session {
@@ -34,6 +41,8 @@ public:
 
     // True once the tool has taken the terminal into its own key-by-key mode.
     bool wait_for_entry();
+    // Types the keys, as many as the terminal takes while the tool reads
+    // them, however many that is.
     void type(const std::string& keys);
     // True once what the terminal showed ends with this text: the tool has
     // read and echoed the keys typed before it.
@@ -54,7 +63,10 @@ public:
 
     // What the terminal showed, without the terminal's own line-end handling.
     const std::string& screen() const { return screen_; }
-    std::string standard_output() const { return read_file(stdout_path_); }
+    std::string standard_output() const { return held_stdout_ >= 0 ? held_output_ : read_file(stdout_path_); }
+    // With stdout_held: reads the pipe until what the tool wrote to it ends
+    // with this text.
+    bool wait_for_output(const std::string& end);
     std::string standard_error() const { return read_file(stderr_path_); }
 
 private:
@@ -66,7 +78,10 @@ private:
     std::string stderr_path_;
     int master_ = -1;
     int slave_ = -1;
-    int reports_ = -1;  // what the shell reports: the tool's id, then its states
+    int reports_ = -1;             // what the shell reports: the tool's id, then its states
+    int held_stdout_ = -1;         // with stdout_held, the pipe's end that the test reads
+    std::size_t held_filler_ = 0;  // the bytes that filled it, still to be read
+    std::string held_output_;      // what the tool wrote there
     pid_t shell_ = -1;
     pid_t tool_ = -1;
     bool ended_ = false;

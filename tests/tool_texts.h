@@ -25,6 +25,9 @@ inline const std::string usage_text =
 // --help: the operands, the options and the exit statuses.
 inline const std::string help_text =
     "Usage: vez3k [options] inputfile outputfile [name]\n"
+    "       vez3k -l [options] inputfile\n"
+    "       vez3k --test FILE...\n"
+    "       vez3k [--strict] --decode INPUT.8xp OUTPUT\n"
     "Turn a TASM object file into a TI-83 Plus program file (.8xp).\n"
     "\n"
     "  inputfile    the object file that TASM writes (Intel HEX record text), or\n"
@@ -40,7 +43,20 @@ inline const std::string help_text =
     "  --binary     inputfile is raw machine code, not object text\n"
     "  --compiled   write a compiled program: the machine code, not its digits\n"
     "  -q, --quiet  print no banner\n"
+    "  -l, --listing  print the program as one types it in on the calculator, from\n"
+    "               inputfile alone: AsmPrgm, then ADDR  DIGITS  SUM per 8 bytes\n"
+    "  --archive    the file asks the link software to archive the program\n"
+    "  --unprotected  variable type 05, which the program editor opens\n"
+    "  --comment=TEXT  the file's comment: at most 42 characters of printable ASCII\n"
     "  --           end the options: every argument after it is an operand\n"
+    "\n"
+    "Program files of any producer, read (no banner):\n"
+    "  -t, --test FILE...\n"
+    "               say what each file holds and, on standard error, what is wrong\n"
+    "               with it: status 0 sound, 7 a finding, 8 no TI-83 Plus program\n"
+    "  -d, --decode INPUT.8xp OUTPUT\n"
+    "               write the program's machine code, as an assembler writes it:\n"
+    "               status 7 for a damaged file, 8 for one with no machine code\n"
     "\n"
     "Exit status:\n"
     "  0  the program file was written\n"
@@ -105,11 +121,31 @@ inline const std::string changed_while_written_reason =
 inline const std::string block_device_reason = ": is a block device: not written\n";
 inline const std::string link_not_followed_reason =
     ": is a symbolic link that cannot be followed to its end: not written\n";
-// The line that names a temporary file the run could not remove, for its
-// path as the line shows it and the system's reason.
-inline std::string left_behind_line(const std::string& shown_path, const std::string& reason)
+inline const std::string changed_while_opened_reason =
+    ": was changed by another program while it was being opened\n";
+// What a file written in place holds, after the system's reason, where its
+// old content did not all come back.
+inline const std::string holds_the_new_program =
+    ": closing it failed after the new program was written and flushed: it holds the new program";
+// The line on a file the run left beside the output, under the name it
+// stays there as: what could not be done, and the system's reason.
+inline std::string left_beside_line(const std::string& output, const std::string& what,
+                                    const std::string& reason, const std::string& name)
 {
-    return "vez3k: " + shown_path + ": left behind, as it could not be removed: " + reason + "\n";
+    return "vez3k: " + output + ": " + what + " (" + reason + "): it stays beside it as " + name + "\n";
+}
+// The old output, which could not be removed once the new one took its place.
+inline std::string old_file_left_beside(const std::string& output, const std::string& reason,
+                                        const std::string& name)
+{
+    return left_beside_line(output, "replaced, but the old file could not be removed", reason, name);
+}
+// The new file, which could not be removed once the run failed or went
+// another way.
+inline std::string new_file_left_beside(const std::string& output, const std::string& reason,
+                                        const std::string& name)
+{
+    return left_beside_line(output, "the new file could not be removed", reason, name);
 }
 
 // What opens a warning on standard error that is about no line of the text.
@@ -136,6 +172,17 @@ inline std::string cut_name_warning(const std::string& shown_given, const std::s
 {
     return "program name '" + shown_given + "' is cut to its first 8 characters, '" + shown_name + "'";
 }
+// The same for a name entered, cut to the 7 characters that the name entry
+// takes.
+inline std::string cut_entered_name_warning(const std::string& shown_given, const std::string& shown_name)
+{
+    return "program name '" + shown_given + "' is cut to its first 7 characters, '" + shown_name +
+           "': the name entry takes no more; give the name as the name argument, which takes 8";
+}
+// The warning about a name entry that read 4096 keys without an end.
+inline const std::string unended_entry_warning =
+    "the name entry ended after 4096 keys without Enter or a line end, as at the end of the input: give the "
+    "name as a line, as echo NAME | does";
 // The warning about an output whose name does not end in .8xp, for its path
 // as the message shows it.
 inline std::string output_ending_warning(const std::string& shown_path)
@@ -182,6 +229,18 @@ inline const std::string no_space_left_reason = "No space left on device";
 
 // Warnings about the object text, after "PATH:LINE: warning: " for a line of
 // it, or "vez3k: warning: " for the text as a whole.
+inline std::string no_colon_warning(const std::string& shown_character)
+{
+    return "line starts with '" + shown_character +
+           "', not ':': it is no record, yet vez3k reads it as one, and what it copies of it is out of place";
+}
+// The byte count the record gives, of fewer than 16 bytes, and the data
+// bytes it holds.
+inline std::string count_mismatch_warning(unsigned said, unsigned held)
+{
+    return "byte count 0" + std::string(1, "0123456789ABCDEF"[said & 0xF]) + " says " + std::to_string(said) +
+           (said == 1 ? " data byte" : " data bytes") + ", but the record holds " + std::to_string(held);
+}
 inline std::string not_hex_digit_warning(const std::string& shown_character, unsigned column)
 {
     return "'" + shown_character + "' in column " + std::to_string(column) +

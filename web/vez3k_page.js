@@ -15,6 +15,9 @@ for (const id of [
 }
 
 let converter = null;
+// A name typed follows no file, and an output's name typed no program name,
+// until the field is emptied.
+let program_named_by_user = false;
 let output_named_by_user = false;
 // The name's check speaks once the name has been typed, not before.
 let name_typed = false;
@@ -52,6 +55,41 @@ function follow_name() {
     page.name_check.textContent = converter && name_typed ? converter.check_name(name) : "";
     if (!output_named_by_user) {
         page.output_name.value = name === "" ? "" : `${name}.8xp`;
+    }
+    point_at_missing_name();
+}
+
+// With neither name the name is what is missing, as the output's follows
+// it: the browser's message about an empty field then points at the name.
+// An output's name typed alone is a run of its own, as the command line
+// takes an empty name argument.
+function point_at_missing_name() {
+    page.program_name.required = page.output_name.value === "";
+}
+
+// The program name that a file's name suggests: the name before its ending,
+// in capitals, of the characters that the calculator's menus list where they
+// stand (as the core checks a name), as many as the name field takes.
+function name_from_file(file_name) {
+    const ending = file_name.lastIndexOf(".");
+    const before_ending = ending === -1 ? file_name : file_name.slice(0, ending);
+    // The capital of the Greek theta is the calculator's theta as well.
+    const capitals = before_ending.toUpperCase().replaceAll("\u0398", "\u03b8");
+    let name = "";
+    for (const character of capitals) {
+        if (name.length < page.program_name.maxLength && converter.check_name(name + character) === "") {
+            name += character;
+        }
+    }
+    return name;
+}
+
+// The chosen file names the program until a name is typed.
+function suggest_name() {
+    const chosen = page.input_file.files[0];
+    if (converter && chosen && !program_named_by_user) {
+        page.program_name.value = name_from_file(chosen.name);
+        follow_name();
     }
 }
 
@@ -212,18 +250,22 @@ function offer_drop(event) {
 
 function file_changed() {
     page.input_check.textContent = "";
+    suggest_name();
     clear_result();
 }
 
 page.input_file.addEventListener("change", file_changed);
+// Emptied, the name follows the file again from its next choice.
 page.program_name.addEventListener("input", () => {
     name_typed = true;
+    program_named_by_user = page.program_name.value !== "";
     follow_name();
     clear_result();
 });
 // Emptied, the output's name follows the program name again from its next change.
 page.output_name.addEventListener("input", () => {
     output_named_by_user = page.output_name.value !== "";
+    point_at_missing_name();
     clear_result();
 });
 for (const option of [page.object_text, page.machine_code, page.compiled, page.strict]) {
@@ -253,6 +295,8 @@ module_bytes()
     .then(load_vez3k)
     .then((loaded) => {
         converter = loaded;
+        // A file chosen while the converter loaded names the program now.
+        suggest_name();
         follow_name();
         page.loading.textContent = "";
         page.loading.hidden = true;

@@ -54,18 +54,25 @@ diff -r "$written-linux" "$written-windows"
 echo "program files written by vez3k.exe: $(find "$written-windows" -name '*.8xp' | wc -l), equal to the Linux build's"
 
 # Bytes that a text stream would change (0x1A, CR LF) pass unchanged, in the
-# object file and in redirected keys: the .exe writes what the Linux build does.
-# The record after DOS's end-of-file mark (after the end record, where the
-# mark is no sign of a binary) still reaches the program.
+# input and in redirected keys: the .exe writes what the Linux build does.
+# Machine code holds them anywhere, and the bytes after them still reach the
+# program; object text ends in CR LF lines and DOS's end-of-file mark, which
+# as its last byte is no sign of a binary.
 bytes_check="$VEZ3K_ROOT/build-ci-windows/bytes-check"
 rm -rf "$bytes_check" && mkdir -p "$bytes_check"
-printf ':03000000C9C9C9A2\r\n:00000001FF\r\n\x1A\r\n:03000300C9C9C99F\r\n' >"$bytes_check/in.obj"
+printf '\xC9\x1A\r\n\x1A\xC9\r' >"$bytes_check/in.bin"
+printf ':03000000C9C9C9A2\r\n:00000001FF\r\n\x1A' >"$bytes_check/in.obj"
 printf 'A\x1AB\r\nC\r' >"$bytes_check/keys"
 # Both builds warn alike about them, on standard error.
-(cd "$bytes_check" &&
-    "$VEZ3K_ROOT/$host/vez3k" in.obj linux.8xp <keys >linux.out 2>linux.err &&
-    wine "$VEZ3K_ROOT/build-ci-windows/vez3k.exe" in.obj windows.8xp <keys >windows.out 2>windows.err)
-cmp "$bytes_check/linux.8xp" "$bytes_check/windows.8xp"
-perl -pe 's/\n/\r\n/' "$bytes_check/linux.out" | cmp - "$bytes_check/windows.out"
-perl -pe 's/\n/\r\n/' "$bytes_check/linux.err" | cmp - "$bytes_check/windows.err"
+for input in in.bin in.obj; do
+    binary=()
+    [ "$input" = in.bin ] && binary=(--binary)
+    (cd "$bytes_check" &&
+        "$VEZ3K_ROOT/$host/vez3k" "${binary[@]}" "$input" linux.8xp <keys >linux.out 2>linux.err &&
+        wine "$VEZ3K_ROOT/build-ci-windows/vez3k.exe" "${binary[@]}" "$input" windows.8xp <keys >windows.out \
+            2>windows.err)
+    cmp "$bytes_check/linux.8xp" "$bytes_check/windows.8xp"
+    perl -pe 's/\n/\r\n/' "$bytes_check/linux.out" | cmp - "$bytes_check/windows.out"
+    perl -pe 's/\n/\r\n/' "$bytes_check/linux.err" | cmp - "$bytes_check/windows.err"
+done
 echo "0x1A and CR LF pass unchanged through vez3k.exe's files and redirected keys"

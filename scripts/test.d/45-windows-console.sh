@@ -9,8 +9,10 @@
 # Ctrl-C into a signal, which reaches the tool as the console's Ctrl-C event,
 # the other way in; with the terminal's signals off, wine's console drops the
 # byte), a lone Escape (wine's console waits for the rest of a key sequence),
-# the bell of 0x07, which is not heard, and Ctrl-Break, which cannot be typed
-# on a terminal at all. When both standard output and standard error are
+# the bell of 0x07, which is not heard, Ctrl-Break, which cannot be typed
+# on a terminal at all, and Ctrl-Z, the console's end of input, which ends the
+# entry on Windows (wine's console drops the byte: the entry goes on as if it
+# had not been typed). When both standard output and standard error are
 # redirected, wine shows the console on no terminal, so standard error stays
 # on tmux's.
 set -euo pipefail
@@ -75,7 +77,7 @@ reported() { tr -d '\r' <"$1" | sed -n "s/^$2 //p"; }
 # Standard output redirected: only the echo shows on the screen. Backspace
 # and Left arrow each erase one letter; the other cursor and function keys
 # are ignored; Tab is stored and shows as its screen character; of the Zs
-# typed after seven characters, none is shown or stored.
+# typed after seven characters, none is shown or stored, and the run says so.
 start_at_terminal redirected \
     "wine '$mode_check' mode.txt '$exe' hello.obj typed.8xp >stdout.txt; echo \$? >redirected.status"
 wait_until "the entry to begin" file_has "$work/mode.txt" '^during '
@@ -87,16 +89,18 @@ wait_until "the echo ABEF, Tab's character and GH" screen_is $'ABEF\u25cbGH'
 type_keys Z Z Enter
 wait_until "the run to end" file_has "$work/redirected.status" .
 [ "$(cat "$work/redirected.status")" = 0 ]
-# Enter ends the entry's line, and the name's warning (a Tab is no character
-# of a calculator name) follows on a line of its own, from standard error,
-# which stays on the console.
+# Enter ends the entry's line, and the name's warnings (the Zs cut, and a Tab
+# is no character of a calculator name) follow on lines of their own, from
+# standard error, which stays on the console. Wine's console breaks a long
+# line itself, so the warnings are read with the line breaks taken out.
 after_entry=$(at_terminal capture-pane -p -J -t "$terminal")
+warnings=$(sed -n '2,$p' <<<"$after_entry" | tr -d '\n')
 [ "$(sed -n 1p <<<"$after_entry")" = $'ABEF\u25cbGH' ] &&
-    [[ "$(sed -n 2p <<<"$after_entry")" == "vez3k: warning: program name 'ABEF\\tGH' holds '\\t': "* ]] ||
+    [[ "$warnings" == "vez3k: warning: program name 'ABEF\\tGHZZ' is cut to its first 7 characters, 'ABEF\\tGH': "*"vez3k: warning: program name 'ABEF\\tGH' holds '\\t': "* ]] ||
     { echo "the screen after the entry:" >&2; screen >&2; exit 1; }
 printf '%s\r\n%s' "$banner" "$prompt" | cmp - "$work/stdout.txt"
 echo "typed ABCD, Backspace, Left, EF, 12 other keys, Tab, GH, ZZ: the screen shows" \
-    "$(sed -n 1p <<<"$after_entry"), then the name's warning; standard output holds no echo"
+    "$(sed -n 1p <<<"$after_entry"), then the name's warnings; standard output holds no echo"
 
 "$host/vez3k" "$work/hello.obj" "$work/expected.8xp" $'ABEF\tGH' </dev/null >/dev/null 2>&1
 cmp "$work/expected.8xp" "$work/typed.8xp"
@@ -135,14 +139,16 @@ echo "Ctrl-C at the prompt: status $status, the input mode put back, the line en
 
 # Standard output on the console too: the prompt, then the echo at the cursor,
 # where 0x07 leaves the cursor in place and 0x0A moves it one line down in
-# the same column; the error message follows the echo on its line.
+# the same column, and Ctrl-D, which means nothing to the console, is a
+# character shown as its screen character; the error message follows the echo
+# on its line.
 start_at_terminal console "wine '$exe' missing.obj never.8xp; echo \$? >console.status"
 wait_until "the prompt" screen_is "$banner"$'\n'"${prompt% }"
-type_keys X C-g Y C-j W Enter
+type_keys X C-g Y C-j W C-d Enter
 wait_until "the run to end" file_has "$work/console.status" .
 [ "$(cat "$work/console.status")" = 2 ]
 # The reason follows on standard error, on a line of its own.
-expected="$banner"$'\n'"$prompt"$'XY\n                WError opening inputfile\nvez3k: missing.obj: No such file or directory'
+expected="$banner"$'\n'"$prompt"$'XY\n                W\u2666Error opening inputfile\nvez3k: missing.obj: No such file or directory'
 screen_is "$expected" || { echo "the screen after the entry:" >&2; screen >&2; exit 1; }
 [ ! -e "$work/never.8xp" ]
 echo "with standard output on the console: the prompt, the echo and the error share the screen as they should"

@@ -7,6 +7,7 @@
 #define VEZ3K_CLI_COMMAND_LINE_H
 
 #include "convert/conversion_run.h"
+#include "convert/file_comment.h"
 
 enum class command_action : unsigned char {
     convert,
@@ -18,6 +19,15 @@ enum class command_action : unsigned char {
     // The input is standard input, and no name was given: the entry would
     // read its keys from the object text.
     refuse_entry,
+    // -l, --listing: the program listed for typing in, from one input.
+    list,
+    // --comment=TEXT with a text that the file's comment cannot hold.
+    refuse_comment,
+    test_files,      // --test FILE...
+    decode_file,     // --decode INPUT.8xp OUTPUT
+    refuse_to_test,  // --test without a file, or --decode without its two
+    // --listing beside --test or --decode: each is a run of its own.
+    refuse_listing_beside,
 };
 
 // The input, the output and the name: the most operands a run takes.
@@ -28,9 +38,19 @@ struct command_line {
     run_options options;
     bool quiet;  // no banner
     int operand_count;
-    const char* operands[operands_used];  // the first operands_used of them
-    const char* refused;                  // the unknown option, or the first operand too many
+    const char* operands[operands_used];   // the first operands_used of them
+    const char* refused;                   // the unknown option, or the first operand too many
+    file_comment_problem comment_problem;  // for refuse_comment
+    // What --test and --decode read their operands from, which may be more
+    // than operands_used: every argument, and where "--" stood (0 for none).
+    int argument_count;
+    char** arguments;
+    int options_end;
 };
+
+// The index into line.arguments of the first operand at or after from, or
+// line.argument_count when there is none: --test takes every operand.
+int next_operand(const command_line& line, int from);
 
 // "-" as an operand: the inputfile "-" is standard input, the outputfile "-"
 // standard output.

@@ -22,8 +22,11 @@ constexpr int down_arrow_key = 0x50;
 // What a layer gives for an extended key that has no code of its own here.
 constexpr int unnamed_key = 0x00;
 
-// What console_read_code returns when no key will come any more (redirected
-// input at its end, or a terminal that went away).
+// What console_read_code returns when no key will come any more: redirected
+// input at its end, a terminal that went away, or the key that ends the input
+// where the keys are typed (a POSIX terminal's end-of-file key, Ctrl-D unless
+// stty says otherwise; Ctrl-Z at the Windows console), which is no key of
+// the name.
 constexpr int console_input_ended = -1;
 
 // Starts the entry: keys are read one at a time, without echo. Ctrl-C ends
@@ -41,6 +44,9 @@ bool console_keys_are_typed();
 // other code is its screen character. The echo goes to the screen, never to
 // standard output.
 void console_echo(unsigned char code);
+// Shows the Greek theta at the cursor, where the user typed it for the
+// calculator's theta: as itself where the screen can show it.
+void console_echo_theta();
 void console_close();
 
 // After the run: ends the screen line that the last entry's echo left the

@@ -188,6 +188,11 @@ int read_terminal_key()
     if (byte == terminal_erase) {
         return backspace_code;
     }
+    // The end of the input, as at any prompt of the terminal: raw mode only
+    // made it a key.
+    if (byte == terminal_end_of_file_key()) {
+        return console_input_ended;
+    }
     if (byte == terminal_ctrl_2) {
         return extended(ctrl_2_key);
     }
@@ -263,6 +268,19 @@ void console_echo(unsigned char code)
     char glyph[4];
     if (state.utf8_screen) {
         add_echo(glyph, static_cast<int>(screen_glyph_utf8(code, glyph)));
+    } else {
+        add_echo("?", 1);
+    }
+}
+
+void console_echo_theta()
+{
+    if (state.screen < 0) {
+        return;
+    }
+    if (state.utf8_screen) {
+        constexpr char theta[] = "\u03B8";
+        add_echo(theta, static_cast<int>(sizeof theta - 1));
     } else {
         add_echo("?", 1);
     }

@@ -19,6 +19,12 @@ constexpr int enhanced_key = 0xE0;
 // What _getch gives for Ctrl-C: while it reads, it holds the console's own
 // Ctrl-C handling off, and the key arrives as this code.
 constexpr int ctrl_c_code = 0x03;
+// Ctrl-Z, the console's end of input: a line read from the console ends the
+// input where it starts with Ctrl-Z (typed Ctrl-Z, then Enter). The entry
+// reads key by key, as Enter ends it at once, so Ctrl-Z ends it at once too.
+// Ctrl-D, the POSIX terminal's end of input, means nothing to the console,
+// and is a character here, as every other control key.
+constexpr int ctrl_z_code = 0x1A;
 
 struct console_state {
     bool keyboard;  // standard input is the console, whose mode we changed
@@ -105,6 +111,9 @@ int read_keyboard_key()
     if (code == ctrl_c_code) {
         end_on_typed_ctrl_c();
     }
+    if (code == ctrl_z_code) {
+        return console_input_ended;
+    }
     return code;
 }
 
@@ -179,6 +188,13 @@ void console_echo(unsigned char code)
         return;
     }
     write_to_screen(static_cast<wchar_t>(screen_glyph(code)));
+}
+
+void console_echo_theta()
+{
+    if (state.screen != INVALID_HANDLE_VALUE) {
+        write_to_screen(L'\u03B8');
+    }
 }
 
 void console_close()

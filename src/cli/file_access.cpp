@@ -80,22 +80,33 @@ bool holds_input(file_system& files, const file_place& place, const file_facts& 
     return true;
 }
 
-// Takes in the first bytes of a file, up to the capacity given.
-class head_keeper final : public contents_reader {
+// Takes in the first bytes of a file, up to the capacity given, and where
+// asked, a digest of all of them.
+class content_keeper final : public contents_reader {
 public:
-    head_keeper(unsigned char* space, std::size_t capacity) : space_(space), capacity_(capacity) {}
+    content_keeper(unsigned char* space, std::size_t capacity, bool digested)
+        : space_(space), capacity_(capacity), digested_(digested)
+    {
+    }
     bool take(const unsigned char* bytes, std::size_t count) override
     {
         const std::size_t taken = count < capacity_ - size ? count : capacity_ - size;
-        std::memcpy(space_ + size, bytes, taken);
-        size += taken;
-        return size < capacity_;
+        if (taken > 0) {
+            std::memcpy(space_ + size, bytes, taken);
+            size += taken;
+        }
+        if (digested_) {
+            add_to_digest(digest, bytes, count);
+        }
+        return digested_ || size < capacity_;
     }
     std::size_t size = 0;
+    content_digest digest{};
 
 private:
     unsigned char* space_;
     std::size_t capacity_;
+    bool digested_;
 };
 
 // Whether a file begins as every calculator file does: most likely the
@@ -108,7 +119,7 @@ bool starts_as_program_file(file_system& files, const file_place& place, const f
         return false;
     }
     unsigned char head[program_file_signature_length];
-    head_keeper reader(head, sizeof head);
+    content_keeper reader(head, sizeof head, false);
     return files.read_contents(place, facts.identity, reader) == contents_read::whole &&
            reader.size == program_file_signature_length &&
            std::memcmp(head, program_file_signature, program_file_signature_length) == 0;
@@ -259,6 +270,38 @@ bool gives_back_set_id_bits(const file_facts& old, const runner_ids& runner)
     return (old.mode & 06000u) != 0 && old.owner == runner.user;
 }
 
+bool change_time_tells(const file_facts& found)
+{
+    // Where times are whole seconds, a change within the second shows none.
+    constexpr unsigned long long second = 1000000000ull;
+    return found.changed % second != 0;
+}
+
+bool unchanged_since_judged(const file_facts& found, const file_facts& now)
+{
+    // A write, a cut, a chmod, a chgrp, an ACL, a link or a rename each move
+    // the change time on, and none can set it back.
+    return now.kind == found.kind && same_identity(found.identity, now.identity) &&
+           same_birth(found.born, now.born) && found.size == now.size && found.changed == now.changed;
+}
+
+bool must_be_held(const file_facts& found)
+{
+    // What comes out of the exchange must be the file judged. A file given
+    // its number after the look was made after the old one, whose birth time
+    // tells them apart where the file system keeps one to the nanosecond.
+    // Elsewhere the old file is held open, so that no other can have its
+    // number.
+    constexpr unsigned long long second = 1000000000ull;
+    return found.born == 0 || found.born % second == 0 || !change_time_tells(found);
+}
+
+bool cannot_exchange(int error)
+{
+    // NFS and some others take no exchange; nor does a kernel before 3.15.
+    return error == EINVAL || error == ENOSYS;
+}
+
 object_file::~object_file()
 {
     close_object_file(*this);
@@ -328,7 +371,9 @@ unsigned char* program_file::held_bytes::reserve(std::size_t count)
 
 file_failure program_file::open(const char* path, const file_identity& input, input_contents& contents)
 {
-    files_.get_ready_to_write();
+    left_ = file_left_beside{};
+    temporary_is_ours_ = true;
+    exchanged_ = false;
     file_failure failure = files_.find_output(path, place_, old_);
     if (!failure.failed()) {
         output_evidence evidence;
@@ -342,6 +387,7 @@ file_failure program_file::open(const char* path, const file_identity& input, in
         failure = refusal_of(old_, evidence);
     }
     if (!failure.failed()) {
+        take_judged_digest();
         failure = choose_route();
     }
     if (failure.failed()) {
@@ -373,6 +419,16 @@ file_failure program_file::choose_route()
     if (folder_keeps_its_names(files_.flags_of_folder(place_))) {
         return old != nullptr ? open_where_it_is(route::in_place) : system_failure(EPERM);
     }
+    if (old != nullptr && must_be_held(old_)) {
+        file_facts held{};
+        const file_failure not_held = files_.hold_output(place_, held);
+        if (not_held.failed()) {
+            return not_held;
+        }
+        if (!unchanged_since_judged(old_, held)) {
+            return {file_problem::changed_while_opened, 0};
+        }
+    }
     const file_failure failure = open_replacement(old);
     if (old != nullptr && folder_takes_no_new_file(failure)) {
         return open_where_it_is(route::in_place);
@@ -380,6 +436,31 @@ file_failure program_file::choose_route()
     // No space, no inode, a name too long, names exhausted, no memory: the
     // old output stays as it was, and nothing is left beside it.
     return failure;
+}
+
+// Where the change time cannot tell whether the file changed after it was
+// judged, its bytes are kept in a digest to be compared before it is
+// replaced or written. A file that cannot be read then is compared by its
+// facts alone.
+void program_file::take_judged_digest()
+{
+    digest_judged_ = false;
+    if (old_.kind != file_kind::regular || change_time_tells(old_)) {
+        return;
+    }
+    content_keeper reader(nullptr, 0, true);
+    digest_judged_ = files_.read_contents(place_, old_.identity, reader) == contents_read::whole;
+    judged_digest_ = reader.digest;
+}
+
+bool program_file::content_as_judged()
+{
+    if (!digest_judged_) {
+        return true;
+    }
+    content_keeper reader(nullptr, 0, true);
+    return files_.read_contents(place_, old_.identity, reader) == contents_read::whole &&
+           same_digest(reader.digest, judged_digest_);
 }
 
 file_failure program_file::open_replacement(const file_facts* old)
@@ -407,9 +488,9 @@ file_failure program_file::open_replacement(const file_facts* old)
         if (old != nullptr && must_make_again(mode, *old, written_)) {
             files_.close(file_);
             file_ = no_native_file;
-            remove_temporary(written_.identity);
-            if (left_behind_[0] != '\0') {
-                failure = left_behind_why_;
+            remove_new_file();
+            if (left_.what == left_file::new_file) {
+                failure = system_failure(left_.system_error);
                 break;
             }
             mode = 0600;
@@ -425,27 +506,40 @@ file_failure program_file::open_replacement(const file_facts* old)
 file_failure program_file::open_where_it_is(route chosen)
 {
     file_facts now{};
-    const file_failure failure = files_.open_in_place(place_, old_, file_, now);
-    if (failure.failed()) {
-        return failure;
+    const file_failure not_opened = files_.open_in_place(place_, old_, file_, now);
+    if (not_opened.failed()) {
+        return not_opened;
     }
     route_ = chosen;
     written_into_ = false;
     old_bytes_size_ = 0;
     if (chosen == route::in_place) {
-        // Held now: what another run wrote meanwhile is the old file.
-        now.attributes = old_.attributes;
-        old_ = now;
-        head_keeper keeper(old_bytes_, sizeof old_bytes_);
+        // Held now. What another program did while this run waited for the
+        // hold (another run among them) it did to the file judged: that file
+        // is not written over.
+        file_failure failure{};
+        if (!unchanged_since_judged(old_, now)) {
+            failure = {file_problem::changed_while_opened, 0};
+        }
+        content_keeper keeper(old_bytes_, sizeof old_bytes_, digest_judged_);
         const std::size_t wanted =
             old_.size < sizeof old_bytes_ ? static_cast<std::size_t>(old_.size) : sizeof old_bytes_;
-        if (wanted > 0 && (files_.read_contents(place_, old_.identity, keeper) != contents_read::whole ||
-                           keeper.size < wanted)) {
+        if (!failure.failed() && (wanted > 0 || digest_judged_) &&
+            (files_.read_contents(place_, old_.identity, keeper) != contents_read::whole ||
+             keeper.size < wanted)) {
+            failure = {file_problem::not_readable_to_keep, 0};
+        }
+        if (!failure.failed() && digest_judged_ && !same_digest(keeper.digest, judged_digest_)) {
+            failure = {file_problem::changed_while_opened, 0};
+        }
+        if (failure.failed()) {
             files_.close(file_);
             file_ = no_native_file;
             route_ = route::closed;
-            return {file_problem::not_readable_to_keep, 0};
+            return failure;
         }
+        now.attributes = old_.attributes;
+        old_ = now;
         old_bytes_size_ = keeper.size;
     }
     written_ = old_;
@@ -513,15 +607,16 @@ file_failure program_file::write_replacement()
     if (error != 0) {
         return system_failure(error);
     }
-    // Only what was checked is replaced: nothing, where there was nothing.
-    const file_facts* replaced = old_.kind == file_kind::missing ? nullptr : &old_;
-    const file_failure failure = files_.put_in_place(place_, temporary_, replaced);
+    const file_failure failure = put_replacement_in_place();
     if (!failure.failed()) {
         files_.hold_ending_signals(false);
         route_ = route::closed;
         return failure;
     }
-    if (replaced != nullptr && replacement_refused_for_the_old_file(failure)) {
+    // Refused for the old file's sake before anything was swapped, or once
+    // the swap is undone: the old file is still at its name to be written.
+    if (old_.kind != file_kind::missing && temporary_is_ours_ &&
+        replacement_refused_for_the_old_file(failure)) {
         return write_in_place_instead();
     }
     return failure;
@@ -536,17 +631,110 @@ file_failure program_file::write_in_place_instead()
     return failure.failed() ? failure : write_where_it_is();
 }
 
+file_failure program_file::put_replacement_in_place()
+{
+    // Only what was judged is replaced: nothing, where there was nothing.
+    if (old_.kind == file_kind::missing) {
+        return files_.put_where_nothing_is(place_, temporary_);
+    }
+    // The old file, the moment before: a chmod, a chgrp or an ACL given
+    // meanwhile would be undone, and a rewrite lost.
+    file_facts now{};
+    const file_failure not_seen = files_.look_again(place_, now);
+    if (not_seen.failed()) {
+        return not_seen;
+    }
+    if (!unchanged_since_judged(old_, now) || !content_as_judged()) {
+        return {file_problem::changed_while_written, 0};
+    }
+    // The replacement tells what it replaced: the two names are swapped in
+    // one step, and what came out under the temporary name must be the file
+    // judged, by its number and its birth time, or held open so that no
+    // other can have its number. A file that another program renamed over
+    // the output in between goes back to its name.
+    const int exchanged = files_.exchange_with_output(place_, temporary_);
+    if (cannot_exchange(exchanged)) {
+        return rename_after_a_look();
+    }
+    if (exchanged != 0) {
+        return system_failure(exchanged);
+    }
+    exchanged_ = true;
+    const removal removed = files_.remove_if_still(place_, temporary_, old_);
+    switch (removed.what) {
+    case removal::outcome::removed:
+    case removal::outcome::gone:
+        return {};
+    case removal::outcome::not_removed:
+        // The new program is in place, and the old one is kept: named.
+        leave(left_file::old_output, removed.error);
+        return {};
+    case removal::outcome::another_file:
+        return exchange_back({file_problem::changed_while_written, 0});
+    case removal::outcome::not_looked_at:
+        break;
+    }
+    // What came out cannot be told: it goes back.
+    return exchange_back(system_failure(removed.error));
+}
+
+// Where the file system has no exchange, the look at the name and the
+// rename are two steps: a file renamed over the output between them is
+// replaced.
+file_failure program_file::rename_after_a_look()
+{
+    file_facts there{};
+    const int error = files_.look_beside(place_, nullptr, there);
+    if (error == ENOENT || (error == 0 && !same_identity(there.identity, old_.identity))) {
+        return {file_problem::changed_while_written, 0};
+    }
+    if (error != 0) {
+        return system_failure(error);
+    }
+    const int renamed = files_.rename_over_output(place_, temporary_);
+    if (renamed == ENOENT) {
+        return {file_problem::changed_while_written, 0};
+    }
+    return renamed == 0 ? file_failure{} : system_failure(renamed);
+}
+
+file_failure program_file::exchange_back(const file_failure& why)
+{
+    const int error = files_.exchange_with_output(place_, temporary_);
+    if (error == 0) {
+        return why;
+    }
+    // The new program stays at the output's name, and what stood there
+    // stays under the temporary name: it is not removed, but named.
+    temporary_is_ours_ = false;
+    leave(left_file::displaced, error);
+    return system_failure(error);
+}
+
+void program_file::leave(left_file what, int error)
+{
+    left_.what = what;
+    left_.system_error = error;
+    const char* name = temporary_ + place_.last_component;
+    const std::size_t length = std::strlen(name);
+    const std::size_t kept = length < sizeof left_.name ? length : sizeof left_.name - 1;
+    std::memcpy(left_.name, name, kept);
+    left_.name[kept] = '\0';
+}
+
 file_failure program_file::write_where_it_is()
 {
     const std::size_t size = contents_.size();
+    const bool in_place = route_ == route::in_place;
     int error = 0;
+    output_left after = output_left::as_it_was;
     // A device or a pipe may wait for its reader for good: an interrupt
     // still ends the run. An ordinary file is held from its first change to
     // its close, so that no signal leaves it part new, part old.
-    if (route_ == route::in_place) {
+    if (in_place) {
         files_.hold_ending_signals(true);
     }
-    if (route_ == route::device) {
+    if (!in_place) {
         error = files_.write_at(file_, 0, contents_.bytes(), size);
     } else {
         // The space is reserved first: a disk too full for the new file
@@ -560,33 +748,81 @@ file_failure program_file::write_where_it_is()
             written_into_ = true;
             error = files_.write_at(file_, 0, contents_.bytes(), size);
         }
+        // Flushed before the close, so that a failure the close would report
+        // (a network file system's, a disk's) shows while the old bytes can
+        // still be put back; and before the cut, which loses the old bytes
+        // past the new end. A file no shorter needs no cut.
         if (error == 0) {
+            error = files_.flush(file_);
+        }
+        if (error == 0 && size < old_.size) {
             error = files_.cut_to_length(file_, size);
         }
         if (error != 0) {
-            put_back_old_bytes();
-        } else if (gives_back_set_id_bits(old_, files_.runner())) {
-            files_.set_mode(file_, old_.mode);
+            after = put_back_old_bytes();
+        } else {
+            written_into_ = false;
+            if (gives_back_set_id_bits(old_, files_.runner())) {
+                files_.set_mode(file_, old_.mode);
+            }
         }
     }
     const int closed = files_.close(file_);
     file_ = no_native_file;
     route_ = route::closed;
     files_.hold_ending_signals(false);
-    if (error == 0) {
+    if (error == 0 && closed != 0) {
         error = closed;
+        // Too late to put anything back: what the file holds is said.
+        if (in_place) {
+            after = output_left::new_program;
+        }
     }
-    return error == 0 ? file_failure{} : system_failure(error);
+    file_failure failure = error == 0 ? file_failure{} : system_failure(error);
+    failure.after = after;
+    return failure;
 }
 
-void program_file::put_back_old_bytes()
+output_left program_file::put_back_old_bytes()
 {
     if (!written_into_) {
-        return;
+        return output_left::as_it_was;
     }
-    files_.write_at(file_, 0, old_bytes_, old_bytes_size_);
-    files_.cut_to_length(file_, old_.size);
     written_into_ = false;
+    if (files_.write_at(file_, 0, old_bytes_, old_bytes_size_) != 0) {
+        return output_left::part_new;
+    }
+    // The old bytes cover all that was written up to the old end; only a
+    // longer program can have made the file longer.
+    if (contents_.size() <= old_.size || files_.cut_to_length(file_, old_.size) == 0) {
+        return output_left::as_it_was;
+    }
+    unsigned long long length = 0;
+    return files_.length_of(file_, length) == 0 && length == old_.size ? output_left::as_it_was
+                                                                       : output_left::old_not_cut_back;
+}
+
+// The new file removed from beside the output while it is still there; a
+// name that cannot even be looked at goes by name, the name made for it
+// alone.
+void program_file::remove_new_file()
+{
+    const removal removed = files_.remove_if_still(place_, temporary_, written_);
+    if (removed.what == removal::outcome::not_removed) {
+        leave(left_file::new_file, removed.error);
+    }
+    if (removed.what == removal::outcome::not_looked_at) {
+        const int error = files_.remove_beside(place_, temporary_);
+        if (error != 0 && error != ENOENT) {
+            leave(left_file::new_file, error);
+        }
+    }
+    // Another file came to the output between the exchange and the exchange
+    // back (another run's, among runs at once): the one the exchange back
+    // took from there stays, and is named.
+    if (removed.what == removal::outcome::another_file && exchanged_) {
+        leave(left_file::displaced, 0);
+    }
 }
 
 void program_file::discard_replacement()
@@ -595,30 +831,11 @@ void program_file::discard_replacement()
         files_.close(file_);
         file_ = no_native_file;
     }
-    remove_temporary(written_.identity);
+    if (temporary_is_ours_) {
+        remove_new_file();
+    }
     files_.hold_ending_signals(false);
     route_ = route::closed;
-}
-
-void program_file::remove_temporary(const file_identity& identity)
-{
-    const int error = files_.remove_if_still(place_, temporary_, identity);
-    if (error == 0) {
-        return;
-    }
-    // Named as the user can find it: the output's folder, then the name.
-    const std::size_t folder = std::strlen(place_.shown_folder);
-    const std::size_t name = std::strlen(temporary_);
-    const bool whole = folder + name < sizeof left_behind_;
-    std::memcpy(left_behind_, place_.shown_folder, whole ? folder : 0);
-    std::memcpy(left_behind_ + (whole ? folder : 0), temporary_, name + 1);
-    left_behind_why_ = system_failure(error);
-}
-
-const char* program_file::left_behind(file_failure& why) const
-{
-    why = left_behind_why_;
-    return left_behind_[0] != '\0' ? left_behind_ : nullptr;
 }
 
 void program_file::discard()

@@ -83,6 +83,18 @@ bool may_stay_behind(const char* attribute);
 // Whether a file written in place gets its set-ID bits back after the write
 // took them: only from its owner.
 bool gives_back_set_id_bits(const file_facts& old, const runner_ids& runner);
+// Whether the change time found shows every change made to the file after
+// it was looked at; where it does not, its bytes are compared too.
+bool change_time_tells(const file_facts& found);
+// Whether a file is still all it was when it was judged: the same file, as
+// long, and unchanged since, in its bytes, names, mode, owner and attributes.
+bool unchanged_since_judged(const file_facts& found, const file_facts& now);
+// Whether an output to be replaced is held open until it is: where neither
+// its birth time nor its change time can tell it from a file given its
+// number meanwhile.
+bool must_be_held(const file_facts& found);
+// Whether an exchange failed only because the file system has none.
+bool cannot_exchange(int error);
 
 // The program file, held in memory while it is written and handed to the
 // file system in one piece by finish(). An ordinary file is written as a new
@@ -95,10 +107,7 @@ bool gives_back_set_id_bits(const file_facts& old, const runner_ids& runner);
 // bytes kept to be put back. Discarded when it goes out of scope unfinished.
 class program_file {
 public:
-    explicit program_file(file_system& files = platform_file_system()) : files_(files)
-    {
-        left_behind_[0] = '\0';
-    }
+    explicit program_file(file_system& files = platform_file_system()) : files_(files) {}
     program_file(const program_file&) = delete;
     program_file& operator=(const program_file&) = delete;
     ~program_file() { discard(); }
@@ -119,9 +128,9 @@ public:
     // device or a pipe is never removed, nor a name that no longer names the
     // file written, nor the output itself.
     void discard();
-    // The temporary file that could not be removed, as the user can find it
-    // (the output's folder and its name), and why; null when none is left.
-    const char* left_behind(file_failure& why) const;
+    // A file left beside the output that could neither be removed nor put
+    // back, whichever way the run ended: none, mostly.
+    const file_left_beside& left_beside() const { return left_; }
 
 private:
     // The file's bytes until finish(), as many as the largest program file.
@@ -146,15 +155,21 @@ private:
     enum class taken_on : unsigned char { all, not_all };
 
     file_failure choose_route();
+    void take_judged_digest();
+    bool content_as_judged();
     file_failure open_replacement(const file_facts* old);
     file_failure open_where_it_is(route chosen);
     taken_on take_on_old();
     file_failure write_replacement();
     file_failure write_in_place_instead();
+    file_failure put_replacement_in_place();
+    file_failure rename_after_a_look();
+    file_failure exchange_back(const file_failure& why);
+    void leave(left_file what, int error);
     file_failure write_where_it_is();
-    void put_back_old_bytes();
+    output_left put_back_old_bytes();
+    void remove_new_file();
     void discard_replacement();
-    void remove_temporary(const file_identity& identity);
 
     file_system& files_;
     held_bytes contents_;
@@ -165,8 +180,17 @@ private:
     file_facts old_;                        // what it was
     file_facts written_;                    // the file written: the replacement, or the output
     char temporary_[file_path_capacity]{};  // the replacement's name beside the output
-    char left_behind_[file_path_capacity];  // a temporary file that could not be removed, or ""
-    file_failure left_behind_why_;
+    // Whether the temporary name still holds the replacement: not once an
+    // exchange could not be undone, when it holds what stood at the output.
+    bool temporary_is_ours_ = true;
+    // Whether the output has been exchanged with the temporary name: what
+    // that name holds may then be a file that stood at the output.
+    bool exchanged_ = false;
+    file_left_beside left_{};
+    // The old file's bytes as judged, where its change time cannot tell a
+    // change from none.
+    content_digest judged_digest_{};
+    bool digest_judged_ = false;
     // The first bytes of a file written in place, as many as the new file
     // can cover: what is put back should the write fail.
     unsigned char old_bytes_[largest_program_file_size];

@@ -27,6 +27,12 @@ inline bool same_identity(const file_identity& a, const file_identity& b)
     return a.device != unknown_device && a.device == b.device && a.number == b.number;
 }
 
+// Whether two birth times may be one file's: 0 is none known.
+inline bool same_birth(unsigned long long a, unsigned long long b)
+{
+    return a == 0 || b == 0 || a == b;
+}
+
 // Room for a path, and for a temporary file's name beside the output.
 constexpr std::size_t file_path_capacity = 4096;
 
@@ -44,23 +50,10 @@ struct file_place {
     // or to a file since removed, a link re-pointed while it was followed):
     // no name in a folder is known to be it.
     bool only_by_following = false;
-    // The folder as the user can find it, to name a file beside the output:
-    // the path's folder part, or the folder the links led to, ending in a
-    // separator; empty for the working folder, and where name holds its
-    // folder itself. Set by find_output (clear_place), as the name is.
-    char shown_folder[file_path_capacity];
+    // The file found, once held open (hold_output) until the place is
+    // released: while it is held, no other file can be given its number.
+    native_file held = no_native_file;
 };
-
-// Makes place name nothing yet, field by field: clearing its long buffers
-// whole, twice in a run, would cost more than the rest of the file layer.
-inline void clear_place(file_place& place)
-{
-    place.folder = no_native_file;
-    place.name[0] = '\0';
-    place.last_component = 0;
-    place.only_by_following = false;
-    place.shown_folder[0] = '\0';
-}
 
 // What a folder's own flags let be done with the names in it: an
 // append-only folder takes new names but lets none be removed or replaced,
@@ -85,18 +78,14 @@ struct file_facts {
     unsigned long long owner = 0;
     unsigned long long group = 0;
     attribute_state attributes = attribute_state::none;
-    // When its bytes last changed, in nanoseconds: a file put at the name
-    // since may have been given the old one's number.
-    unsigned long long modified = 0;
+    // When it last changed, its bytes, its names, its mode, owner, group or
+    // attributes, in nanoseconds since 1970: a time no program can set back.
+    unsigned long long changed = 0;
+    // When it was made, where the file system keeps that; 0 otherwise. No
+    // program can set it: another file given this one's number later was
+    // made later.
+    unsigned long long born = 0;
 };
-
-// Whether a file is still the one those facts describe: the same file, its
-// length and its bytes unchanged.
-inline bool still_as_found(const file_facts& found, const file_facts& now)
-{
-    return same_identity(found.identity, now.identity) && found.size == now.size &&
-           found.modified == now.modified;
-}
 
 // Who the tool runs as: the owner and group a new file gets.
 struct runner_ids {
@@ -127,6 +116,13 @@ protected:
 // How much of a file could be read: whole also when the reader stopped it.
 enum class contents_read : unsigned char { whole, not_opened, cut_short };
 
+// What became of a name the tool removes only while it still names its file.
+struct removal {
+    // gone: nothing is at the name any more.
+    enum class outcome : unsigned char { removed, gone, another_file, not_looked_at, not_removed } what;
+    int error;  // an errno value, for not_looked_at and not_removed
+};
+
 // Whether an attribute the new file could not be given may stay behind.
 using attribute_judge = bool (*)(const char* name);
 
@@ -135,9 +131,6 @@ using attribute_judge = bool (*)(const char* name);
 class file_system {
 public:
     virtual runner_ids runner() = 0;
-    // Makes ready for writing the output: a file grown past the limit set on
-    // the process is then a write that fails, reported like any other.
-    virtual void get_ready_to_write() = 0;
 
     // Finds where path leads, following symbolic links to the file they
     // name, so that a link as the output stays a link, and what is there now
@@ -162,9 +155,10 @@ public:
     virtual file_failure open_in_place(const file_place& place, const file_facts& old, native_file& file,
                                        file_facts& now) = 0;
 
-    // Each returns 0, or an errno value. A reservation that fails leaves the
-    // file at its old length; EOPNOTSUPP where the file system reserves no
-    // room; EFBIG beyond the file size limit set on the process.
+    // Each returns 0, or an errno value. A reservation makes room for the
+    // length, and may make the file that long; one that fails leaves it at
+    // its old length. EOPNOTSUPP where the file system reserves no room;
+    // EFBIG beyond the file size limit set on the process.
     virtual int reserve_length(native_file file, unsigned long long old_length,
                                unsigned long long length) = 0;
     virtual int write_at(native_file file, unsigned long long offset, const unsigned char* bytes,
@@ -179,18 +173,43 @@ public:
                                  attribute_judge may_stay_behind) = 0;
     virtual int set_mode(native_file file, unsigned int mode) = 0;
 
-    // Puts the file name, beside the output, in the output's place: where
-    // old is null only if nothing has come there meanwhile, and otherwise
-    // only over the file still as old describes it. changed_while_written
-    // when that no longer holds; the output is then as it was.
-    virtual file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) = 0;
-    // Removes name beside the output while it still is the file of that
-    // identity: 0 when it is gone or another file has taken the name, or
-    // the errno value of the removal that failed, the file still there.
-    virtual int remove_if_still(const file_place& place, const char* name, const file_identity& identity) = 0;
+    // Writes what the file holds through to its disk: a failure the close
+    // would report shows here, while the file is still open.
+    virtual int flush(native_file file) = 0;
+    // How long the file is now.
+    virtual int length_of(native_file file, unsigned long long& length) = 0;
+
+    // Holds the output found open where the platform can, until the place is
+    // released, so that no other file can be given its number meanwhile; now
+    // is what is held.
+    virtual file_failure hold_output(file_place& place, file_facts& now) = 0;
+    // The output as it is now: through the file held where one is held, by
+    // its name otherwise.
+    virtual file_failure look_again(const file_place& place, file_facts& now) = 0;
+    // What is at name beside the output now, or at the output's own name for
+    // null, without following a link: 0, or an errno value.
+    virtual int look_beside(const file_place& place, const char* name, file_facts& facts) = 0;
+    // Gives the output's name to the file name beside it, only where nothing
+    // is at that name: changed_while_written when something came there.
+    virtual file_failure put_where_nothing_is(const file_place& place, const char* name) = 0;
+    // Swaps the names of the output and of name beside it, in one step: 0,
+    // EINVAL where the file system cannot, or another errno value.
+    virtual int exchange_with_output(const file_place& place, const char* name) = 0;
+    // Renames name beside the output over it, whatever stands there now.
+    virtual int rename_over_output(const file_place& place, const char* name) = 0;
+    // Removes name beside the output while it still is the file expected (its
+    // identity, and its birth time where known); what became of it.
+    virtual removal remove_if_still(const file_place& place, const char* name,
+                                    const file_facts& expected) = 0;
+    // Removes name beside the output, whatever it is: only for a name made
+    // for the new file alone, where it cannot even be looked at.
+    virtual int remove_beside(const file_place& place, const char* name) = 0;
     // Holds the signals that end the tool from outside (an interrupt, a
     // termination, a hang-up), or lets them go: one that comes while they
-    // are held ends the tool once they are let go.
+    // are held ends the tool once they are let go. Every ordinary file is
+    // made and written while they are held: a file grown past the limit set
+    // on the process is then also a write that fails, reported like any
+    // other, where the platform would end the tool for it.
     virtual void hold_ending_signals(bool held) = 0;
 
     // Where a run starts in the temporary names: different in every run.

@@ -1,5 +1,5 @@
 // The file system on Linux: the calls it needs (O_PATH, renameat2, flock,
-// fallocate, getauxval) are Linux's own, so this file is named for Linux,
+// fallocate, fdatasync, getauxval) are Linux's own, so this file is named for Linux,
 // not for POSIX. The output is reached through its folder, opened once:
 // every later call names the file by its bare name in that folder, so that
 // no path is built longer than the one given and no folder is looked up
@@ -16,6 +16,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <cerrno>
@@ -131,25 +132,41 @@ void describe(const struct stat& status, file_facts& facts)
     facts.mode = static_cast<unsigned int>(status.st_mode & 07777);
     facts.owner = status.st_uid;
     facts.group = status.st_gid;
-    facts.modified = static_cast<unsigned long long>(status.st_mtim.tv_sec) * 1000000000ull +
-                     static_cast<unsigned long long>(status.st_mtim.tv_nsec);
+    facts.changed = static_cast<unsigned long long>(status.st_ctim.tv_sec) * 1000000000ull +
+                    static_cast<unsigned long long>(status.st_ctim.tv_nsec);
+}
+
+// Looks at name in folder (at folder itself for "" with AT_EMPTY_PATH),
+// with the file's birth time where its file system keeps one, and 0
+// otherwise: no program can set a birth time. -1 with errno set when it
+// cannot.
+int look_at(int folder, const char* name, int flags, struct stat& status, unsigned long long& born)
+{
+    struct statx extended {};
+    if (statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME, &extended) != 0) {
+        born = 0;
+        return errno == ENOSYS ? fstatat(folder, name, &status, flags) : -1;
+    }
+    status = {};
+    status.st_dev = makedev(extended.stx_dev_major, extended.stx_dev_minor);
+    status.st_ino = extended.stx_ino;
+    status.st_mode = extended.stx_mode;
+    status.st_nlink = extended.stx_nlink;
+    status.st_uid = extended.stx_uid;
+    status.st_gid = extended.stx_gid;
+    status.st_rdev = makedev(extended.stx_rdev_major, extended.stx_rdev_minor);
+    status.st_size = static_cast<off_t>(extended.stx_size);
+    status.st_mtim = {static_cast<time_t>(extended.stx_mtime.tv_sec), extended.stx_mtime.tv_nsec};
+    status.st_ctim = {static_cast<time_t>(extended.stx_ctime.tv_sec), extended.stx_ctime.tv_nsec};
+    born = (extended.stx_mask & STATX_BTIME) != 0
+               ? static_cast<unsigned long long>(extended.stx_btime.tv_sec) * 1000000000ull +
+                     extended.stx_btime.tv_nsec
+               : 0;
+    return 0;
 }
 
 // As many links in a row as the kernel follows.
 constexpr int link_limit = 40;
-
-// Adds a link's folder part to the folder as the user can find it: in place
-// of it, for a link that starts at the root. False when it does not fit.
-bool add_shown_folder(char (&shown)[file_path_capacity], const char* target, std::size_t length)
-{
-    const std::size_t kept = target[0] == '/' ? 0 : std::strlen(shown);
-    if (kept + length >= sizeof shown) {
-        return false;
-    }
-    std::memcpy(shown + kept, target, length);
-    shown[kept + length] = '\0';
-    return true;
-}
 
 // The output is a symbolic link. The kernel follows it first: a link that it
 // will not follow (fs.protected_symlinks in a sticky folder) or that leads to
@@ -167,9 +184,6 @@ file_failure follow_links(file_place& place, struct stat& status)
     int folder = origin;
     char name[file_path_capacity];
     std::memcpy(name, place.name, sizeof name);
-    char shown[file_path_capacity];
-    std::memcpy(shown, place.shown_folder, std::strlen(place.shown_folder) + 1);
-    bool shown_whole = true;
     bool found = false;
     for (int followed = 0; followed < link_limit && !found; ++followed) {
         char target[file_path_capacity];
@@ -187,7 +201,6 @@ file_failure follow_links(file_place& place, struct stat& status)
             close(folder);
         }
         folder = next;
-        shown_whole = shown_whole && add_shown_folder(shown, target, start);
         if (!take_name(name, target + start) || fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
             break;
         }
@@ -215,12 +228,6 @@ file_failure follow_links(file_place& place, struct stat& status)
     }
     std::memcpy(place.name, name, sizeof name);
     place.last_component = 0;
-    // A folder too long to be shown leaves only the name to show.
-    if (shown_whole) {
-        std::memcpy(place.shown_folder, shown, std::strlen(shown) + 1);
-    } else {
-        place.shown_folder[0] = '\0';
-    }
     return {};
 }
 
@@ -292,6 +299,11 @@ bool copy_attributes_between(int old_file, int descriptor, attribute_judge may_s
 // The signals that end the tool from outside, held while a new file stands
 // beside the output and while the output is written in place.
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+// Held with them, and never let go: a write past the file size limit then
+// fails with EFBIG and ends nothing, and the signal it leaves waiting is
+// never taken. Every ordinary file is made and written while they are held,
+// so that this costs no call of its own.
+constexpr int size_limit_signal = SIGXFSZ;
 
 // A descriptor just opened for reading, as the object file: what it is.
 file_failure take_for_reading(int descriptor, native_file& file, file_kind& kind, file_identity& identity)
@@ -342,11 +354,9 @@ class linux_file_system final : public file_system {
 public:
     runner_ids runner() override { return {getauxval(AT_EUID), getauxval(AT_EGID)}; }
 
-    void get_ready_to_write() override { std::signal(SIGXFSZ, SIG_IGN); }
-
     file_failure find_output(const char* path, file_place& place, file_facts& facts) override
     {
-        clear_place(place);
+        place = file_place{};
         facts = file_facts{};
         int folder = AT_FDCWD;
         std::size_t start = 0;
@@ -360,19 +370,21 @@ public:
         if (!take_name(place.name, path + start)) {
             return system_failure(ENAMETOOLONG);
         }
-        std::memcpy(place.shown_folder, path, start);
-        place.shown_folder[start] = '\0';
         struct stat status {};
-        if (fstatat(folder, place.name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        unsigned long long born = 0;
+        if (look_at(folder, place.name, AT_SYMLINK_NOFOLLOW, status, born) != 0) {
             return errno == ENOENT ? file_failure{} : system_failure(errno);
         }
         if (S_ISLNK(status.st_mode)) {
+            // The file a link leads to is known by its number alone.
+            born = 0;
             const file_failure failure = follow_links(place, status);
             if (failure.failed()) {
                 return failure;
             }
         }
         describe(status, facts);
+        facts.born = born;
         facts.own_stream = own_stream(status);
         if (facts.kind == file_kind::regular &&
             faccessat(folder_of(place), place.name, W_OK, AT_EACCESS) != 0) {
@@ -383,6 +395,10 @@ public:
 
     void release_place(file_place& place) override
     {
+        if (place.held != no_native_file) {
+            ::close(static_cast<int>(place.held));
+            place.held = no_native_file;
+        }
         if (place.folder != no_native_file) {
             ::close(static_cast<int>(place.folder));
             place.folder = no_native_file;
@@ -470,13 +486,15 @@ public:
             return system_failure(errno);
         }
         struct stat status {};
-        if (fstat(descriptor, &status) != 0) {
+        unsigned long long born = 0;
+        if (look_at(descriptor, "", AT_EMPTY_PATH, status, born) != 0) {
             const file_failure failure = closed_after_failure(descriptor);
             unlinkat(folder, name, 0);
             return failure;
         }
         created = file_facts{};
         describe(status, created);
+        created.born = born;
         created.attributes = attributes_from(flistxattr(descriptor, nullptr, 0));
         file = descriptor;
         return {};
@@ -520,17 +538,13 @@ public:
             return 0;
         }
         // Not posix_fallocate: where the file system has no fallocate, it
-        // reads the descriptor open for writing only, and fails.
-        const int descriptor = static_cast<int>(file);
-        if (fallocate(descriptor, 0, 0, static_cast<off_t>(length)) == 0) {
+        // reads the descriptor open for writing only, and fails. The room is
+        // reserved past the end, which stays where it is: only the bytes
+        // written move it, and a write that never comes needs no cut.
+        if (fallocate(static_cast<int>(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0) {
             return 0;
         }
-        const int error = errno == ENOSYS ? EOPNOTSUPP : errno;
-        // Whatever length a failed reservation added goes again.
-        struct stat status {};
-        const bool grown =
-            fstat(descriptor, &status) == 0 && static_cast<unsigned long long>(status.st_size) != old_length;
-        return grown && ftruncate(descriptor, static_cast<off_t>(old_length)) != 0 ? errno : error;
+        return errno == ENOSYS ? EOPNOTSUPP : errno;
     }
 
     int write_at(native_file file, unsigned long long offset, const unsigned char* bytes,
@@ -591,39 +605,67 @@ public:
         return fchmod(static_cast<int>(file), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
     }
 
-    file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) override
+    int flush(native_file file) override { return fdatasync(static_cast<int>(file)) == 0 ? 0 : errno; }
+
+    int length_of(native_file file, unsigned long long& length) override
+    {
+        struct stat status {};
+        if (fstat(static_cast<int>(file), &status) != 0) {
+            return errno;
+        }
+        length = static_cast<unsigned long long>(status.st_size);
+        return 0;
+    }
+
+    file_failure hold_output(file_place& place, file_facts& now) override
+    {
+        const int following = place.only_by_following ? 0 : O_NOFOLLOW;
+        const int held = openat(folder_of(place), place.name, O_PATH | O_CLOEXEC | following);
+        if (held < 0) {
+            return errno == ENOENT ? file_failure{file_problem::changed_while_opened, 0}
+                                   : system_failure(errno);
+        }
+        place.held = held;
+        return look_again(place, now);
+    }
+
+    file_failure look_again(const file_place& place, file_facts& now) override
+    {
+        struct stat status {};
+        unsigned long long born = 0;
+        const int looked = place.held != no_native_file
+                               ? look_at(static_cast<int>(place.held), "", AT_EMPTY_PATH, status, born)
+                               : look_at(folder_of(place), place.name, AT_SYMLINK_NOFOLLOW, status, born);
+        if (looked != 0) {
+            return errno == ENOENT ? file_failure{file_problem::changed_while_written, 0}
+                                   : system_failure(errno);
+        }
+        describe(status, now);
+        now.born = born;
+        return {};
+    }
+
+    int look_beside(const file_place& place, const char* name, file_facts& facts) override
+    {
+        struct stat status {};
+        unsigned long long born = 0;
+        if (look_at(folder_of(place), name != nullptr ? name : place.name, AT_SYMLINK_NOFOLLOW, status,
+                    born) != 0) {
+            return errno;
+        }
+        describe(status, facts);
+        facts.born = born;
+        return 0;
+    }
+
+    file_failure put_where_nothing_is(const file_place& place, const char* name) override
     {
         const int folder = folder_of(place);
-        if (old == nullptr) {
-            if (renameat2(folder, name, folder, place.name, RENAME_NOREPLACE) == 0) {
-                return {};
-            }
-            if (errno == EEXIST) {
-                return {file_problem::changed_while_written, 0};
-            }
-        } else {
-            // The file at the name must still be the one checked, the moment
-            // before it is replaced. (An exchange and a look at what came out
-            // would leave the old file under the temporary name wherever the
-            // removal after it failed.)
-            struct stat status {};
-            if (fstatat(folder, place.name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-                if (errno == ENOENT) {
-                    return {file_problem::changed_while_written, 0};
-                }
-                // A file system that cannot even look would not let the new
-                // file be looked at for its removal either: it goes by name,
-                // the name made for it alone.
-                const int error = errno;
-                unlinkat(folder, name, 0);
-                return system_failure(error);
-            }
-            file_facts there = *old;
-            describe(status, there);
-            if (!still_as_found(*old, there)) {
-                return {file_problem::changed_while_written, 0};
-            }
-            return renameat(folder, name, folder, place.name) == 0 ? file_failure{} : system_failure(errno);
+        if (renameat2(folder, name, folder, place.name, RENAME_NOREPLACE) == 0) {
+            return {};
+        }
+        if (errno == EEXIST) {
+            return {file_problem::changed_while_written, 0};
         }
         // A file system without renameat2's flags: a plain rename.
         if (errno != EINVAL && errno != ENOSYS) {
@@ -632,16 +674,39 @@ public:
         return renameat(folder, name, folder, place.name) == 0 ? file_failure{} : system_failure(errno);
     }
 
-    int remove_if_still(const file_place& place, const char* name, const file_identity& identity) override
+    int exchange_with_output(const file_place& place, const char* name) override
+    {
+        const int folder = folder_of(place);
+        return renameat2(folder, name, folder, place.name, RENAME_EXCHANGE) == 0 ? 0 : errno;
+    }
+
+    int rename_over_output(const file_place& place, const char* name) override
+    {
+        const int folder = folder_of(place);
+        return renameat(folder, name, folder, place.name) == 0 ? 0 : errno;
+    }
+
+    removal remove_if_still(const file_place& place, const char* name, const file_facts& expected) override
     {
         const int folder = folder_of(place);
         struct stat status {};
-        if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && !is_file(status, identity)) {
-            return 0;
+        unsigned long long born = 0;
+        if (look_at(folder, name, AT_SYMLINK_NOFOLLOW, status, born) != 0) {
+            return errno == ENOENT ? removal{removal::outcome::gone, 0}
+                                   : removal{removal::outcome::not_looked_at, errno};
         }
-        // The file, or a folder that cannot even be looked in: it goes by
-        // name, the name made for it alone.
-        return unlinkat(folder, name, 0) == 0 || errno == ENOENT ? 0 : errno;
+        if (!is_file(status, expected.identity) || !same_birth(expected.born, born)) {
+            return {removal::outcome::another_file, 0};
+        }
+        if (unlinkat(folder, name, 0) != 0) {
+            return {removal::outcome::not_removed, errno};
+        }
+        return {removal::outcome::removed, 0};
+    }
+
+    int remove_beside(const file_place& place, const char* name) override
+    {
+        return unlinkat(folder_of(place), name, 0) == 0 ? 0 : errno;
     }
 
     void hold_ending_signals(bool held) override
@@ -654,13 +719,20 @@ public:
         }
         sigset_t ending{};
         sigemptyset(&ending);
-        for (const int signal_number : ending_signals) {
-            sigaddset(&ending, signal_number);
-        }
         if (held) {
+            for (const int signal_number : ending_signals) {
+                sigaddset(&ending, signal_number);
+            }
+            sigaddset(&ending, size_limit_signal);
             sigprocmask(SIG_BLOCK, &ending, &mask_before);
         } else {
-            sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+            // Only those that were not held before the tool held them.
+            for (const int signal_number : ending_signals) {
+                if (sigismember(&mask_before, signal_number) == 0) {
+                    sigaddset(&ending, signal_number);
+                }
+            }
+            sigprocmask(SIG_UNBLOCK, &ending, nullptr);
         }
         signals_held = held;
     }

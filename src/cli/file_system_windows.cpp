@@ -59,6 +59,15 @@ HANDLE handle_of(native_file file)
 // opened and then recognised, rather than failing for a reason of its own.
 constexpr DWORD shared_access = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
+// Windows counts its times in 100 nanoseconds since 1601; the facts count
+// nanoseconds since 1970.
+constexpr unsigned long long windows_epoch_to_unix = 116444736000000000ull;
+
+unsigned long long since_1970(unsigned long long windows_time)
+{
+    return windows_time > windows_epoch_to_unix ? (windows_time - windows_epoch_to_unix) * 100 : 0;
+}
+
 // False when the handle is a disk file that cannot tell which file it is.
 // Devices and pipes have no identity to compare.
 bool identify(HANDLE handle, file_facts& facts)
@@ -80,6 +89,12 @@ bool identify(HANDLE handle, file_facts& facts)
     facts.size =
         (static_cast<unsigned long long>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
     facts.link_count = information.nNumberOfLinks;
+    // A file system without change times (FAT) gives none: 0, whole seconds,
+    // so that the bytes are compared.
+    FILE_BASIC_INFO basic{};
+    facts.changed = GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)
+                        ? since_1970(static_cast<unsigned long long>(basic.ChangeTime.QuadPart))
+                        : 0;
     return true;
 }
 
@@ -237,7 +252,7 @@ namespace calls {
 
 file_failure find_output(const char* path, file_place& place, file_facts& facts)
 {
-    clear_place(place);
+    place = file_place{};
     facts = file_facts{};
     // The full path: wine's ReplaceFile takes no relative one.
     const DWORD length = GetFullPathNameA(path, sizeof place.name, place.name, nullptr);
@@ -247,8 +262,9 @@ file_failure find_output(const char* path, file_place& place, file_facts& facts)
     place.last_component = folder_length(place.name);
     // Opened for writing, without truncation, to see what the output is and
     // that it may be written, before anything changes.
-    const HANDLE handle = CreateFileA(place.name, GENERIC_WRITE, shared_access, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Its attributes read too: the change time is one.
+    const HANDLE handle = CreateFileA(place.name, GENERIC_WRITE | FILE_READ_ATTRIBUTES, shared_access,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) {
@@ -262,6 +278,21 @@ file_failure find_output(const char* path, file_place& place, file_facts& facts)
     facts.own_stream = own_stream(handle);
     CloseHandle(handle);
     return known ? file_failure{} : system_failure(error);
+}
+
+// What is at path now, by its name, as find_output reaches it: Windows holds
+// no file open between the looks.
+int look_at(const char* path, file_facts& facts)
+{
+    const HANDLE handle = CreateFileA(path, FILE_READ_ATTRIBUTES, shared_access | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return last_error();
+    }
+    const bool known = identify(handle, facts);
+    const int error = known ? 0 : last_error();
+    CloseHandle(handle);
+    return error;
 }
 
 contents_read read_contents(const file_place& place, const file_identity& expected, contents_reader& reader)
@@ -309,8 +340,8 @@ file_failure open_in_place(const file_place& place, const file_facts& old, nativ
     // An ordinary file is not shared for writing while it is written in
     // place: another run cannot open it meanwhile, and the two never mix.
     const DWORD sharing = old.kind == file_kind::regular ? FILE_SHARE_READ : shared_access;
-    const HANDLE handle = CreateFileA(place.name, GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileA(place.name, GENERIC_WRITE | FILE_READ_ATTRIBUTES, sharing, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return system_failure(last_error());
     }
@@ -365,30 +396,31 @@ int cut_to_length(native_file file, unsigned long long length)
     return set_length(handle_of(file), length);
 }
 
-file_failure put_in_place(const file_place& place, const char* name, const file_facts* old)
+file_failure put_where_nothing_is(const file_place& place, const char* name)
 {
     // Where nothing was, nothing is replaced: a file that came meanwhile
     // stays.
-    if (old == nullptr) {
-        if (MoveFileExA(name, place.name, 0)) {
-            return {};
-        }
-        const DWORD error = GetLastError();
-        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
-                   ? file_failure{file_problem::changed_while_written, 0}
-                   : system_failure(error_number(error));
+    if (MoveFileExA(name, place.name, 0)) {
+        return {};
     }
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+               ? file_failure{file_problem::changed_while_written, 0}
+               : system_failure(error_number(error));
+}
+
+int rename_over_output(const file_place& place, const char* name)
+{
     // ReplaceFile keeps the old file's attributes and access rights. An old
     // output that is no longer there was taken away meanwhile: nothing is
     // put at its name, as on Linux.
     if (ReplaceFileA(place.name, name, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        return {};
+        return 0;
     }
-    return GetLastError() == ERROR_FILE_NOT_FOUND ? file_failure{file_problem::changed_while_written, 0}
-                                                  : system_failure(last_error());
+    return last_error();
 }
 
-int remove_if_still(const file_place&, const char* name, const file_identity& identity)
+removal remove_if_still(const file_place&, const char* name, const file_facts& expected)
 {
     // Removed through a handle that is known to be the file written, never
     // by a name that another file may have taken meanwhile.
@@ -396,19 +428,20 @@ int remove_if_still(const file_place&, const char* name, const file_identity& id
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : error_number(error);
+        const int error = last_error();
+        return error == ENOENT ? removal{removal::outcome::gone, 0}
+                               : removal{removal::outcome::not_looked_at, error};
     }
-    int error = 0;
-    if (is_file(handle, identity)) {
+    removal outcome{removal::outcome::another_file, 0};
+    if (is_file(handle, expected.identity)) {
         FILE_DISPOSITION_INFO disposition{};
         disposition.DeleteFile = TRUE;
-        if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)) {
-            error = last_error();
-        }
+        outcome = SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)
+                      ? removal{removal::outcome::removed, 0}
+                      : removal{removal::outcome::not_removed, last_error()};
     }
     CloseHandle(handle);
-    return error;
+    return outcome;
 }
 
 unsigned long long temporary_name_seed()
@@ -426,7 +459,6 @@ namespace {
 class windows_file_system final : public file_system {
 public:
     runner_ids runner() override { return {}; }
-    void get_ready_to_write() override {}
     file_failure find_output(const char* path, file_place& place, file_facts& facts) override
     {
         return calls::find_output(path, place, facts);
@@ -475,13 +507,49 @@ public:
     int set_owner(native_file, const unsigned long long*, unsigned long long) override { return 0; }
     bool copy_attributes(const file_place&, native_file, attribute_judge) override { return true; }
     int set_mode(native_file, unsigned int) override { return 0; }
-    file_failure put_in_place(const file_place& place, const char* name, const file_facts* old) override
+    int flush(native_file file) override { return FlushFileBuffers(handle_of(file)) ? 0 : last_error(); }
+    int length_of(native_file file, unsigned long long& length) override
     {
-        return calls::put_in_place(place, name, old);
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(handle_of(file), &size)) {
+            return last_error();
+        }
+        length = static_cast<unsigned long long>(size.QuadPart);
+        return 0;
     }
-    int remove_if_still(const file_place& place, const char* name, const file_identity& identity) override
+    file_failure look_again(const file_place& place, file_facts& now) override
     {
-        return calls::remove_if_still(place, name, identity);
+        const int error = calls::look_at(place.name, now);
+        if (error == 0) {
+            return {};
+        }
+        return error == ENOENT ? file_failure{file_problem::changed_while_written, 0} : system_failure(error);
+    }
+    int look_beside(const file_place& place, const char* name, file_facts& facts) override
+    {
+        return calls::look_at(name != nullptr ? name : place.name, facts);
+    }
+    file_failure put_where_nothing_is(const file_place& place, const char* name) override
+    {
+        return calls::put_where_nothing_is(place, name);
+    }
+    // Windows swaps no two names in one step: the policy looks, then
+    // replaces.
+    int exchange_with_output(const file_place&, const char*) override { return EINVAL; }
+    int rename_over_output(const file_place& place, const char* name) override
+    {
+        return calls::rename_over_output(place, name);
+    }
+    removal remove_if_still(const file_place& place, const char* name, const file_facts& expected) override
+    {
+        return calls::remove_if_still(place, name, expected);
+    }
+    // Windows needs none: it has no exchange, after which the file that came
+    // out must be the one judged.
+    file_failure hold_output(file_place& place, file_facts& now) override { return look_again(place, now); }
+    int remove_beside(const file_place&, const char* name) override
+    {
+        return DeleteFileA(name) ? 0 : last_error();
     }
     // A console's Ctrl-C ends the tool without a handler of its own: the
     // temporary file may stay, as after a kill.

@@ -47,6 +47,9 @@ void print_usage()
 void print_help()
 {
     say("Usage: vez3k [options] inputfile outputfile [name]\n");
+    say("       vez3k -l [options] inputfile\n");
+    say("       vez3k --test FILE...\n");
+    say("       vez3k [--strict] --decode INPUT.8xp OUTPUT\n");
     say("Turn a TASM object file into a TI-83 Plus program file (.8xp).\n\n");
     say("  inputfile    the object file that TASM writes (Intel HEX record text), or\n");
     say("               with --binary the machine code; - reads it from standard input\n");
@@ -60,7 +63,19 @@ void print_help()
     say("  --binary     inputfile is raw machine code, not object text\n");
     say("  --compiled   write a compiled program: the machine code, not its digits\n");
     say("  -q, --quiet  print no banner\n");
+    say("  -l, --listing  print the program as one types it in on the calculator, from\n");
+    say("               inputfile alone: AsmPrgm, then ADDR  DIGITS  SUM per 8 bytes\n");
+    say("  --archive    the file asks the link software to archive the program\n");
+    say("  --unprotected  variable type 05, which the program editor opens\n");
+    say("  --comment=TEXT  the file's comment: at most 42 characters of printable ASCII\n");
     say("  --           end the options: every argument after it is an operand\n\n");
+    say("Program files of any producer, read (no banner):\n");
+    say("  -t, --test FILE...\n");
+    say("               say what each file holds and, on standard error, what is wrong\n");
+    say("               with it: status 0 sound, 7 a finding, 8 no TI-83 Plus program\n");
+    say("  -d, --decode INPUT.8xp OUTPUT\n");
+    say("               write the program's machine code, as an assembler writes it:\n");
+    say("               status 7 for a damaged file, 8 for one with no machine code\n\n");
     say("Exit status:\n");
     say("  0  the program file was written\n");
     say("  1  the usage text: too few operands, an extra operand, an unknown option,\n");
@@ -102,6 +117,30 @@ void print_entry_refused()
     std::fputs("vez3k: the input is read from standard input ('-'): give the program name after outputfile\n",
                stderr);
     print_usage();
+}
+
+void print_comment_refused(const file_comment_problem& problem)
+{
+    char reason[160];
+    describe_file_comment_problem(problem, reason, sizeof reason);
+    std::fprintf(stderr, "vez3k: --comment: %s\n", reason);
+    print_help_hint();
+}
+
+void print_file_options_refused()
+{
+    std::fputs(
+        "vez3k: --test takes one program file or more, --decode a program file and the file to write "
+        "its machine code to; give one of the two\n",
+        stderr);
+    print_help_hint();
+}
+
+void print_listing_beside_refused()
+{
+    std::fputs("vez3k: --listing lists one input, a run of its own: give it without --test and --decode\n",
+               stderr);
+    print_help_hint();
 }
 
 void print_banner()

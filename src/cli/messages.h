@@ -6,6 +6,8 @@
 #ifndef VEZ3K_CLI_MESSAGES_H
 #define VEZ3K_CLI_MESSAGES_H
 
+#include "convert/file_comment.h"
+
 void print_usage();
 // What the operands are, every option and every exit status.
 void print_help();
@@ -20,6 +22,14 @@ void print_extra_operand(const char* operand);
 // Why no name can be entered when the input is standard input, on standard
 // error, then the usage text.
 void print_entry_refused();
+// Why --comment's text cannot be the file's comment, on standard error, and
+// where to look.
+void print_comment_refused(const file_comment_problem& problem);
+// --test or --decode without the files they take, or both of them, on
+// standard error, then where to look.
+void print_file_options_refused();
+// --listing beside --test or --decode, on standard error, then where to look.
+void print_listing_beside_refused();
 void print_banner();
 // Shown without a line break and flushed, so it is on screen before the entry.
 void print_prompt();

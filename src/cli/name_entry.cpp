@@ -1,27 +1,49 @@
 #include "name_entry.h"
 
 #include "console.h"
+#include "messages.h"
 
 #include <cstddef>
 
 namespace {
 
-// The prompt takes 7 characters, one fewer than the 8 that a name given as an
-// argument may have.
-constexpr std::size_t entry_character_limit = program_name_length - 1;
+// The keys of one entry, counted: past entry_key_most, none is read, and the
+// entry ends as at the end of the input. What follows stays unread for the
+// next program.
+class entry_keys {
+public:
+    int next()
+    {
+        if (read_ == entry_key_most) {
+            bound_reached_ = true;
+            return console_input_ended;
+        }
+        ++read_;
+        return console_read_code();
+    }
+    bool bound_reached() const { return bound_reached_; }
 
-// The erased character's byte goes back to zero: after the characters, the
-// name holds nothing but zero bytes.
-void erase_last_character(program_name& name, std::size_t& held)
+private:
+    std::size_t read_ = 0;
+    bool bound_reached_ = false;
+};
+
+void erase_last_character(name_in_progress& name)
 {
-    if (held == 0) {
+    if (!erase_name_character(name)) {
         return;
     }
     console_echo(backspace_code);
     console_echo(' ');
     console_echo(backspace_code);
-    --held;
-    name.bytes[held] = 0;
+}
+
+void take_byte(name_in_progress& name, int code)
+{
+    const auto byte = static_cast<unsigned char>(code);
+    if (take_name_byte(name, byte)) {
+        console_echo(byte);
+    }
 }
 
 // Enter ends the entry. Redirected input holds a name as a line, as echo
@@ -34,37 +56,45 @@ bool ends_the_entry(int code)
 
 }  // namespace
 
-program_name enter_program_name()
+given_program_name enter_program_name()
 {
-    program_name name{};
-    std::size_t held = 0;
-
+    // The console takes the keys before the prompt asks for them, so that a
+    // key typed the moment the prompt shows is read as the entry reads keys.
     const console_session console;
-    for (;;) {
-        int code = console_read_code();
-        if (code == console_input_ended || ends_the_entry(code)) {
-            break;
-        }
+    print_prompt();
+
+    name_in_progress name = start_name(entry_character_most, true);
+    entry_keys keys;
+    int code = keys.next();
+    while (code != console_input_ended && !ends_the_entry(code)) {
         if (code == extended_key_prefix) {
-            code = console_read_code();
-            if (code == console_input_ended) {
+            const int key = keys.next();
+            if (key == console_input_ended) {
                 break;
             }
-            if (code == left_arrow_key) {
-                erase_last_character(name, held);
+            if (key == left_arrow_key) {
+                erase_last_character(name);
             }
-            continue;
+        } else if (code == backspace_code) {
+            erase_last_character(name);
+        } else if (code == theta_in_utf8[0]) {
+            // Theta in UTF-8 is one character; the first of its bytes before
+            // anything else is a character of its own, and what follows it
+            // a key of its own.
+            const int second = keys.next();
+            if (second == theta_in_utf8[1]) {
+                if (take_name_theta(name)) {
+                    console_echo_theta();
+                }
+            } else {
+                take_byte(name, code);
+                code = second;
+                continue;
+            }
+        } else {
+            take_byte(name, code);
         }
-        if (code == backspace_code) {
-            erase_last_character(name, held);
-            continue;
-        }
-        if (held < entry_character_limit) {
-            const auto character = static_cast<unsigned char>(code);
-            console_echo(character);
-            name.bytes[held] = character;
-            ++held;
-        }
+        code = keys.next();
     }
-    return name;
+    return finish_name(name, keys.bound_reached());
 }

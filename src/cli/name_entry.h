@@ -2,9 +2,11 @@
 #ifndef VEZ3K_CLI_NAME_ENTRY_H
 #define VEZ3K_CLI_NAME_ENTRY_H
 
-#include "convert/program.h"
+#include "convert/given_program_name.h"
 
-// The typed characters, ended by a zero byte.
-program_name enter_program_name();
+// Prints the prompt once the console is ready for the keys, and takes the
+// name by the rule that a name argument is taken by: theta in UTF-8 is the
+// calculator's theta, and what did not fit is said.
+given_program_name enter_program_name();
 
 #endif

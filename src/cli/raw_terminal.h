@@ -10,5 +10,9 @@
 bool take_terminal(int screen);
 // The terminal as it was found, and every signal's action as it was.
 void give_terminal_back();
+// The key that ended the input at the terminal as it was found, which raw
+// mode turns into a key like any other: its end-of-file character (Ctrl-D
+// unless stty says otherwise), or -1 when it had none.
+int terminal_end_of_file_key();
 
 #endif

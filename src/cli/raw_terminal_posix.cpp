@@ -63,6 +63,9 @@ volatile sig_atomic_t entry_screen = -1;
 // The settings as the tool found them; taken again when it goes on after
 // being stopped, since the user may have changed them meanwhile.
 struct termios found_settings;
+// The terminal's end-of-file key as the entry found it, or -1. Kept apart
+// from found_settings, which a signal handler may take anew.
+int found_end_of_file_key = -1;
 
 // Everything below that a signal handler calls is async-signal-safe.
 
@@ -276,6 +279,11 @@ bool take_terminal(int screen)
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &found_settings) != 0) {
         return false;
     }
+    // Only a terminal that reads lines has an end-of-file key: without
+    // ICANON the character in its place may be another setting's.
+    const cc_t end_of_file = found_settings.c_cc[VEOF];
+    found_end_of_file_key =
+        (found_settings.c_lflag & ICANON) != 0 && end_of_file != _POSIX_VDISABLE ? end_of_file : -1;
     entry_screen = screen;
     signals = signal_state{};
     catch_signals();
@@ -296,5 +304,11 @@ void give_terminal_back()
     restore_terminal();
     terminal_owned = 0;
     entry_screen = -1;
+    found_end_of_file_key = -1;
     put_back_signal_actions();
+}
+
+int terminal_end_of_file_key()
+{
+    return found_end_of_file_key;
 }

@@ -33,6 +33,12 @@ constexpr bool is_compiled_header(unsigned first, unsigned second)
            (second == compiled_program_prefix[1] || second == asm_program_prefix[1]);
 }
 
+// The TI-84 Plus CE, which runs eZ80 code of its own, not these Z80
+// programs: its programs open with the token EF 7B, and it loads them at
+// D1A881h. The converter tells such a program by either.
+constexpr unsigned char ti84_plus_ce_prefix[] = {0xEF, 0x7B};
+constexpr std::uint32_t ti84_plus_ce_load_address = 0xD1A881;
+
 // The largest body a program file carries, token prefix included.
 constexpr std::size_t program_body_capacity = 24000;
 // The most bytes of code an uncompiled program holds: two digits each

@@ -14,6 +14,11 @@ bool describe_code_size(const program_body& body, bool compiled, char* text, std
                                               ? body.length - compiled_program_prefix_length
                                               : 0)
                                        : (digits + 1) / 2;
+    return describe_code_bytes(bytes, text, capacity);
+}
+
+bool describe_code_bytes(std::size_t bytes, char* text, std::size_t capacity)
+{
     if (bytes <= runnable_code_most) {
         return false;
     }

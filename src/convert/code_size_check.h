@@ -11,4 +11,7 @@
 // compiled: the body is the machine code itself, not its digits.
 bool describe_code_size(const program_body& body, bool compiled, char* text, std::size_t capacity);
 
+// The same for a program of so many bytes of machine code and data.
+bool describe_code_bytes(std::size_t bytes, char* text, std::size_t capacity);
+
 #endif

@@ -45,7 +45,7 @@ conversion_run::conversion_run(const given_program_name& name, const char* input
       input_path_(input_path),
       output_path_(output_path),
       options_(options),
-      object_text_(options.compiled),
+      object_text_(options.compiled || options.listing),
       input_(chosen_input(options, object_text_, machine_code_))
 {
     // A body never read is written as no program at all, not as what the
@@ -112,7 +112,9 @@ void conversion_run::take_program()
         status_ = run_status::input_holds_no_program;
         return;
     }
-    if (!options_.compiled) {
+    // A listing shows the bytes themselves, which it takes as a compiled
+    // program holds them.
+    if (!options_.compiled && !options_.listing) {
         return;
     }
     no_program_ = input_.find_undecodable(body_);
@@ -125,7 +127,7 @@ void conversion_run::take_program()
 
 bool conversion_run::write(byte_sink& out) const
 {
-    return write_program_file(out, body_, name_.stored);
+    return write_program_file(out, body_, name_.stored, options_.flags);
 }
 
 run_facts conversion_run::facts() const
@@ -133,20 +135,20 @@ run_facts conversion_run::facts() const
     run_facts facts{};
     facts.status = status_;
     facts.cause = cause_;
+    facts.left = &left_;
     facts.excess = excess_;
     facts.machine_code = options_.binary;
     facts.name = &name_;
     facts.input_path = input_path_;
     facts.output_path = output_path_;
-    facts.left_behind_path = left_behind_path_;
-    facts.left_behind_cause = left_behind_cause_;
     if (read_) {
         input_.find_warnings(facts.input, status_ == run_status::input_holds_no_program);
         facts.body = &body_;
     }
     facts.no_program = no_program_;
     facts.header_left_out = header_left_out_;
-    facts.compiled = options_.compiled;
+    facts.compiled = options_.compiled || options_.listing;
+    facts.listing = options_.listing;
     return facts;
 }
 

@@ -11,6 +11,7 @@
 #include "object_text_input.h"
 #include "program.h"
 #include "program_input.h"
+#include "program_writer.h"
 #include "run_report.h"
 #include "run_status.h"
 #include "run_warnings.h"
@@ -24,6 +25,12 @@ struct run_options {
     // The body is the machine code itself, as a compiled program holds it,
     // not its digits.
     bool compiled = false;
+    // The run lists the machine code for typing in (program_listing.h)
+    // instead of writing a file: it takes no name and no output, and decodes
+    // the digits as a compiled program's are.
+    bool listing = false;
+    // What the file says of the variable besides its body.
+    program_file_flags flags;
 };
 
 class conversion_run {
@@ -42,6 +49,14 @@ public:
     // with.
     run_status read(byte_source& input);
     const program_body& body() const { return body_; }
+    // Once read as written under listing (or compiled): the machine code,
+    // the body after its compiled token.
+    const unsigned char* machine_code() const { return body_.bytes + compiled_program_prefix_length; }
+    std::size_t machine_code_length() const
+    {
+        return body_.length > compiled_program_prefix_length ? body_.length - compiled_program_prefix_length
+                                                             : 0;
+    }
     // The whole program file into out; false when a byte could not be written.
     bool write(byte_sink& out) const;
 
@@ -52,16 +67,11 @@ public:
         status_ = status;
         cause_ = cause;
     }
-    // A file the front end made beside the output and could not remove
-    // again, and why, whatever the run's status: the report names it. The
-    // path is borrowed for the run's life.
-    void left_behind(const char* path, file_failure cause)
-    {
-        left_behind_path_ = path;
-        left_behind_cause_ = cause;
-    }
     // written for as long as nothing has failed.
     run_status status() const { return status_; }
+    // A file the front end left beside the output, whichever way the run
+    // ended: the run's lines name it.
+    void leave_beside(const file_left_beside& left) { left_ = left; }
 
     // Why the input holds no program, once the run has ended with
     // input_holds_no_program.
@@ -85,8 +95,7 @@ private:
     bool read_ = false;
     run_status status_ = run_status::written;
     file_failure cause_;
-    const char* left_behind_path_ = nullptr;
-    file_failure left_behind_cause_;
+    file_left_beside left_{};
     input_excess excess_{};  // for input_too_large
     // Why the input holds no program, for input_holds_no_program.
     no_program_reason no_program_{};

@@ -81,3 +81,18 @@ const char* describe_file_failure(const file_failure& failure)
     }
     return nullptr;
 }
+
+const char* describe_output_left(output_left after)
+{
+    switch (after) {
+    case output_left::new_program:
+        return "closing it failed after the new program was written and flushed: it holds the new program";
+    case output_left::old_not_cut_back:
+        return "its old content is back, but what followed it could not be cut off";
+    case output_left::part_new:
+        return "its old content could not be put back: it holds part of the new program";
+    case output_left::as_it_was:
+        break;
+    }
+    return nullptr;
+}

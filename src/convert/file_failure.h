@@ -29,9 +29,23 @@ enum class file_problem : unsigned char {
     link_not_followed,
 };
 
+// What a file written in place holds after a failure, where its old bytes
+// did not all come back.
+enum class output_left : unsigned char {
+    as_it_was,
+    // Written and flushed whole, and then its closing failed.
+    new_program,
+    // Its old bytes are back, but what the new program added after them
+    // could not be cut off.
+    old_not_cut_back,
+    // Its old bytes could not be written back.
+    part_new,
+};
+
 struct file_failure {
     file_problem cause = file_problem::none;
     int system_error = 0;  // an errno value, for system_error
+    output_left after = output_left::as_it_was;
 
     bool failed() const { return cause != file_problem::none; }
 };
@@ -43,5 +57,32 @@ inline file_failure system_failure(int error)
 
 // The reason as the line shows it; null for none.
 const char* describe_file_failure(const file_failure& failure);
+// What the output holds, as the line shows it after the reason; null when
+// it is as it was.
+const char* describe_output_left(output_left after);
+
+// A file the run left beside the output because it could not be removed or
+// put back, and which the run's lines name.
+enum class left_file : unsigned char {
+    none,
+    // The old output, after the new program took its place.
+    old_output,
+    // A file that stood at the output's name, which the exchange took from
+    // there and could not put back: the exchange back failed, or another
+    // file had come to the name meanwhile.
+    displaced,
+    // The new file, which could not be removed after the run failed or
+    // went another way.
+    new_file,
+};
+
+// The longest name in a folder, with its terminating zero.
+constexpr unsigned left_name_capacity = 256;
+
+struct file_left_beside {
+    left_file what = left_file::none;
+    int system_error = 0;           // why it is there, where the system said; 0 otherwise
+    char name[left_name_capacity];  // its name in the folder of the file replaced
+};
 
 #endif

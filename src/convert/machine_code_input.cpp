@@ -32,4 +32,5 @@ void machine_code_input::find_warnings(input_warnings& out, bool) const
 {
     out.object_text.count = 0;
     out.object_text_as_machine_code = facts_.looks_like_object_text;
+    out.loads_where_the_ce_runs = false;
 }

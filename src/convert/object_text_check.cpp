@@ -161,6 +161,7 @@ void object_text_check::check_placement(const parsed_line& line, std::uint32_t a
 {
     data_placed_ = true;
     first_data_on_first_page_ = address <= 0xFFFF;
+    first_data_where_the_ce_loads_ = address == ti84_plus_ce_load_address;
     const record_bytes& record = line.record;
     // Records of one byte each split the header: its second byte is the
     // next record's.
@@ -171,7 +172,7 @@ void object_text_check::check_placement(const parsed_line& line, std::uint32_t a
     }
     const bool header = data_bytes >= 2 && is_compiled_header(record.head[4], record.head[5]);
     if (address != program_load_address && address != no_given_address &&
-        !(address == compiled_header_address && header)) {
+        !(address == compiled_header_address && header) && !first_data_where_the_ce_loads_) {
         warn(line, object_text_fault::placed_elsewhere, address);
     }
 }

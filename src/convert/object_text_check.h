@@ -87,6 +87,10 @@ public:
     // Whether the first data record loads in the first 64 KiB, where an
     // extended address record has not moved it; true before any.
     bool first_data_on_first_page() const { return first_data_on_first_page_; }
+    // Whether the first data record loads at D1A881h, where the TI-84 Plus
+    // CE runs its programs: a CE program, which the run warns about as
+    // such, not as code placed elsewhere.
+    bool first_data_where_the_ce_loads() const { return first_data_where_the_ce_loads_; }
     // The first line after the end record that changes the program, or 0.
     unsigned long long first_line_after_end() const { return after_end_.first_line; }
 
@@ -140,6 +144,7 @@ private:
     bool extended_addresses_ = false;  // an extended address record was met
     bool data_placed_ = false;         // the first data record was met
     bool first_data_on_first_page_ = true;
+    bool first_data_where_the_ce_loads_ = false;
     // The line of a first data record at 9D93h that holds BB alone, until
     // the next data record shows whether it opens a header.
     unsigned long long split_header_line_ = 0;

@@ -48,4 +48,5 @@ void object_text_input::find_warnings(input_warnings& out, bool leave_out_no_pro
 {
     check_.report(out.object_text, leave_out_no_program);
     out.object_text_as_machine_code = false;
+    out.loads_where_the_ce_runs = check_.first_data_where_the_ce_loads();
 }

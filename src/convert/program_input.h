@@ -26,6 +26,8 @@ struct input_warnings {
     // Machine code that is text starting with ':', as object text is: most
     // likely an object file given with --binary by mistake.
     bool object_text_as_machine_code;
+    // The first data record loads at D1A881h, as a TI-84 Plus CE program's.
+    bool loads_where_the_ce_runs;
 };
 
 class program_input {

@@ -6,7 +6,7 @@ namespace {
 
 constexpr unsigned char signature_tail[] = {0x1A, 0x0A, 0x00};
 constexpr char file_comment[] = "Comment: assembly programm................";
-constexpr std::uint16_t comment_length = 42;
+constexpr std::uint16_t comment_length = program_file_comment_length;
 static_assert(sizeof file_comment - 1 == comment_length, "the comment field is 42 bytes");
 
 // The bytes that the variable header length counts: data length (2), type,
@@ -18,8 +18,10 @@ constexpr std::uint16_t data_section_overhead = 2 + variable_header_length + 2;
 constexpr std::uint16_t program_length_field = 2;
 
 constexpr unsigned char protected_program_type = 0x06;
+constexpr unsigned char program_type = 0x05;
 constexpr unsigned char variable_version = 0x01;
 constexpr unsigned char kept_in_ram = 0x00;
+constexpr unsigned char archived_bit = 0x80;
 
 static_assert(program_file_overhead == program_file_signature_length + sizeof signature_tail +
                                            comment_length + 2 + data_section_overhead + program_length_field +
@@ -44,7 +46,8 @@ struct file_head {
 
 }  // namespace
 
-bool write_program_file(byte_sink& output, const program_body& body, const program_name& name)
+bool write_program_file(byte_sink& output, const program_body& body, const program_name& name,
+                        const program_file_flags& flags)
 {
     const std::uint16_t n = body.length;
     const auto variable_data_length = static_cast<std::uint16_t>(n + program_length_field);
@@ -57,8 +60,12 @@ bool write_program_file(byte_sink& output, const program_body& body, const progr
     for (const unsigned char byte : signature_tail) {
         head.append(byte);
     }
+    const char* comment = flags.comment != nullptr ? flags.comment : file_comment;
+    // A shorter comment is ended by zeros, as the field is read as a string.
+    bool ended = false;
     for (int i = 0; i < comment_length; ++i) {
-        head.append(static_cast<unsigned char>(file_comment[i]));
+        ended = ended || comment[i] == '\0';
+        head.append(ended ? 0 : static_cast<unsigned char>(comment[i]));
     }
     head.append_word(data_section_length);
 
@@ -67,12 +74,12 @@ bool write_program_file(byte_sink& output, const program_body& body, const progr
     const std::size_t data_section_start = head.length;
     head.append_word(variable_header_length);
     head.append_word(variable_data_length);
-    head.append(protected_program_type);
+    head.append(flags.unprotected ? program_type : protected_program_type);
     for (std::size_t i = 0; i < program_name_length; ++i) {
         head.append(name.bytes[i]);
     }
     head.append(variable_version);
-    head.append(kept_in_ram);
+    head.append(flags.archived ? archived_bit : kept_in_ram);
     head.append_word(variable_data_length);
     head.append_word(n);
 

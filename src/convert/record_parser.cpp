@@ -48,6 +48,20 @@ record_parser::record_parser(program_body& body, digit_case digits, object_text_
     line_.number = 1;
 }
 
+// A compiled program's header before the code is left out once the input is
+// read, so it does not count against the capacity: the body holds its four
+// digits more. Looked for once, when the body first holds them.
+inline void record_parser::make_space_for_header()
+{
+    if (header_looked_for_ || body_.length < asm_program_prefix_length + compiled_header_digits) {
+        return;
+    }
+    header_looked_for_ = true;
+    if (starts_with_compiled_header(body_.bytes, body_.length)) {
+        space_ = program_body_space_with_header;
+    }
+}
+
 void record_parser::parse(const unsigned char* bytes, std::size_t count)
 {
     std::size_t at = 0;
@@ -260,20 +274,6 @@ void record_parser::store(unsigned char byte)
     body_.bytes[body_.length] = upper_case_ ? in_upper_case(byte) : byte;
     ++body_.length;
     make_space_for_header();
-}
-
-// A compiled program's header before the code is left out once the input is
-// read, so it does not count against the capacity: the body holds its four
-// digits more.
-void record_parser::make_space_for_header()
-{
-    if (space_ == program_body_space && body_.length >= asm_program_prefix_length + compiled_header_digits &&
-        !header_looked_for_) {
-        header_looked_for_ = true;
-        if (starts_with_compiled_header(body_.bytes, body_.length)) {
-            space_ = program_body_space_with_header;
-        }
-    }
 }
 
 // A line end the reader meets after a prefix, or the end of the input: the

@@ -79,8 +79,9 @@ void describe_too_large(const input_excess& excess, bool machine_code, char* tex
     }
 }
 
-// Why the input holds no program; for a line, "line N: " first.
-void describe_no_program(const no_program_reason& why, char* text, std::size_t capacity)
+// Why the input holds no program; for a line, "line N: " first. decoder:
+// the option that decodes the digits.
+void describe_no_program(const no_program_reason& why, const char* decoder, char* text, std::size_t capacity)
 {
     char finding[sizeof(warning_text::text)];
     using kind = no_program_reason::kind;
@@ -95,12 +96,12 @@ void describe_no_program(const no_program_reason& why, char* text, std::size_t c
         break;
     case kind::undecodable:
         describe_object_text_finding(why.finding, finding, sizeof finding);
-        std::snprintf(text, capacity, "line %llu: --compiled cannot decode the record: %s", why.finding.line,
+        std::snprintf(text, capacity, "line %llu: %s cannot decode the record: %s", why.finding.line, decoder,
                       finding);
         break;
     case kind::undecodable_after_end:
-        std::snprintf(text, capacity, "line %llu: --compiled cannot decode the line after the end record",
-                      why.line);
+        std::snprintf(text, capacity, "line %llu: %s cannot decode the line after the end record", why.line,
+                      decoder);
         break;
     case kind::header_alone:
         std::snprintf(text, capacity,
@@ -123,7 +124,8 @@ void add_cause(run_report& out, const run_facts& facts)
         describe_too_large(facts.excess, facts.machine_code, reason, sizeof reason);
         break;
     case run_status::input_holds_no_program:
-        describe_no_program(facts.no_program, reason, sizeof reason);
+        describe_no_program(facts.no_program, facts.listing ? "--listing" : "--compiled", reason,
+                            sizeof reason);
         break;
     case run_status::output_not_opened:
     case run_status::output_not_written:
@@ -132,7 +134,9 @@ void add_cause(run_report& out, const run_facts& facts)
     case run_status::input_not_opened:
     case run_status::input_not_read:
         if (const char* described = describe_file_failure(facts.cause)) {
-            std::snprintf(reason, sizeof reason, "%s", described);
+            const char* after = describe_output_left(facts.cause.after);
+            std::snprintf(reason, sizeof reason, "%s%s%s", described, after != nullptr ? ": " : "",
+                          after != nullptr ? after : "");
         }
         break;
     case run_status::written:
@@ -149,24 +153,41 @@ void add_cause(run_report& out, const run_facts& facts)
     std::snprintf(line.text, sizeof line.text, "%s: %s: %s", tool_name, shown, reason);
 }
 
-// "vez3k: PATH: left behind, as it could not be removed: REASON", for a
-// file the front end made beside the output: the user may remove it.
-void add_left_behind(run_report& out, const run_facts& facts)
+// "vez3k: PATH: ...: it stays beside it as NAME", for a file the run could
+// neither remove nor put back: nothing is lost, and the user knows where.
+void add_left_beside(run_report& out, const run_facts& facts)
 {
-    if (facts.left_behind_path == nullptr) {
+    if (facts.left == nullptr || facts.left->what == left_file::none) {
         return;
     }
-    const char* reason = describe_file_failure(facts.left_behind_cause);
+    const char* what = "a file that stood at its name could not be put back";
+    if (facts.left->what == left_file::old_output) {
+        what = "replaced, but the old file could not be removed";
+    } else if (facts.left->what == left_file::new_file) {
+        what = "the new file could not be removed";
+    }
+    char why[128] = "";
+    if (facts.left->system_error != 0) {
+        std::snprintf(why, sizeof why, " (%s)",
+                      describe_file_failure(system_failure(facts.left->system_error)));
+    }
     char shown[shown_path_most + 1];
-    show_path(facts.left_behind_path, shown);
-    report_line& line = next_line(out, report_stream::standard_error, report_kind::failure);
-    std::snprintf(line.text, sizeof line.text, "%s: %s: left behind, as it could not be removed: %s",
-                  tool_name, shown, reason != nullptr ? reason : "");
+    show_path(facts.output_path, shown);
+    char name[shown_path_most + 1];
+    show_path(facts.left->name, name);
+    const report_kind kind = facts.status == run_status::written ? report_kind::note : report_kind::failure;
+    report_line& line = next_line(out, report_stream::standard_error, kind);
+    std::snprintf(line.text, sizeof line.text, "%s: %s: %s%s: it stays beside it as %s", tool_name, shown,
+                  what, why, name);
 }
 
 void add_name_warnings(run_report& out, const given_program_name& name, const run_warnings& warnings)
 {
-    char text[400];
+    char text[name_warning_capacity];
+    // Why the entry ended where it did comes first: it explains the name.
+    if (warnings.name_entry_unended && describe_unended_entry(name, text, sizeof text)) {
+        add_warning(out, tool_name, text);
+    }
     if (warnings.name_cut && describe_cut_name(name, text, sizeof text)) {
         add_warning(out, tool_name, text);
     }
@@ -220,6 +241,16 @@ void add_machine_code_warning(run_report& out, const input_warnings& input)
     }
 }
 
+void add_ce_program_warning(run_report& out, ce_program_sign sign)
+{
+    if (sign == ce_program_sign::none) {
+        return;
+    }
+    char text[400];
+    describe_ce_program(sign, text, sizeof text);
+    add_warning(out, tool_name, text);
+}
+
 void add_note(run_report& out, const char* text)
 {
     report_line& line = next_line(out, report_stream::standard_error, report_kind::note);
@@ -255,7 +286,7 @@ void describe_run(const run_facts& facts, run_report& out)
         add_failure(out, failure);
         add_cause(out, facts);
     }
-    add_left_behind(out, facts);
+    add_left_beside(out, facts);
     // Which warnings there are is found once, apart from their words: the
     // same that decided a --strict run.
     const run_warnings warnings = find_run_warnings(facts);
@@ -263,6 +294,7 @@ void describe_run(const run_facts& facts, run_report& out)
     add_output_path_warning(out, facts.output_path, warnings);
     add_object_text_warnings(out, warnings.input.object_text, facts.input_path);
     add_machine_code_warning(out, warnings.input);
+    add_ce_program_warning(out, warnings.ce_program);
     // The notes concern the file written, as the name and the output's
     // ending do.
     const bool written = facts.status == run_status::written;

@@ -20,12 +20,17 @@ enum class report_kind : unsigned char { failure, warning, note };
 // the input holds no program, which words such a warning after its line's
 // number and what --compiled cannot do.
 constexpr std::size_t no_program_reason_capacity = sizeof(warning_text::text) + 64;
-constexpr std::size_t report_line_capacity = shown_path_most + 32 + no_program_reason_capacity;
-// The failure message and its cause, the file left behind, the name's two
-// warnings and the output's, the input's (the object text's, or the one
-// about machine code), then the notes on the header left out and on the
-// program's size.
-constexpr std::size_t report_line_most = 6 + object_text_warning_most + 2;
+constexpr std::size_t cause_line_capacity = shown_path_most + 32 + no_program_reason_capacity;
+// Or the line on a file left beside the output: the output's path and that
+// file's name, each at its longest shown, and why it is there.
+constexpr std::size_t left_line_capacity = 2 * shown_path_most + 160;
+constexpr std::size_t report_line_capacity =
+    cause_line_capacity > left_line_capacity ? cause_line_capacity : left_line_capacity;
+// The failure message and its cause, the file left beside the output, the
+// name's three warnings and the output's, the input's (the object text's, or
+// the one about machine code), the one about a TI-84 Plus CE program, then
+// the notes on the header left out and on the program's size.
+constexpr std::size_t report_line_most = 8 + object_text_warning_most + 2;
 
 struct report_line {
     report_stream stream;
@@ -42,9 +47,8 @@ struct run_report {
 };
 
 // The failure message on standard output and its cause on standard error,
-// "vez3k: PATH: REASON"; a file left behind beside the output, "vez3k: PATH:
-// left behind, as it could not be removed: REASON"; then the warnings on
-// standard error:
+// "vez3k: PATH: REASON", then what was left beside the output, then the
+// warnings on standard error:
 // "PATH:LINE: warning: TEXT" for a line of the object text, "vez3k: warning:
 // TEXT" for anything else; then "vez3k: note: TEXT". Warnings that fail a
 // --strict run come first, and the message that says so after them.

@@ -127,8 +127,11 @@ __attribute__((export_name("vez3k_convert"))) int vez3k_convert(int input_opened
                                                                 int compiled)
 {
     // The name field gives the name whole, as a name argument does.
-    conversion_run run(name_from_argument(name_text), input_path, output_path,
-                       {strict != 0, binary != 0, compiled != 0});
+    run_options options;
+    options.strict = strict != 0;
+    options.binary = binary != 0;
+    options.compiled = compiled != 0;
+    conversion_run run(name_from_argument(name_text), input_path, output_path, options);
     page_source input;
     if (input_opened == 0) {
         // As the command line says of a file that is not there.

@@ -93,6 +93,21 @@ TEST_P(assembled_programs, convert_to_the_hexadecimal_spelling_of_the_machine_co
     EXPECT_EQ(binary_run.exit_status, 0);
     EXPECT_EQ(binary_run.errors, run.errors);
     EXPECT_EQ(read_file(folder.file("binary.8xp")), written);
+
+    // --decode gives back the assembler's binary, from the uncompiled
+    // program and from the compiled one, and that binary the same files.
+    const tool_run decoded = run_tool(folder.path(), {"--decode", "program.8xp", "decoded.bin"});
+    EXPECT_EQ(decoded.exit_status, 0) << decoded.errors;
+    EXPECT_EQ(read_file(folder.file("decoded.bin")), machine_code);
+    ASSERT_EQ(run_tool(folder.path(), {"-q", "--compiled", "program.obj", "compiled.8xp", "ASM"}).exit_status,
+              0);
+    const tool_run decoded_compiled = run_tool(folder.path(), {"-d", "compiled.8xp", "compiled.bin"});
+    EXPECT_EQ(decoded_compiled.exit_status, 0) << decoded_compiled.errors;
+    EXPECT_EQ(read_file(folder.file("compiled.bin")), machine_code);
+    ASSERT_EQ(run_tool(folder.path(), {"-q", "--binary", "--compiled", "compiled.bin", "again.8xp", "ASM"})
+                  .exit_status,
+              0);
+    EXPECT_EQ(read_file(folder.file("again.8xp")), read_file(folder.file("compiled.8xp")));
 }
 
 std::vector<assembled_case> assembled_cases()

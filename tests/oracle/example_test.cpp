@@ -60,6 +60,24 @@ TEST(example, z80asm_gives_the_stored_program_file)
     // And its machine code, given as it is.
     EXPECT_EQ(converted(folder, {"--binary", "hello.bin"}), "");
     EXPECT_EQ(read_file(folder.file("program.8xp")), stored);
+
+    // --decode gives the assembler's binary back from the stored file.
+    const tool_run decoded = run_tool(folder.path(), {"--decode", example("hello.8xp"), "decoded.bin"});
+    EXPECT_EQ(decoded.exit_status, 0);
+    EXPECT_EQ(decoded.output + decoded.errors, "");
+    EXPECT_EQ(read_file(folder.file("decoded.bin")), machine_code);
+}
+
+TEST(example, tests_sound)
+{
+    scratch_folder folder;
+    const tool_run run = run_tool(folder.path(), {"--test", example("hello.8xp")});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output,
+              as_printed(example("hello.8xp") +
+                         ": HELLO, uncompiled assembly program, 30 bytes of machine code, in RAM, "
+                         "protected\n"));
+    EXPECT_EQ(run.errors, "");
 }
 
 }  // namespace

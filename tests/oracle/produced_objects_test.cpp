@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -189,6 +191,11 @@ TEST(tutorial_programs, convert_to_the_code_that_was_assembled)
                 const std::vector<std::string> faults =
                     check_program_file(folder.file("program.8xp"), {name_field_for("ASM"), body});
                 EXPECT_TRUE(faults.empty()) << label << testing::PrintToString(faults);
+                // --decode gives back the code that was assembled, header left out.
+                const tool_run decoded = run_tool(folder.path(), {"--decode", "program.8xp", "code.bin"});
+                EXPECT_EQ(decoded.exit_status, 0) << label << decoded.errors;
+                EXPECT_EQ(read_file(folder.file("code.bin")), code) << label;
+                std::remove(folder.file("code.bin").c_str());
             }
         }
     }

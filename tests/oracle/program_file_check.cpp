@@ -41,13 +41,16 @@ std::string library_message(int error)
 
 void check_variable(const VarEntry& entry, const expected_program& expected, std::vector<std::string>& faults)
 {
-    if (entry.type != protected_program_type) {
-        faults.push_back("type " + hex(entry.type) + ", not " + hex(protected_program_type));
+    const unsigned type = expected.unprotected ? unprotected_program_type : protected_program_type;
+    if (entry.type != type) {
+        faults.push_back("type " + hex(entry.type) + ", not " + hex(type));
     }
     if (entry.version != version_written) {
         faults.push_back("version " + hex(entry.version) + ", not " + hex(version_written));
     }
-    if (entry.attr != ATTRB_NONE) {
+    if (expected.archived && entry.attr != ATTRB_ARCHIVED) {
+        faults.push_back("attribute " + std::to_string(entry.attr) + ", not archived");
+    } else if (!expected.archived && entry.attr != ATTRB_NONE) {
         faults.push_back("attribute " + std::to_string(entry.attr) + ", not 0 (in RAM)");
     }
     // The library keeps the name as a C string: up to the first zero byte.
@@ -96,6 +99,10 @@ std::vector<std::string> check_program_file(const std::string& path, const expec
     } else {
         if (content->model != CALC_TI83P) {
             faults.push_back("read as calculator model " + std::to_string(content->model));
+        }
+        if (content->comment != expected.comment) {
+            faults.push_back("comment \"" + std::string(content->comment) + "\", not \"" + expected.comment +
+                             "\"");
         }
         if (content->stored_checksum != content->checksum) {
             faults.push_back("stored checksum " + hex(content->stored_checksum) + ", computed " +

@@ -10,6 +10,11 @@
 struct expected_program {
     std::string name;  // the 8 name bytes, zeros after the characters
     std::string body;  // the program body, token prefix included
+    // What --unprotected, --archive and --comment=TEXT change; without them,
+    // the protected program in RAM with the usual comment.
+    bool unprotected = false;
+    bool archived = false;
+    std::string comment = "Comment: assembly programm................";
 };
 
 // Empty when the file is a well-formed single program that holds exactly the

@@ -4,9 +4,11 @@ Each case chooses a file, types the name and the output's name, presses
 Convert and takes the download; the page's lines, its exit status and the
 downloaded file must be what the command-line tool prints, returns and
 writes for the same input, name and output name, byte for byte, under a
-summary in plain words. Then: the result in sight after Convert on a desktop
-and a phone, no warning before any input and no result left once what it was
-made from changes, the failures a newcomer meets, the single-file page and
+summary in plain words. Then: the form in sight before anything is chosen
+and the result after Convert, on a desktop and a phone, the program named
+after the chosen file, no warning before any input and no result left once
+what it was made from changes, the failures a newcomer meets (the message
+about an empty field on the one to fill in), the single-file page and
 index.html opened from disk, the requests the browser made, the order in
 which the keyboard reaches the controls, and the time from loading to ready
 and of converting the largest inputs.
@@ -50,6 +52,10 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 WAIT_SECONDS = 20
 BANNER = "Vez3K OBJ to 8xp converter, by the vez3k authors"
+# Where a program file holds the program's name, 8 bytes
+# (tests/program_file_layout.h).
+NAME_OFFSET = 60
+NAME_SIZE = 8
 
 
 def object_text(code, record_size=32, line_end=b"\r\n"):
@@ -83,6 +89,8 @@ class case:
     output: str = None  # None: the page's default, the name and .8xp
     input_name: str = "in.obj"
     options: tuple = ()  # "--strict", "--binary", "--compiled": the page's boxes and choice of those names
+    typed: bool = True  # False: the page's name is the one the file's name suggests
+    stored_name: bytes = None  # the name's 8 bytes in the program file, where a case says them
 
     @property
     def output_name(self):
@@ -116,7 +124,9 @@ def own_cases():
         case("empty_input", b"", "EMPTY"),
         case("lower_case_name", hello, "hello"),
         case("name_starting_with_a_digit", hello, "1ST"),
-        case("name_with_theta", hello, "[AB"),
+        case("name_with_theta", hello, "[AB", stored_name=b"[AB\0\0\0\0\0"),
+        # The Greek theta typed, as the command line's argument takes it too.
+        case("name_with_the_greek_theta", hello, "\u03b8X", "theta.8xp", stored_name=b"[X\0\0\0\0\0\0"),
         case("name_beyond_ascii", hello, "ÉCOLE"),
         # Eight characters, nine bytes: the name is cut within a character.
         case("name_longer_than_8_bytes", hello, "AÉÉÉÉ"),
@@ -282,13 +292,17 @@ class browser_page_test(unittest.TestCase):
         )
 
     def fill_in(self, c, input_path, drop=False):
+        # Emptied, the program name follows the file again, and the output's
+        # name the program name.
+        self.retype("output-name", "")
+        self.retype("program-name", "")
         if drop:
             self.drop_file(input_path)
         else:
             self.choose_file(input_path)
-        # Emptied, the output's name follows the program name again.
-        self.retype("output-name", "")
-        self.retype("program-name", c.name)
+        if c.typed:
+            self.retype("program-name", c.name)
+        self.assertEqual(self.element("program-name").get_attribute("value"), c.name)
         if c.output is not None:
             self.retype("output-name", c.output)
         self.assertEqual(self.element("output-name").get_attribute("value"), c.output_name)
@@ -415,6 +429,8 @@ class browser_page_test(unittest.TestCase):
         name, file = self.take_download(download.click)
         self.assertEqual(file, expected.file)
         self.assertEqual(name, c.output_name)
+        if c.stored_name is not None:
+            self.assertEqual(file[NAME_OFFSET : NAME_OFFSET + NAME_SIZE], c.stored_name)
         return expected
 
     def test_1_cases_as_the_command_line(self):
@@ -425,15 +441,22 @@ class browser_page_test(unittest.TestCase):
 
     def test_2_output_name_needed(self):
         """A download needs a name to be saved under: without one there is
-        no run, and the field says so."""
-        c = case("no_output_name", b"", "", "")
-        self.fill_in(c, None)
-        before = self.runs_shown()
-        self.element("convert").click()
-        output = self.element("output-name")
-        self.assertTrue(self.browser.execute_script("return arguments[0].validity.valueMissing", output))
-        self.assertEqual(self.browser.switch_to.active_element, output)
-        self.assertEqual(self.runs_shown(), before)
+        no run, and the browser's message is on the field to fill in: the
+        program name when both are empty, as the output's follows it."""
+        hello = (ROOT / "examples" / "hello.obj").read_bytes()
+        for c, field in ((case("no_name", hello, "", ""), "program-name"),
+                         (case("no_output_name", hello, "HELLO", ""), "output-name")):
+            with self.subTest(c.label):
+                path = WORK / "cases" / c.label / c.input_name
+                path.parent.mkdir(parents=True)
+                path.write_bytes(c.content)
+                self.fill_in(c, path)
+                before = self.runs_shown()
+                self.element("convert").click()
+                empty = self.element(field)
+                self.assertTrue(self.browser.execute_script("return arguments[0].validity.valueMissing", empty))
+                self.assertEqual(self.browser.switch_to.active_element.get_attribute("id"), field)
+                self.assertEqual(self.runs_shown(), before)
 
     def test_3_dropped_file(self):
         c = case("dropped", (ROOT / "examples" / "hello.obj").read_bytes()[:-2], "HELLO", None, "dropped.obj")
@@ -648,28 +671,80 @@ class browser_page_test(unittest.TestCase):
 
     def test_6f_line_from_the_core_not_from_the_words(self):
         """A path that looks like a line's place: the warning about line 1
-        shows line 1, and the bytes as the core escapes them."""
-        text = b":03000000C9C9C9A3\r\n:00000001FF\r\nX\x1b[2J\r\n"
+        shows line 1, and the bytes as the core escapes them (a tab: a byte
+        that is no text would make the text no object text)."""
+        text = b":03000000C9C9C9A3\r\n:00000001FF\r\nX\t[2J\r\n"
         c = case("path_like_a_line", text, "HELLO", None, "a:7: warning: x.obj")
         expected = self.convert_both(c)
         self.assertEqual(expected.standard_error, ["a:7: warning: x.obj:1: warning: record checksum is A3, expected A2"])
         self.browser.find_element(By.CSS_SELECTOR, "#messages li button").click()
         self.assertEqual(self.element("excerpt-caption").text, "Line 1 of the object text")
         self.assertEqual(self.element("excerpt-lines").text.splitlines(),
-                         ["1  :03000000C9C9C9A3", "2  :00000001FF", "3  X\\x1B[2J"])
+                         ["1  :03000000C9C9C9A3", "2  :00000001FF", "3  X\\t[2J"])
 
-    def test_6g_compiled_and_theta_as_the_command_line(self):
-        """The page's --compiled file is the command line's, and so is a name
-        typed with the Greek theta, which both store as the calculator's."""
+    def test_6g_compiled_as_the_command_line(self):
+        """The page's --compiled file is the command line's."""
         hello = (ROOT / "examples" / "hello.obj").read_bytes()
         for c in (case("compiled", hello, "HELLO", None, "in.obj", ("--compiled",)),
                   case("compiled_machine_code", code_bytes(300), "CODE", None, "code.bin",
-                       ("--binary", "--compiled")),
-                  case("theta_name", hello, "\u03b8X", "theta.8xp", "in.obj")):
+                       ("--binary", "--compiled"))):
             with self.subTest(c.label):
-                expected = self.convert_both(c)
-                if c.label == "theta_name":
-                    self.assertEqual(expected.standard_error, [])
+                self.convert_both(c)
+
+    def test_6h_name_from_the_file(self):
+        """The chosen file names the program, until a name is typed: its name
+        before the ending, in capitals, of what the calculator lists, cut to
+        8 characters; the output file follows the name as a typed one."""
+        hello = (ROOT / "examples" / "hello.obj").read_bytes()
+        folder = WORK / "cases" / "named_after_the_file"
+        folder.mkdir(parents=True)
+        suggested = {
+            "hello.obj": "HELLO",
+            "my prog-2.hex": "MYPROG2",
+            "averylongname.obj": "AVERYLON",
+            "archive.tar.obj": "ARCHIVET",
+            # A digit first is none the menus list, a theta is.
+            "2nd try.obj": "NDTRY",
+            "\u03b8eta.obj": "\u03b8ETA",
+            "\u00e9cole.obj": "COLE",
+            "NOENDING": "NOENDING",
+            "1234.obj": "",
+        }
+        self.fresh_page()
+        for file_name, name in suggested.items():
+            with self.subTest(file_name):
+                path = folder / file_name
+                path.write_bytes(hello)
+                self.choose_file(path)
+                self.assertEqual(self.element("program-name").get_attribute("value"), name)
+                self.assertEqual(self.element("output-name").get_attribute("value"), f"{name}.8xp" if name else "")
+        # The run with the suggested name is the command line's with it.
+        self.convert_both(case("suggested_name", hello, "HELLO", None, "hello.obj", typed=False))
+        # A typed name stays whatever file is chosen; emptied, the next file
+        # names the program again.
+        self.retype("program-name", "MINE")
+        self.choose_file(folder / "my prog-2.hex")
+        self.assertEqual(self.element("program-name").get_attribute("value"), "MINE")
+        self.assertEqual(self.element("output-name").get_attribute("value"), "MINE.8xp")
+        self.retype("program-name", "")
+        self.choose_file(folder / "averylongname.obj")
+        self.assertEqual(self.element("program-name").get_attribute("value"), "AVERYLON")
+        self.assertEqual(self.element("output-name").get_attribute("value"), "AVERYLON.8xp")
+
+    def test_6i_form_in_sight(self):
+        """Before anything is chosen, the file, the names and Convert are in
+        sight without scrolling: on a 1280x720 screen, whole and as a
+        browser's window leaves it below its tabs and address bar (about 600
+        of its 720 pixels), and on a phone."""
+        try:
+            for width, height in ((1280, 720), (1280, 600), (390, 844)):
+                with self.subTest(f"{width}x{height}"):
+                    self.set_viewport(width, height)
+                    self.fresh_page()
+                    for id in ("input-file", "program-name", "output-name", "convert"):
+                        self.assertTrue(self.in_sight(id), id)
+        finally:
+            self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
     def test_7_timing(self):
         ready = []
