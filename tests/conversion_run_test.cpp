@@ -160,7 +160,7 @@ class conversion_run_reports : public testing::TestWithParam<run_case> {};
 TEST_P(conversion_run_reports, its_lines_in_order_on_their_streams)
 {
     const run_case& c = GetParam();
-    conversion_run run(name_from_entry({{'h', 'e', 'l', 'l', 'o'}}), "in.obj", "out.bin", c.options);
+    conversion_run run(name_from_argument("hello"), "in.obj", "out.bin", c.options);
     if (!c.opened) {
         run.end(run_status::input_not_opened, c.cause);
     } else if (memory_source input(c.input_length == 0 ? c.input : repeated(c.input, c.input_length),
@@ -304,7 +304,7 @@ TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
     const std::string folder = "/" + std::string(3000, 'd');
     const std::string input_path = folder + "/in.obj";
     const std::string output_path = folder + "/out.bin";
-    conversion_run run(name_from_entry({{'H', 'E', 'L', 'L', 'O'}}), input_path.c_str(), output_path.c_str());
+    conversion_run run(name_from_argument("HELLO"), input_path.c_str(), output_path.c_str());
     memory_source input(bad_checksum_object);
     ASSERT_EQ(run.read(input), run_status::written);
     run_report report;
@@ -320,7 +320,7 @@ TEST(conversion_run, shows_the_end_of_a_path_too_long_for_a_message)
 // words: a path may look like a line's place too.
 TEST(conversion_run, gives_each_line_the_line_of_the_object_text_it_is_about)
 {
-    conversion_run run(name_from_entry({{'h', 'e', 'l', 'l', 'o'}}), "a:7: warning: x.obj", "out.bin");
+    conversion_run run(name_from_argument("hello"), "a:7: warning: x.obj", "out.bin");
     memory_source input(bad_checksum_object);
     ASSERT_EQ(run.read(input), run_status::written);
     run_report report;
@@ -339,8 +339,7 @@ TEST(conversion_run, gives_each_line_the_line_of_the_object_text_it_is_about)
 TEST(conversion_run, escapes_the_bytes_of_a_path_that_are_not_printable)
 {
     // Backslashes and quotes stay: a Windows path must still be one.
-    conversion_run run(name_from_entry({{'H', 'E', 'L', 'L', 'O'}}), "it's\n.obj",
-                       "C:\\dir\\out\x1B[2J\xE9.bin");
+    conversion_run run(name_from_argument("HELLO"), "it's\n.obj", "C:\\dir\\out\x1B[2J\xE9.bin");
     memory_source input(bad_checksum_object);
     ASSERT_EQ(run.read(input), run_status::written);
     run_report report;
@@ -407,7 +406,7 @@ TEST(conversion_run, strict_writes_a_run_with_nothing_to_warn_about)
     for (const bool binary : {false, true}) {
         run_options options = given({option::strict});
         options.binary = binary;
-        conversion_run run(name_from_entry({{'H', 'E', 'L', 'L', 'O'}}), "in.obj", "out.8xp", options);
+        conversion_run run(name_from_argument("HELLO"), "in.obj", "out.8xp", options);
         memory_source input(binary ? std::string("\xC9\xC9\xC9") : hello_object);
         EXPECT_EQ(run.read(input), run_status::written);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.body().bytes), run.body().length),

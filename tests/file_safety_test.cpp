@@ -1097,6 +1097,19 @@ TEST_F(file_safety_under_strace, file_that_comes_to_the_name_meanwhile_is_kept)
     }
 }
 
+// 20 object files of other lengths in the folder, and the script lines that
+// make each one's program whole, to know what a run at once may leave.
+std::string twenty_programs(const scratch_folder& folder)
+{
+    std::string script;
+    for (int i = 1; i <= 20; ++i) {
+        const std::string n = std::to_string(i);
+        write_file(folder.file("in" + n + ".obj"), object_of(400 + 450 * static_cast<std::size_t>(i), 'A'));
+        script += "\"$TOOL\" in" + n + ".obj whole" + n + ".8xp P > /dev/null 2>&1\n";
+    }
+    return script;
+}
+
 TEST(file_safety, runs_at_once_on_a_hard_linked_output_never_mix)
 {
     REQUIRES_POSIX_TOOL("hard links and flock");
@@ -1104,12 +1117,7 @@ TEST(file_safety, runs_at_once_on_a_hard_linked_output_never_mix)
     // 20 programs of other lengths, each known whole; then rounds of all 20
     // at once on one output with a second name, written in place. What is
     // left after each round must be one of them.
-    std::string script;
-    for (int i = 1; i <= 20; ++i) {
-        const std::string n = std::to_string(i);
-        write_file(folder.file("in" + n + ".obj"), object_of(400 + 450 * static_cast<std::size_t>(i), 'A'));
-        script += "\"$TOOL\" in" + n + ".obj whole" + n + ".8xp P > /dev/null 2>&1\n";
-    }
+    std::string script = twenty_programs(folder);
     script += R"sh(
         "$TOOL" in1.obj out.8xp P > /dev/null 2>&1 && ln out.8xp hl.8xp
         mixed=0
@@ -1367,12 +1375,7 @@ TEST(file_safety, runs_at_once_on_an_output_replace_it_whole_or_stop)
     // status 3. What is left is one run's program; a program that one run's
     // exchange back took from the output's name, as another run's came
     // there, stays beside it only where standard error names it.
-    std::string script;
-    for (int i = 1; i <= 20; ++i) {
-        const std::string n = std::to_string(i);
-        write_file(folder.file("in" + n + ".obj"), object_of(400 + 450 * static_cast<std::size_t>(i), 'A'));
-        script += "\"$TOOL\" in" + n + ".obj whole" + n + ".8xp P > /dev/null 2>&1\n";
-    }
+    std::string script = twenty_programs(folder);
     script += R"sh(
         one_of_them() { for i in $(seq 20); do cmp -s "$1" whole$i.8xp && return 0; done; return 1; }
         "$TOOL" in1.obj out.8xp P > /dev/null 2>&1

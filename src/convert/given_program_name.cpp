@@ -109,15 +109,6 @@ given_program_name name_from_argument(const char* argument)
     return finish_name(name, false);
 }
 
-given_program_name name_from_entry(const program_name& entered)
-{
-    name_in_progress name = start_name(entry_character_most, true);
-    for (std::size_t i = 0; i < entry_character_most && entered.bytes[i] != 0; ++i) {
-        take_name_byte(name, entered.bytes[i]);
-    }
-    return finish_name(name, false);
-}
-
 bool describe_cut_name(const given_program_name& name, char* text, std::size_t capacity)
 {
     if (!name.cut) {

@@ -78,10 +78,6 @@ given_program_name finish_name(const name_in_progress& name, bool entry_unended)
 // character, stored as the calculator's theta.
 given_program_name name_from_argument(const char* argument);
 
-// From the name entry, for what entered these characters whole: neither cut
-// nor ended without an end.
-given_program_name name_from_entry(const program_name& entered);
-
 // False when the name was not cut; otherwise true, with a one-line warning
 // that shows what was given and the name it was cut to, both escaped as the
 // name's other warning escapes them; for a name entered, it says that an

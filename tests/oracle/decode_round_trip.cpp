@@ -8,6 +8,7 @@
 // says that it leaves them out. A folder without files fails.
 #include "scratch_files.h"
 #include "tool_runner.h"
+#include "tool_texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,8 +69,8 @@ std::string round_trip(const std::filesystem::path& file)
     const bool header_as_code =
         !compiled && (body.compare(3, 4, "BB6D") == 0 || body.compare(3, 4, "BB6C") == 0);
     if (header_as_code) {
-        const bool noted =
-            written.errors.find("the header of a compiled program: vez3k left it out") != std::string::npos;
+        // The body's digits after its three tokens: BB, then 6D or 6C.
+        const bool noted = written.errors.find(compiled_header_note(body.substr(5, 2))) != std::string::npos;
         const bool four_digits_less =
             read_file(folder.file("Q.8xp")).size() + 4 == read_file(file.string()).size();
         return noted && four_digits_less ? ""
