@@ -55,7 +55,7 @@ constexpr std::size_t read_to_end = std::string::npos;
 
 // The options of a run, named as the command line names them:
 // given({option::binary, option::compiled}) is --binary --compiled.
-enum class option : unsigned char { strict, binary, compiled };
+enum class option : unsigned char { strict, binary, compiled, listing };
 
 run_options given(std::initializer_list<option> chosen)
 {
@@ -70,6 +70,9 @@ run_options given(std::initializer_list<option> chosen)
             break;
         case option::compiled:
             options.compiled = true;
+            break;
+        case option::listing:
+            options.listing = true;
             break;
         }
     }
@@ -419,8 +422,9 @@ TEST(conversion_run, strict_writes_a_run_with_nothing_to_warn_about)
 }
 
 // The code as the run writes it: the header of a compiled program left out
-// where it lies before the code, the compiled form under --compiled, and one
-// capacity of 11,998 bytes of code on every route.
+// where it lies before the code, the compiled form under --compiled, and the
+// capacities on every route: 11,998 bytes of code uncompiled (and listed,
+// for typing in), 24,766 compiled.
 TEST(conversion_run, takes_the_code_in_every_form)
 {
     const std::string code = "\xC9\x3E\x01";
@@ -428,6 +432,8 @@ TEST(conversion_run, takes_the_code_in_every_form)
     const std::string header_note = note_line(compiled_header_note("6D"));
     const std::string most(11998, '\x3E');
     const std::string too_many(11999, '\x3E');
+    const std::string most_compiled(24766, '\x3E');
+    const std::string too_many_compiled(24767, '\x3E');
     // The records of this code without the end record.
     const auto record_lines = [](const std::string& data) {
         const std::string text = object_text(data, {32}, "\r\n");
@@ -626,11 +632,29 @@ TEST(conversion_run, takes_the_code_in_every_form)
          token_prefix + upper_hex(most),
          {note_line(code_size_note(most.size()))}},
         {"most_code_compiled",
-         object_text(most, {32}, "\r\n"),
+         object_text(most_compiled, {32}, "\r\n"),
          given({option::compiled}),
          run_status::written,
-         header + most,
-         {note_line(code_size_note(most.size()))}},
+         header + most_compiled,
+         {note_line(code_size_note(most_compiled.size()))}},
+        {"most_code_compiled_from_machine_code",
+         most_compiled,
+         given({option::binary, option::compiled}),
+         run_status::written,
+         header + most_compiled,
+         {note_line(code_size_note(most_compiled.size()))}},
+        {"most_code_compiled_after_a_header",
+         records_at(0x9D93, header + most_compiled),
+         given({option::compiled}),
+         run_status::written,
+         header + most_compiled,
+         {header_note, note_line(code_size_note(most_compiled.size()))}},
+        {"most_code_compiled_after_a_header_in_machine_code",
+         header + most_compiled,
+         given({option::binary, option::compiled}),
+         run_status::written,
+         header + most_compiled,
+         {header_note, note_line(code_size_note(most_compiled.size()))}},
         {"one_byte_too_many_as_object_text",
          object_text(too_many, {32}, "\r\n"),
          {},
@@ -643,12 +667,30 @@ TEST(conversion_run, takes_the_code_in_every_form)
          run_status::input_too_large,
          "",
          {on_standard_output(input_too_large), input_cause(too_many_bytes_reason(11999))}},
-        {"one_byte_too_many_compiled",
+        {"one_byte_too_many_listed",
          object_text(too_many, {32}, "\r\n"),
-         given({option::compiled}),
+         given({option::listing}),
          run_status::input_too_large,
          "",
          {on_standard_output(input_too_large), input_cause(too_many_digits_reason(23998))}},
+        {"one_byte_too_many_compiled",
+         object_text(too_many_compiled, {32}, "\r\n"),
+         given({option::compiled}),
+         run_status::input_too_large,
+         "",
+         {on_standard_output(input_too_large), input_cause(compiled_too_many_digits_reason(49534))}},
+        {"one_byte_too_many_compiled_from_machine_code",
+         too_many_compiled,
+         given({option::binary, option::compiled}),
+         run_status::input_too_large,
+         "",
+         {on_standard_output(input_too_large), input_cause(compiled_too_many_bytes_reason(24767))}},
+        {"one_byte_too_many_compiled_after_a_header",
+         records_at(0x9D93, header + too_many_compiled),
+         given({option::compiled}),
+         run_status::input_too_large,
+         "",
+         {on_standard_output(input_too_large), input_cause(compiled_too_many_digits_reason(49534))}},
         // 8,812 bytes with a lone last digit: a byte's place all the same.
         {"lone_last_digit_counts_as_a_byte",
          record_lines(std::string(8811, '\xC9')) + ":00000000C12\r\n" + end_record + "\r\n",

@@ -453,6 +453,47 @@ TEST(binary_input, holds_11998_bytes_of_code_and_not_one_more)
     EXPECT_EQ(read_file(folder.file("out.8xp")), written);
 }
 
+// A compiled program keeps what the calculator's RAM can, 24,766 bytes of
+// code, from object text and machine code alike; the files go to the
+// read-back and the round trip with the others.
+TEST(compiled_input, holds_24766_bytes_of_code_and_not_one_more)
+{
+    scratch_folder folder;
+    const std::string most = random_code(24766);
+    write_file(folder.file("most.bin"), most);
+    write_file(folder.file("most.obj"), object_text(most, {32}, "\r\n"));
+    write_file(folder.file("over.bin"), most + "\xC9");
+    write_file(folder.file("over.obj"), object_text(most + "\xC9", {32}, "\r\n"));
+    const std::string body = "\xBB\x6D" + most;
+    for (const bool binary : {false, true}) {
+        const std::string kind = binary ? "binary" : "object_text";
+        std::vector<std::string> arguments = {"--compiled", binary ? "most.bin" : "most.obj", "out.8xp",
+                                              "FULL"};
+        if (binary) {
+            arguments.insert(arguments.begin(), "--binary");
+        }
+        const tool_run fits = run_tool(folder.path(), arguments);
+        EXPECT_EQ(fits.exit_status, 0) << kind;
+        EXPECT_EQ(fits.errors, as_printed(code_size_note(24766) + "\n")) << kind;
+        const std::string written = read_file(folder.file("out.8xp"));
+        EXPECT_EQ(written, expected_program_file("FULL", body)) << kind;
+        EXPECT_EQ(written.size(), 76u + 24768) << kind;
+        keep_written_file(folder.file("out.8xp"), "compiled_" + kind + "_of_24766", name_field_for("FULL"),
+                          body);
+
+        arguments[arguments.size() - 3] = binary ? "over.bin" : "over.obj";
+        const tool_run over = run_tool(folder.path(), arguments);
+        EXPECT_EQ(over.exit_status, 4) << kind;
+        EXPECT_EQ(over.output, as_printed(banner + input_too_large)) << kind;
+        EXPECT_EQ(over.errors, as_printed("vez3k: " + arguments[arguments.size() - 3] + ": " +
+                                          (binary ? compiled_too_many_bytes_reason(24767)
+                                                  : compiled_too_many_digits_reason(49534)) +
+                                          "\n"))
+            << kind;
+        EXPECT_EQ(read_file(folder.file("out.8xp")), written) << kind;
+    }
+}
+
 TEST(binary_input, warns_that_object_text_may_not_be_meant)
 {
     scratch_folder folder;

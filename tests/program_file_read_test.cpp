@@ -128,6 +128,12 @@ std::vector<damage_case> damage_cases()
          "bad.8xp: warning: byte 87: 3 bytes follow the checksum, which ends a program file: link software "
          "may "
          "refuse the file; remove them\n"},
+        {{"one_byte_after_the_checksum"},
+         [] { return sound_file + std::string(1, '\0'); },
+         7,
+         7,
+         "bad.8xp: warning: byte 87: 1 byte follows the checksum, which ends a program file: link software "
+         "may refuse the file; remove it\n"},
         {{"signature"},
          [] { return "x" + sound_file.substr(1); },
          8,
@@ -232,6 +238,34 @@ TEST(decoding_program_files, writes_the_code_as_the_converter_writes_files)
     EXPECT_FALSE(file_exists(folder.file("lower.bin")));
     EXPECT_EQ(run_tool(folder.path(), {"--decode", "lower.8xp", "lower.bin"}).exit_status, 0);
     EXPECT_EQ(read_file(folder.file("lower.bin")), machine_code);
+}
+
+// A program larger than the TI-83 Plus RAM keeps, 24,771 bytes for a name
+// of five characters, is a finding; the code is sound all the same, so it is
+// decoded.
+TEST(testing_program_files, finds_a_program_larger_than_the_ram_keeps)
+{
+    scratch_folder folder;
+    const std::string fits_code(24771 - 2, '\xC9');
+    write_file(folder.file("fits.8xp"), expected_program_file("HELLO", "\xBB\x6D" + fits_code));
+    const tool_run fits = run_tool(folder.path(), {"--test", "fits.8xp"});
+    EXPECT_EQ(fits.output,
+              "fits.8xp: HELLO, compiled assembly program, 24769 bytes of machine code, in RAM, "
+              "protected\n");
+    EXPECT_EQ(fits.errors.find("warning"), std::string::npos) << fits.errors;
+    EXPECT_EQ(fits.exit_status, 0);
+
+    write_file(folder.file("over.8xp"), expected_program_file("HELLO", "\xBB\x6D" + fits_code + "\xC9"));
+    const tool_run over = run_tool(folder.path(), {"--test", "over.8xp"});
+    EXPECT_EQ(over.exit_status, 7);
+    EXPECT_NE(over.errors.find("over.8xp: warning: byte 72: the program is 24772 bytes, more than the 24771 "
+                               "that the TI-83 Plus keeps of a program of this name in its RAM: the "
+                               "calculator cannot take it; make the program smaller\n"),
+              std::string::npos)
+        << over.errors;
+    const tool_run decoded = run_tool(folder.path(), {"--decode", "over.8xp", "over.bin"});
+    EXPECT_EQ(decoded.exit_status, 0);
+    EXPECT_EQ(read_file(folder.file("over.bin")), fits_code + "\xC9");
 }
 
 struct usage_case : labelled_case {

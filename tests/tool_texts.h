@@ -206,6 +206,14 @@ inline std::string too_many_bytes_reason(unsigned long long bytes)
 {
     return "holds more than the 11,998 bytes a program can: " + std::to_string(bytes);
 }
+inline std::string compiled_too_many_digits_reason(unsigned long long digits)
+{
+    return "holds more than the 49,532 digits a compiled program can: " + std::to_string(digits);
+}
+inline std::string compiled_too_many_bytes_reason(unsigned long long bytes)
+{
+    return "holds more than the 24,766 bytes a compiled program can: " + std::to_string(bytes);
+}
 inline const std::string too_long_reason = "is longer than 16 MiB";
 inline std::string header_alone_reason(const std::string& second_byte)
 {

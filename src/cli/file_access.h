@@ -6,6 +6,7 @@
 
 #include "content_digest.h"
 #include "convert/byte_stream.h"
+#include "convert/program_decoder.h"
 #include "convert/program_writer.h"
 #include "file_system.h"
 
@@ -105,6 +106,11 @@ bool cannot_exchange(int error);
 // read, files whose group, attributes or mode a new one could not have, and
 // files the folder lets no new one replace are written in place, their old
 // bytes kept to be put back. Discarded when it goes out of scope unfinished.
+// The most bytes a file written holds: a program file, or the machine code
+// that --decode writes.
+constexpr std::size_t largest_written_file_size =
+    largest_program_file_size > decoded_code_most ? largest_program_file_size : decoded_code_most;
+
 class program_file {
 public:
     explicit program_file(file_system& files = platform_file_system()) : files_(files) {}
@@ -133,7 +139,7 @@ public:
     const file_left_beside& left_beside() const { return left_; }
 
 private:
-    // The file's bytes until finish(), as many as the largest program file.
+    // The file's bytes until finish(), as many as the largest file written.
     class held_bytes final : public byte_sink {
     public:
         bool write_bytes(const unsigned char* bytes, std::size_t count) override;
@@ -143,7 +149,7 @@ private:
         bool intact() const { return intact_; }
 
     private:
-        unsigned char bytes_[largest_program_file_size];
+        unsigned char bytes_[largest_written_file_size];
         std::size_t size_ = 0;
         bool intact_ = true;
     };
@@ -193,7 +199,7 @@ private:
     bool digest_judged_ = false;
     // The first bytes of a file written in place, as many as the new file
     // can cover: what is put back should the write fail.
-    unsigned char old_bytes_[largest_program_file_size];
+    unsigned char old_bytes_[largest_written_file_size];
     std::size_t old_bytes_size_ = 0;
 };
 

@@ -158,7 +158,7 @@ struct decoding {
     read_file file;
     program_file_reading reading;
     decode_plan plan;
-    unsigned char code[program_file_examined_most];
+    unsigned char code[decoded_code_most];
     std::size_t code_length;
 };
 

@@ -19,8 +19,10 @@ struct binary_input_facts {
 
 // too_large when the code does not fit the body, or the input goes on past
 // object_text_limit, which machine code shares with object text; excess
-// (where given) then tells how far, as for read_object_text.
+// (where given) then tells how far, as for read_object_text. code_capacity:
+// the most bytes of code the body keeps, as their digits; at most
+// compiled_code_capacity.
 read_outcome read_binary(byte_source& input, program_body& body, binary_input_facts& facts,
-                         input_excess* excess = nullptr);
+                         input_excess* excess = nullptr, std::uint32_t code_capacity = program_code_capacity);
 
 #endif

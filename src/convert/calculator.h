@@ -62,4 +62,35 @@ constexpr bool is_name_digit(unsigned char character)
     return character >= '0' && character <= '9';
 }
 
+// A compiled program is bound by the RAM alone. The calculator keeps its
+// variables from 9D95h up and its symbol table from FE66h down, the stack
+// above it; a program takes its two-byte size and its body there, and an
+// entry in the table: six bytes, the name's length and the name, fifteen
+// for a name of eight. What is left for the code behind BB 6D is 24,766
+// bytes, on a calculator that holds nothing else. The code a calculator can
+// run stays below C000h all the same.
+constexpr std::uint32_t symbol_table_start = 0xFE66;
+constexpr std::size_t program_size_field_length = 2;
+constexpr std::size_t program_symbol_entry_length(std::size_t name_length)
+{
+    return 6 + 1 + name_length;
+}
+// The largest body the RAM keeps of a program with a name of this length.
+constexpr std::size_t program_body_ram_most(std::size_t name_length)
+{
+    return symbol_table_start - program_load_address - program_symbol_entry_length(name_length) -
+           program_size_field_length;
+}
+constexpr std::uint32_t compiled_code_capacity =
+    static_cast<std::uint32_t>(program_body_ram_most(program_name_length) - compiled_program_prefix_length);
+static_assert(compiled_code_capacity == 24766, "a compiled program holds 24,766 bytes of code");
+// While it is read, a compiled program's code is held as its digits behind
+// the uncompiled token, as object text spells it.
+constexpr std::size_t compiled_digits_capacity =
+    asm_program_prefix_length + 2 * std::size_t{compiled_code_capacity};
+// The largest body either form writes into a program file.
+constexpr std::size_t compiled_body_capacity = compiled_program_prefix_length + compiled_code_capacity;
+constexpr std::size_t largest_body_capacity =
+    compiled_body_capacity > program_body_capacity ? compiled_body_capacity : program_body_capacity;
+
 #endif

@@ -28,6 +28,13 @@ private:
     int error_ = 0;
 };
 
+// A compiled program keeps more than an uncompiled one; a listing is of a
+// program typed in, which is uncompiled.
+bool held_as_compiled(const run_options& options)
+{
+    return options.compiled && !options.listing;
+}
+
 program_input& chosen_input(const run_options& options, object_text_input& object_text,
                             machine_code_input& machine_code)
 {
@@ -45,7 +52,9 @@ conversion_run::conversion_run(const given_program_name& name, const char* input
       input_path_(input_path),
       output_path_(output_path),
       options_(options),
-      object_text_(options.compiled || options.listing),
+      body_capacity_(held_as_compiled(options) ? compiled_digits_capacity : program_body_capacity),
+      object_text_(options.compiled || options.listing, body_capacity_),
+      machine_code_(held_as_compiled(options) ? compiled_code_capacity : program_code_capacity),
       input_(chosen_input(options, object_text_, machine_code_))
 {
     // A body never read is written as no program at all, not as what the
@@ -101,7 +110,7 @@ void conversion_run::take_program()
         header_left_out_ = leave_out_compiled_header(body_);
     }
     // The header left out, the program must fit; where it stays, it counts.
-    if (body_.length > program_body_capacity) {
+    if (body_.length > body_capacity_) {
         excess_ = {false, static_cast<std::uint64_t>(body_.length - asm_program_prefix_length)};
         status_ = run_status::input_too_large;
         return;
@@ -138,6 +147,7 @@ run_facts conversion_run::facts() const
     facts.left = &left_;
     facts.excess = excess_;
     facts.machine_code = options_.binary;
+    facts.compiled_capacity = held_as_compiled(options_);
     facts.name = &name_;
     facts.input_path = input_path_;
     facts.output_path = output_path_;

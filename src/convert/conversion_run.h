@@ -89,6 +89,7 @@ private:
     const char* output_path_;
     run_options options_;
     program_body body_;
+    std::size_t body_capacity_;  // the most the body keeps, its prefix included
     object_text_input object_text_;
     machine_code_input machine_code_;
     program_input& input_;  // one of the two, as the options chose

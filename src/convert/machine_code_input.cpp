@@ -2,7 +2,7 @@
 
 read_outcome machine_code_input::read(byte_source& source, program_body& body, input_excess& excess)
 {
-    return read_binary(source, body, facts_, &excess);
+    return read_binary(source, body, facts_, &excess, code_capacity_);
 }
 
 // No byte at all: the body is the token prefix alone.

@@ -1,12 +1,13 @@
 #include "object_reader.h"
 
 read_outcome read_object_text(byte_source& input, program_body& body, object_text_check* check,
-                              input_excess* excess, std::uint32_t* first_data_address, digit_case digits)
+                              input_excess* excess, std::uint32_t* first_data_address, digit_case digits,
+                              std::size_t capacity)
 {
     if (check != nullptr) {
         *check = object_text_check{};
     }
-    record_parser parser(body, digits, check);
+    record_parser parser(body, digits, check, capacity);
     std::uint64_t total = 0;
     for (;;) {
         const byte_block block = input.next_block();

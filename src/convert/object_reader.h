@@ -17,9 +17,10 @@
 // body the input went; the check has then been told of the text up to the
 // first byte that did not fit. first_data_address (where given) is the load
 // address of the first record whose data reached the body, or
-// record_parser::no_address.
+// record_parser::no_address. capacity: as record_parser takes it.
 read_outcome read_object_text(byte_source& input, program_body& body, object_text_check* check = nullptr,
                               input_excess* excess = nullptr, std::uint32_t* first_data_address = nullptr,
-                              digit_case digits = digit_case::upper);
+                              digit_case digits = digit_case::upper,
+                              std::size_t capacity = program_body_capacity);
 
 #endif

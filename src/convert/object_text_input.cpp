@@ -8,7 +8,7 @@ read_outcome object_text_input::read(byte_source& source, program_body& body, in
     const digit_case digits = compiled_ ? digit_case::as_given : digit_case::upper;
     std::uint32_t first_data_address = record_parser::no_address;
     const read_outcome outcome =
-        read_object_text(source, body, &check_, &excess, &first_data_address, digits);
+        read_object_text(source, body, &check_, &excess, &first_data_address, digits, capacity_);
     first_data_address_ = first_data_address;
     return outcome;
 }

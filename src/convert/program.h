@@ -12,13 +12,17 @@
 // The capacity is what a program keeps: the reader holds a record's two
 // checksum digits past it until the line end removes them, and the four
 // digits of a compiled program's header before the code until the header is
-// left out.
-constexpr std::size_t program_body_space = program_body_capacity + 2;
+// left out. The buffer holds a compiled program's digits, the most a body
+// is read as.
+constexpr std::size_t checksum_digits_held = 2;
 constexpr std::size_t compiled_header_digits = 2 * compiled_program_prefix_length;
+constexpr std::size_t program_body_space = program_body_capacity + checksum_digits_held;
 constexpr std::size_t program_body_space_with_header = program_body_space + compiled_header_digits;
+constexpr std::size_t program_body_buffer_size =
+    compiled_digits_capacity + checksum_digits_held + compiled_header_digits;
 
 struct program_body {
-    unsigned char bytes[program_body_space_with_header];
+    unsigned char bytes[program_body_buffer_size];
     std::uint16_t length;
 };
 

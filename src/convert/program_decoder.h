@@ -31,8 +31,13 @@ decode_plan plan_decoding(const program_file_reading& reading);
 // code to decode.
 run_status decode_status(const decode_plan& plan);
 
+// The most machine code a variable holds: its data's length is 16 bits, and
+// the code lies within it.
+constexpr std::size_t decoded_code_most = 65535;
+
 // Writes the variable's machine code into code, which has room for
-// variable.code_bytes; returns how many bytes it wrote.
+// variable.code_bytes (at most decoded_code_most); returns how many bytes it
+// wrote.
 std::size_t decode_machine_code(const unsigned char* file_bytes, const file_variable& variable,
                                 unsigned char* code);
 

@@ -8,6 +8,16 @@
 
 namespace {
 
+// The name's characters, before the zeros that fill it out.
+std::size_t name_length(const program_name& name)
+{
+    std::size_t length = 0;
+    while (length < program_name_length && name.bytes[length] != 0) {
+        ++length;
+    }
+    return length;
+}
+
 // Where the fields of a TI-83 Plus file lie: the signature and its three
 // bytes, the comment, the data section's length, then the data section,
 // which the checksum after it adds up.
@@ -319,6 +329,14 @@ void finder::check_variable(std::size_t index)
         file_finding& finding = add_at(file_finding::kind::program_length, variable.data_offset, index);
         finding.value = program_length;
         finding.other = variable.stated_length;
+    }
+    // The calculator cannot take a program larger than its RAM, whatever
+    // the file's fields allow.
+    const std::size_t ram_most = program_body_ram_most(name_length(variable.name));
+    if (program_length > ram_most) {
+        file_finding& finding = add_at(file_finding::kind::too_large_for_ram, variable.data_offset, index);
+        finding.value = program_length;
+        finding.other = static_cast<std::uint32_t>(ram_most);
     }
     variable.body_offset = variable.data_offset + length_field;
     variable.body_length = program_length < room ? program_length : room;

@@ -71,6 +71,7 @@ struct file_finding {
         header_length,         // value: the length given
         data_lengths_differ,   // value: the first; other: the second, at offset
         program_length,        // value: the program's length; other: the variable's data length
+        too_large_for_ram,     // value: the program's length; other: the most the RAM keeps of it
         checksum,              // value: the stored one; other: the data section's sum
         not_a_program,         // value: the variable's type
         name,                  // name_problem, about the variable's name

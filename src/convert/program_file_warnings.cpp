@@ -10,6 +10,12 @@
 
 namespace {
 
+// "1 byte", "2 bytes".
+const char* bytes_word(unsigned long count)
+{
+    return count == 1 ? "byte" : "bytes";
+}
+
 constexpr const char* write_again = "write it again with the tool that made it";
 
 std::size_t summary_line_count(const program_file_reading& reading)
@@ -148,16 +154,18 @@ void describe_variable(const char* shown, const file_variable& variable, char* t
         } else {
             std::snprintf(kind, sizeof kind, "a variable of type %02Xh", variable.type);
         }
-        std::snprintf(text, capacity, "%s: %s, %s of %lu bytes, %s", shown, name, kind,
-                      static_cast<unsigned long>(variable.data_length), place_of(variable));
+        std::snprintf(text, capacity, "%s: %s, %s of %lu %s, %s", shown, name, kind,
+                      static_cast<unsigned long>(variable.data_length), bytes_word(variable.data_length),
+                      place_of(variable));
         return;
     }
     char size[64];
     if (variable.form == program_form::ti_basic) {
-        std::snprintf(size, sizeof size, "%lu bytes", static_cast<unsigned long>(variable.body_length));
+        std::snprintf(size, sizeof size, "%lu %s", static_cast<unsigned long>(variable.body_length),
+                      bytes_word(variable.body_length));
     } else {
-        std::snprintf(size, sizeof size, "%lu bytes of machine code",
-                      static_cast<unsigned long>(variable.code_bytes));
+        std::snprintf(size, sizeof size, "%lu %s of machine code",
+                      static_cast<unsigned long>(variable.code_bytes), bytes_word(variable.code_bytes));
     }
     std::snprintf(text, capacity, "%s: %s, %s, %s, %s, %s", shown, name, form_name(variable), size,
                   place_of(variable), variable.type == 0x06 ? "protected" : "not protected");
@@ -223,9 +231,9 @@ void describe_finding(const file_finding& finding, const program_file_reading& r
     case kind::cut_short:
         if (finding.value == 0) {
             std::snprintf(text, capacity,
-                          "the file is cut short: it ends after %lu bytes, before its data section; copy it "
+                          "the file is cut short: it ends after %lu %s, before its data section; copy it "
                           "again from where it came",
-                          static_cast<unsigned long>(finding.other));
+                          static_cast<unsigned long>(finding.other), bytes_word(finding.other));
         } else {
             std::snprintf(
                 text, capacity,
@@ -235,11 +243,12 @@ void describe_finding(const file_finding& finding, const program_file_reading& r
         }
         return;
     case kind::bytes_after_checksum:
-        std::snprintf(
-            text, capacity,
-            "%lu bytes follow the checksum, which ends a program file: link software may refuse the "
-            "file; remove them",
-            static_cast<unsigned long>(finding.value));
+        std::snprintf(text, capacity,
+                      "%lu %s the checksum, which ends a program file: link software may refuse the "
+                      "file; remove %s",
+                      static_cast<unsigned long>(finding.value),
+                      finding.value == 1 ? "byte follows" : "bytes follow",
+                      finding.value == 1 ? "it" : "them");
         return;
     case kind::data_section_length:
         std::snprintf(text, capacity,
@@ -273,6 +282,12 @@ void describe_finding(const file_finding& finding, const program_file_reading& r
             "the calculator would take a program of the wrong size; %s",
             static_cast<unsigned long>(finding.value), static_cast<unsigned long>(finding.other),
             static_cast<unsigned long>(finding.other >= 2 ? finding.other - 2 : 0), write_again);
+        return;
+    case kind::too_large_for_ram:
+        std::snprintf(text, capacity,
+                      "the program is %lu bytes, more than the %lu that the TI-83 Plus keeps of a program "
+                      "of this name in its RAM: the calculator cannot take it; make the program smaller",
+                      static_cast<unsigned long>(finding.value), static_cast<unsigned long>(finding.other));
         return;
     case kind::checksum:
         std::snprintf(

@@ -10,7 +10,7 @@
 // What the file holds besides the body: the header, the variable's entry and
 // the checksum. A body of n bytes makes a file of n + 76.
 constexpr std::size_t program_file_overhead = 76;
-constexpr std::size_t largest_program_file_size = program_file_overhead + program_body_capacity;
+constexpr std::size_t largest_program_file_size = program_file_overhead + largest_body_capacity;
 
 // What every calculator file of this family starts with, however it was
 // written: the tool knows its own earlier output by it.

@@ -40,8 +40,13 @@ bool is_address_prefix(const unsigned char* prefix)
 
 }  // namespace
 
-record_parser::record_parser(program_body& body, digit_case digits, object_text_check* check)
-    : body_(body), upper_case_(digits == digit_case::upper), check_(check)
+record_parser::record_parser(program_body& body, digit_case digits, object_text_check* check,
+                             std::size_t capacity)
+    : body_(body),
+      upper_case_(digits == digit_case::upper),
+      check_(check),
+      space_((capacity < compiled_digits_capacity ? capacity : compiled_digits_capacity) +
+             checksum_digits_held)
 {
     std::memcpy(body.bytes, asm_program_prefix, asm_program_prefix_length);
     body.length = asm_program_prefix_length;
@@ -58,7 +63,7 @@ inline void record_parser::make_space_for_header()
     }
     header_looked_for_ = true;
     if (starts_with_compiled_header(body_.bytes, body_.length)) {
-        space_ = program_body_space_with_header;
+        space_ += compiled_header_digits;
     }
 }
 
@@ -268,7 +273,7 @@ void record_parser::store(unsigned char byte)
         // end removes the checksum digits.
         full_ = true;
         counted_length_ = space_ + 1;
-        most_length_ = space_ - program_body_space + program_body_capacity + 1;
+        most_length_ = space_ - checksum_digits_held + 1;
         return;
     }
     body_.bytes[body_.length] = upper_case_ ? in_upper_case(byte) : byte;

@@ -21,7 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 
-static_assert(program_body_space - program_body_capacity == checksum_digit_count,
+static_assert(checksum_digits_held == checksum_digit_count,
               "the body holds a record's checksum digits past its capacity");
 
 // With digit_case::as_given, digits a to f stay in lower case, for a body
@@ -30,8 +30,11 @@ enum class digit_case : unsigned char { upper, as_given };
 
 class record_parser {
 public:
-    // Sets the body to the token prefix; check may be null.
-    record_parser(program_body& body, digit_case digits, object_text_check* check);
+    // Sets the body to the token prefix; check may be null. capacity: the
+    // most the body keeps, its prefix included: an uncompiled program's,
+    // or at most compiled_digits_capacity for one decoded next.
+    record_parser(program_body& body, digit_case digits, object_text_check* check,
+                  std::size_t capacity = program_body_capacity);
 
     // The next bytes of the text, in order. Once a byte does not fit in the
     // body, the check has heard of the text up to and with it, and the
@@ -85,7 +88,7 @@ private:
     bool full_ = false;
     // The body's space: four digits more where it starts with a compiled
     // program's header.
-    std::size_t space_ = program_body_space;
+    std::size_t space_;
     bool header_looked_for_ = false;
     // The body's length as it would be without an end, once full, and the
     // most it kept at a line end.

@@ -62,19 +62,24 @@ constexpr const char* tool_name = "vez3k";
 static_assert(program_body_capacity - asm_program_prefix_length == 23997,
               "the message names the digits a program can hold");
 static_assert(program_code_capacity == 11998, "the message names the bytes a program can hold");
+static_assert(compiled_code_capacity == 24766, "the message names the bytes a compiled program can hold");
 static_assert(object_text_limit == 16u * 1024 * 1024, "the message names the longest input");
 
 // Why the input was too large: the digits it holds (the bytes, for machine
-// code), or its length.
-void describe_too_large(const input_excess& excess, bool machine_code, char* text, std::size_t capacity)
+// code), or its length. compiled: held to a compiled program's capacity.
+void describe_too_large(const input_excess& excess, bool machine_code, bool compiled, char* text,
+                        std::size_t capacity)
 {
+    const char* program = compiled ? "a compiled program" : "a program";
     if (excess.too_long) {
         std::snprintf(text, capacity, "is longer than 16 MiB");
     } else if (machine_code) {
-        std::snprintf(text, capacity, "holds more than the 11,998 bytes a program can: %llu",
+        std::snprintf(text, capacity, "holds more than the %s bytes %s can: %llu",
+                      compiled ? "24,766" : "11,998", program,
                       static_cast<unsigned long long>(excess.most_digits / 2));
     } else {
-        std::snprintf(text, capacity, "holds more than the 23,997 digits a program can: %llu",
+        std::snprintf(text, capacity, "holds more than the %s digits %s can: %llu",
+                      compiled ? "49,532" : "23,997", program,
                       static_cast<unsigned long long>(excess.most_digits));
     }
 }
@@ -121,7 +126,7 @@ void add_cause(run_report& out, const run_facts& facts)
     char reason[no_program_reason_capacity] = "";
     switch (facts.status) {
     case run_status::input_too_large:
-        describe_too_large(facts.excess, facts.machine_code, reason, sizeof reason);
+        describe_too_large(facts.excess, facts.machine_code, facts.compiled_capacity, reason, sizeof reason);
         break;
     case run_status::input_holds_no_program:
         describe_no_program(facts.no_program, facts.listing ? "--listing" : "--compiled", reason,

@@ -20,6 +20,7 @@ struct run_facts {
     const file_left_beside* left;  // what it left beside the output; null for nothing
     input_excess excess;           // for input_too_large
     bool machine_code;             // the input is machine code, whose excess is in bytes
+    bool compiled_capacity;        // the input was held to a compiled program's capacity
     const given_program_name* name;
     const char* input_path;
     const char* output_path;

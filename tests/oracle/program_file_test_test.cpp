@@ -99,7 +99,7 @@ std::vector<producer_case> producer_cases()
          library_model::ti84_plus_ce,
          {{"CE", 0x06, false, program_data(std::string("\xEF\x7B\xC9", 3))}},
          7,
-         "ce.8xp: CE, TI-84 Plus CE assembly program, 1 bytes of machine code, in RAM, protected\n",
+         "ce.8xp: CE, TI-84 Plus CE assembly program, 1 byte of machine code, in RAM, protected\n",
          "ce.8xp: warning: byte 74: the program starts with EF 7B, as a TI-84 Plus CE program does: it runs "
          "on "
          "the TI-84 Plus CE only, not on the TI-83 Plus or the TI-84 Plus\n",
