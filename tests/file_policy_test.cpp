@@ -713,6 +713,50 @@ const policy_case cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(rules, file_policy, testing::ValuesIn(cases), named_by_label());
 
+// What --decode writes is machine code: it replaces no calculator file,
+// whatever its name, and any other file only under a name that ends in
+// .bin, as an earlier decoded program's does.
+TEST(file_policy_for_machine_code, replaces_no_calculator_file_and_only_a_file_named_bin)
+{
+    const std::string code = "\xC9\xC9";
+    const struct {
+        const char* label;
+        const char* output;
+        std::string old_bytes;
+        file_problem expected;
+    } code_cases[] = {
+        {"earlier_code_named_bin", "code.bin", "\x3E\x01\xC9", file_problem::none},
+        {"name_ending_in_upper_case", "CODE.BIN", "\x3E\x01\xC9", file_problem::none},
+        {"empty_file", "notes.txt", "", file_problem::none},
+        {"no_file", "new.bin", "", file_problem::none},
+        {"a_source_not_named_bin", "main.asm", "\tret\n", file_problem::not_named_as_machine_code},
+        {"a_program_file", "other.8xp", old_program, file_problem::is_a_calculator_file},
+        {"a_program_file_named_bin", "prog.bin", old_program, file_problem::is_a_calculator_file},
+        {"another_models_file", "old.bin", "**TI83**\x1A\x0A\x00 a TI-83 file",
+         file_problem::is_a_calculator_file},
+    };
+    for (const auto& c : code_cases) {
+        memory_file_system files;
+        const bool existed = std::string(c.label) != "no_file";
+        if (existed) {
+            files.add(c.output, regular(c.old_bytes));
+        }
+        content_digest input{};
+        add_to_digest(input, reinterpret_cast<const unsigned char*>(input_text.data()), input_text.size());
+        program_file output(files);
+        input_read contents(input);
+        file_failure failure = output.open(c.output, {1, 1}, contents, written_content::machine_code);
+        if (!failure.failed()) {
+            ASSERT_TRUE(output.stream().write_bytes(reinterpret_cast<const unsigned char*>(code.data()),
+                                                    code.size()));
+            failure = output.finish();
+        }
+        EXPECT_EQ(failure.cause, c.expected) << c.label;
+        EXPECT_EQ(files.file(c.output).bytes, c.expected == file_problem::none ? code : c.old_bytes)
+            << c.label;
+    }
+}
+
 TEST(file_policy_modes, a_replacement_shows_its_mode_only_to_whom_the_old_one_did)
 {
     const runner_ids runner{1000, 1000};

@@ -217,10 +217,10 @@ TEST(testing_program_files, several_files_end_with_the_highest_status)
     EXPECT_EQ(two.exit_status, 2);
 }
 
-// --decode refuses standard output, and what it writes it writes as the
-// converter does: a decoded program is no calculator file, so an existing
-// output of another kind is not replaced.
-TEST(decoding_program_files, writes_the_code_as_the_converter_writes_files)
+// --decode refuses standard output and the input; what it writes is machine
+// code, which replaces an earlier decoded program named .bin but no
+// calculator file, so that vez3k --decode *.8xp keeps the second one.
+TEST(decoding_program_files, writes_the_code_and_replaces_no_calculator_file)
 {
     scratch_folder folder;
     write_file(folder.file("good.8xp"), sound_file);
@@ -231,6 +231,23 @@ TEST(decoding_program_files, writes_the_code_as_the_converter_writes_files)
     EXPECT_EQ(read_file(folder.file("code.bin")), machine_code);
     EXPECT_EQ(run_tool(folder.path(), {"--decode", "good.8xp", "good.8xp"}).exit_status, 3);
     EXPECT_EQ(read_file(folder.file("good.8xp")), sound_file);
+    write_file(folder.file("code.bin"), "\x3E\x01");
+    EXPECT_EQ(run_tool(folder.path(), {"--decode", "good.8xp", "code.bin"}).exit_status, 0);
+    EXPECT_EQ(read_file(folder.file("code.bin")), machine_code);
+    const std::string other = expected_program_file("OTHER", uncompiled_body);
+    write_file(folder.file("other.8xp"), other);
+    const tool_run onto_a_program = run_tool(folder.path(), {"--decode", "good.8xp", "other.8xp"});
+    EXPECT_EQ(onto_a_program.exit_status, 3);
+    EXPECT_EQ(onto_a_program.errors,
+              as_printed("vez3k: other.8xp: is a calculator file, which the machine code would replace: not "
+                         "replaced; remove it first or name the output NAME.bin\n"));
+    EXPECT_EQ(read_file(folder.file("other.8xp")), other);
+    write_file(folder.file("main.asm"), "\tret\n");
+    const tool_run onto_a_source = run_tool(folder.path(), {"--decode", "good.8xp", "main.asm"});
+    EXPECT_EQ(onto_a_source.exit_status, 3);
+    EXPECT_EQ(onto_a_source.errors, as_printed("vez3k: main.asm: is not named as machine code: not replaced; "
+                                               "remove it first or name the output NAME.bin\n"));
+    EXPECT_EQ(read_file(folder.file("main.asm")), "\tret\n");
     // Under --strict a finding writes nothing.
     write_file(folder.file("lower.8xp"), expected_program_file("hello", uncompiled_body));
     const tool_run strict = run_tool(folder.path(), {"--strict", "--decode", "lower.8xp", "lower.bin"});

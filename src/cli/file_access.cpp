@@ -4,6 +4,7 @@
 #include "file_access.h"
 
 #include "convert/output_path_check.h"
+#include "convert/program_file_reader.h"
 #include "convert/program_writer.h"
 #include "standard_streams.h"
 
@@ -109,20 +110,18 @@ private:
     bool digested_;
 };
 
-// Whether a file begins as every calculator file does: most likely the
-// tool's own earlier output under a name that does not show it. A file that
-// cannot be read cannot be told from one that is no program: it is not
-// replaced either.
-bool starts_as_program_file(file_system& files, const file_place& place, const file_facts& facts)
+// A file's first bytes, as many as a signature has; false where it has
+// fewer or they cannot be read. A file that cannot be read cannot be told
+// from one that is no program: it is not replaced either.
+bool read_head(file_system& files, const file_place& place, const file_facts& facts,
+               unsigned char (&head)[program_file_signature_length])
 {
     if (facts.kind != file_kind::regular || facts.size < program_file_signature_length) {
         return false;
     }
-    unsigned char head[program_file_signature_length];
     content_keeper reader(head, sizeof head, false);
     return files.read_contents(place, facts.identity, reader) == contents_read::whole &&
-           reader.size == program_file_signature_length &&
-           std::memcmp(head, program_file_signature, program_file_signature_length) == 0;
+           reader.size == program_file_signature_length;
 }
 
 // The name of the file that would be replaced: where a symbolic link was
@@ -163,13 +162,24 @@ file_failure refusal_of(const file_facts& old, const output_evidence& evidence)
     if (evidence.reached_only_by_following && old.kind == file_kind::regular) {
         return {file_problem::link_not_followed, 0};
     }
+    // Machine code replaces no calculator file, which vez3k --decode *.8xp
+    // would otherwise do to every file after the first, and no other file
+    // whose name does not say it holds machine code.
+    if (evidence.writes_machine_code && old.kind == file_kind::regular && old.size > 0) {
+        if (evidence.starts_as_calculator) {
+            return {file_problem::is_a_calculator_file, 0};
+        }
+        if (!name_is_enough(old, evidence.named_as_machine_code)) {
+            return {file_problem::not_named_as_machine_code, 0};
+        }
+    }
     // An object file, a source or anything else the user keeps, named as
     // the output by a slip such as vez3k *.obj, is not replaced. What may be
     // is a file named NAME.8xp, an earlier program file under another name,
     // an empty file, and anything that is no ordinary file. A file with other
     // hard links may be known by another name: only its bytes tell.
-    if (old.kind == file_kind::regular && old.size > 0 && !name_is_enough(old, evidence.named_as_program) &&
-        !evidence.starts_as_program) {
+    if (!evidence.writes_machine_code && old.kind == file_kind::regular && old.size > 0 &&
+        !name_is_enough(old, evidence.named_as_program) && !evidence.starts_as_program) {
         return {file_problem::not_a_calculator_file, 0};
     }
     // A read-only output stays refused, even where its folder would take a
@@ -369,7 +379,8 @@ unsigned char* program_file::held_bytes::reserve(std::size_t count)
     return space;
 }
 
-file_failure program_file::open(const char* path, const file_identity& input, input_contents& contents)
+file_failure program_file::open(const char* path, const file_identity& input, input_contents& contents,
+                                written_content what)
 {
     left_ = file_left_beside{};
     temporary_is_ours_ = true;
@@ -381,9 +392,18 @@ file_failure program_file::open(const char* path, const file_identity& input, in
             same_identity(old_.identity, input) || holds_input(files_, place_, old_, contents);
         evidence.named_as_program = named_as_program(place_);
         evidence.reached_only_by_following = place_.only_by_following;
-        // The bytes are read only where the name does not settle it.
-        evidence.starts_as_program =
-            !name_is_enough(old_, evidence.named_as_program) && starts_as_program_file(files_, place_, old_);
+        evidence.writes_machine_code = what == written_content::machine_code;
+        evidence.named_as_machine_code = has_machine_code_ending(place_.name + place_.last_component);
+        // The bytes are read only where the name does not settle it: for a
+        // program file, where it does not end in .8xp; machine code replaces
+        // no calculator file, whatever its name.
+        unsigned char head[program_file_signature_length];
+        if ((evidence.writes_machine_code || !name_is_enough(old_, evidence.named_as_program)) &&
+            read_head(files_, place_, old_, head)) {
+            evidence.starts_as_program =
+                std::memcmp(head, program_file_signature, program_file_signature_length) == 0;
+            evidence.starts_as_calculator = opens_as_a_calculator_file(head, sizeof head);
+        }
         failure = refusal_of(old_, evidence);
     }
     if (!failure.failed()) {

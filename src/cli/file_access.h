@@ -40,6 +40,10 @@ void close_object_file(object_file& file);
 // What is done with an output that exists.
 enum class output_route : unsigned char { refused, replaced, in_place, device };
 
+// What a file written holds: a program file, or the machine code that
+// --decode writes.
+enum class written_content : unsigned char { program_file, machine_code };
+
 // What the refusal rests on beyond the file's own facts.
 struct output_evidence {
     bool is_the_input = false;       // the object file, or a file holding just its bytes
@@ -48,6 +52,12 @@ struct output_evidence {
     // A symbolic link leads to it only when followed, by no name that could
     // be looked at (file_place::only_by_following).
     bool reached_only_by_following = false;
+    // What is written is machine code (--decode), not a program file: then
+    // what counts is that no calculator file is replaced, and the name that
+    // lets any other file be replaced ends in .bin.
+    bool writes_machine_code = false;
+    bool named_as_machine_code = false;  // the name of the file replaced ends in .bin
+    bool starts_as_calculator = false;   // it begins as any calculator's file does
 };
 
 // Whether the name of the file that would be replaced is enough to replace
@@ -124,7 +134,8 @@ public:
     // standard output or standard error, a block device, a symbolic link
     // to nothing, or one to an ordinary file that cannot be followed to its
     // end.
-    file_failure open(const char* path, const file_identity& input, input_contents& contents);
+    file_failure open(const char* path, const file_identity& input, input_contents& contents,
+                      written_content what = written_content::program_file);
     // What the writer writes into.
     byte_sink& stream() { return contents_; }
     // Writes the file out and puts it in place. Whatever fails, the old

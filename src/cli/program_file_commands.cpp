@@ -118,7 +118,8 @@ run_status write_code(const char* output_path, object_file& input, file_source& 
         return run_status::output_not_opened;
     }
     program_file output;
-    const file_failure refused = output.open(output_path, input.identity, source);
+    const file_failure refused =
+        output.open(output_path, input.identity, source, written_content::machine_code);
     close_object_file(input);
     if (refused.failed()) {
         print_failure(output_path, refused);

@@ -68,6 +68,11 @@ const char* describe_file_failure(const file_failure& failure)
         return "was changed by another program while it was being opened";
     case file_problem::not_a_calculator_file:
         return "is not a calculator file: not replaced; remove it first or name the output NAME.8xp";
+    case file_problem::is_a_calculator_file:
+        return "is a calculator file, which the machine code would replace: not replaced; remove it first or "
+               "name the output NAME.bin";
+    case file_problem::not_named_as_machine_code:
+        return "is not named as machine code: not replaced; remove it first or name the output NAME.bin";
     case file_problem::is_a_block_device:
         return "is a block device: not written";
     case file_problem::changed_while_written:

@@ -15,6 +15,11 @@ enum class file_problem : unsigned char {
     // An existing output that holds something else than a program file,
     // under a name that does not say it is one.
     not_a_calculator_file,
+    // For machine code: an existing calculator file, which the code would
+    // replace, and an existing file of another kind under a name that does
+    // not say it holds machine code.
+    is_a_calculator_file,
+    not_named_as_machine_code,
     // A disk or a partition: a slip of a letter away from a user's data.
     is_a_block_device,
     // Something else came to the output's name while the new file was

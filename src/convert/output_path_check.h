@@ -5,4 +5,8 @@
 
 bool has_program_file_ending(const char* path);
 
+// What --decode writes, machine code, goes by .bin, in any case, as the
+// assemblers name the binaries they write.
+bool has_machine_code_ending(const char* path);
+
 #endif
