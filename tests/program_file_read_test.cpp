@@ -267,17 +267,18 @@ TEST(testing_program_files, finds_a_program_larger_than_the_ram_keeps)
     write_file(folder.file("fits.8xp"), expected_program_file("HELLO", "\xBB\x6D" + fits_code));
     const tool_run fits = run_tool(folder.path(), {"--test", "fits.8xp"});
     EXPECT_EQ(fits.output,
-              "fits.8xp: HELLO, compiled assembly program, 24769 bytes of machine code, in RAM, "
-              "protected\n");
+              as_printed("fits.8xp: HELLO, compiled assembly program, 24769 bytes of machine code, "
+                         "in RAM, protected\n"));
     EXPECT_EQ(fits.errors.find("warning"), std::string::npos) << fits.errors;
     EXPECT_EQ(fits.exit_status, 0);
 
     write_file(folder.file("over.8xp"), expected_program_file("HELLO", "\xBB\x6D" + fits_code + "\xC9"));
     const tool_run over = run_tool(folder.path(), {"--test", "over.8xp"});
     EXPECT_EQ(over.exit_status, 7);
-    EXPECT_NE(over.errors.find("over.8xp: warning: byte 72: the program is 24772 bytes, more than the 24771 "
-                               "that the TI-83 Plus keeps of a program of this name in its RAM: the "
-                               "calculator cannot take it; make the program smaller\n"),
+    EXPECT_NE(over.errors.find(
+                  as_printed("over.8xp: warning: byte 72: the program is 24772 bytes, more than the 24771 "
+                             "that the TI-83 Plus keeps of a program of this name in its RAM: the "
+                             "calculator cannot take it; make the program smaller\n")),
               std::string::npos)
         << over.errors;
     const tool_run decoded = run_tool(folder.path(), {"--decode", "over.8xp", "over.bin"});
