@@ -52,10 +52,12 @@ RUN_TIMEOUT = 30  # seconds for one run of the tool: far above any real run
 SAVED_MOST = 5  # differences saved with a reproduction
 
 # The address the calculator runs a program from, where the tutorials'
-# header goes, and what a program body holds at most, in machine code bytes.
+# header goes, and what a program body holds at most, in machine code bytes,
+# uncompiled and compiled.
 RUN_ADDRESS = 0x9D95
 HEADER_ADDRESS = 0x9D93
 CODE_CAPACITY = 11998
+COMPILED_CODE_CAPACITY = 24766
 OBJECT_TEXT_LIMIT = 16 * 1024 * 1024
 HEADERS = (b"\xBB\x6D", b"\xBB\x6C")
 
@@ -580,7 +582,8 @@ def m_re_record(rng, data):
 def m_grow(rng, data):
     """Fills the body up to around what it holds, with records after the code already there."""
     code = code_of(data)
-    target = CODE_CAPACITY + rng.choice([-3, -2, -1, 0, 0, 1, 2, 3, 30])
+    target = rng.choice([CODE_CAPACITY, CODE_CAPACITY, COMPILED_CODE_CAPACITY]) + rng.choice(
+        [-3, -2, -1, 0, 0, 1, 2, 3, 30])
     if len(code) >= target:
         return m_truncate(rng, data)
     more = rng.randbytes(target - len(code))
@@ -617,7 +620,7 @@ def mutate_binary(rng, data):
     if op == "header":
         return "header in front", rng.choice(HEADERS) + data
     if op == "pad":
-        target = CODE_CAPACITY + rng.choice([-1, 0, 1, 2, 3])
+        target = rng.choice([CODE_CAPACITY, COMPILED_CODE_CAPACITY]) + rng.choice([-1, 0, 1, 2, 3])
         return f"padded to {target} bytes", (data + rng.randbytes(max(0, target - len(data))))[:target]
     if op == "append text":
         return "text after it", data + b"\r\n:00000001FF\r\n"
@@ -641,7 +644,8 @@ def fixed_inputs(corpus):
     # A body of exactly what a program holds, and just over, in the record
     # sizes that put the last checksum on each side of the body's end.
     for n in (CODE_CAPACITY - 2, CODE_CAPACITY - 1, CODE_CAPACITY, CODE_CAPACITY + 1, CODE_CAPACITY + 2,
-              CODE_CAPACITY + 100, 3 * CODE_CAPACITY):
+              CODE_CAPACITY + 100, COMPILED_CODE_CAPACITY - 1, COMPILED_CODE_CAPACITY,
+              COMPILED_CODE_CAPACITY + 1, 3 * CODE_CAPACITY):
         code = rng.randbytes(n)
         for size in (1, 16, 32, 255):
             lines = records_of(code, RUN_ADDRESS, size) + [END_RECORD]
