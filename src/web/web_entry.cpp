@@ -69,7 +69,7 @@ char file_line[report_line_capacity];
 
 // The machine code that the last listing shows: a conversion's, copied out
 // of its run, or the decoded program file's; none when nothing was listed.
-unsigned char listed_code[program_body_capacity];
+unsigned char listed_code[sizeof(program_body::bytes)];
 const unsigned char* listed = nullptr;
 std::size_t listed_length = 0;
 listing_line shown_listing_line;
