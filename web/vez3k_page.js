@@ -1,15 +1,19 @@
 // The page: takes the object file, the program name and the output's name,
 // runs the converter on them and says what came of it: a summary in plain
 // words, the program file to download and how to run it, then every line as
-// the command line prints it.
+// the command line prints it. Show the listing lists the program instead, as
+// --listing does. A program file chosen is tested at once, as --test does,
+// with its listing and its machine code to download, as --decode writes it.
 "use strict";
 
 const page = {};
 for (const id of [
-    "conversion", "drop-zone", "input-file", "input-check", "program-name", "name-check", "output-name",
-    "object-text", "machine-code", "compiled", "strict", "convert", "loading",
-    "result", "summary", "binary-hint", "choose-machine-code", "download", "how-to-run", "run-file", "run-command",
-    "messages", "outcome", "excerpt", "excerpt-caption", "excerpt-lines",
+    "conversion", "drop-zone", "input-file", "input-check", "program-file-note", "conversion-fields",
+    "program-name", "name-check", "output-name", "object-text", "machine-code", "compiled", "strict",
+    "archive", "unprotected", "comment", "comment-check", "actions", "convert", "list", "loading",
+    "result", "summary", "binary-hint", "choose-machine-code", "download", "decode-refusal", "decode-reason",
+    "how-to-run", "run-file", "run-command", "messages", "outcome", "listing", "listing-lines",
+    "excerpt", "excerpt-caption", "excerpt-lines",
 ]) {
     page[id.replace(/-/g, "_")] = document.getElementById(id);
 }
@@ -25,6 +29,11 @@ let download_url = null;
 let runs = 0;
 // The bytes of the last run's input, for showing the lines its warnings name.
 let shown_input = new Uint8Array(0);
+// The chosen file is a program file: tested, not converted.
+let program_file_chosen = false;
+// Each choice of a file, so that a look at an earlier one, still under way,
+// changes nothing once another is chosen.
+let choices = 0;
 
 // The module comes embedded in the single-file page, and beside the page
 // anywhere else.
@@ -47,7 +56,15 @@ function clear_result() {
     page.excerpt.hidden = true;
     page.binary_hint.hidden = true;
     page.how_to_run.hidden = true;
+    page.decode_refusal.hidden = true;
+    show_listing([]);
     offer_download(null, "", false);
+}
+
+// The listing's lines as --listing prints them; none hides it.
+function show_listing(lines) {
+    page.listing.hidden = lines.length === 0;
+    page.listing_lines.textContent = lines.join("\n");
 }
 
 function follow_name() {
@@ -152,6 +169,16 @@ function offer_download(file, name, warned) {
     page.download.textContent = `Download ${name} (${file.size} bytes)`;
 }
 
+// The comment is checked as the command line checks --comment=, and a
+// comment it would refuse keeps Convert from running, with its reason at the
+// field; left empty, the file has the usual comment.
+function check_comment() {
+    const comment = page.comment.value;
+    const problem = converter && comment !== "" ? converter.check_comment(comment) : "";
+    page.comment_check.textContent = problem;
+    page.comment.setCustomValidity(problem);
+}
+
 function counted(count, one, more) {
     return `${count} ${count === 1 ? one : more}`;
 }
@@ -183,6 +210,10 @@ function summary_of(run, output_name, warnings) {
 
 async function convert(event) {
     event.preventDefault();
+    // A program file is tested, never converted.
+    if (program_file_chosen) {
+        return;
+    }
     const chosen = page.input_file.files[0];
     if (!chosen) {
         page.input_check.textContent = "Choose an object file first";
@@ -202,7 +233,12 @@ async function convert(event) {
         strict: page.strict.checked,
         binary: page.machine_code.checked,
         compiled: page.compiled.checked,
+        archive: page.archive.checked,
+        unprotected: page.unprotected.checked,
     };
+    if (page.comment.value !== "") {
+        options.comment = page.comment.value;
+    }
     const run = converter.convert(input, chosen.name, output_name, page.program_name.value, options);
     const converted = performance.now();
 
@@ -219,17 +255,144 @@ async function convert(event) {
     page.how_to_run.hidden = run.file === null;
     page.run_file.textContent = output_name;
     page.run_command.textContent = `Asm(prgm${page.program_name.value})`;
+    page.decode_refusal.hidden = true;
+    show_listing([]);
     show_lines(run.lines);
-    page.outcome.textContent = `Exit status ${run.status}`;
+    show_result(run.status, started, read, converted);
+}
+
+// The result in sight, with its status and timings for those who want them.
+function show_result(status, started, read, done) {
+    page.outcome.textContent = `Exit status ${status}`;
     page.result.dataset.run = String(++runs);
-    page.result.dataset.status = String(run.status);
+    page.result.dataset.status = String(status);
     page.result.dataset.readMs = (read - started).toFixed(3);
-    page.result.dataset.convertMs = (converted - read).toFixed(3);
+    page.result.dataset.convertMs = (done - read).toFixed(3);
     page.result.hidden = false;
     // On a phone the result starts below the form: bring it into sight, and
     // a screen reader to it.
     page.summary.focus({ preventScroll: true });
     page.summary.scrollIntoView({ block: "start" });
+}
+
+// The chosen file's bytes, the most that a run reads of them; null when the
+// browser could not read them.
+async function read_chosen(chosen, most) {
+    try {
+        return new Uint8Array(await chosen.slice(0, most).arrayBuffer());
+    } catch {
+        return null;
+    }
+}
+
+// A listing in one line: what came of it, as a conversion's summary says it.
+function listing_summary_of(run, warnings) {
+    const lines = counted(run.listing.length - 1, "line", "lines");
+    if (run.status === 0 && warnings === 0) {
+        return `Listed: ${lines} to type in after AsmPrgm`;
+    }
+    if (run.status === 0) {
+        return `Listed, with ${counted(warnings, "warning", "warnings")}: the program may not work`;
+    }
+    if (run.status === 7) {
+        return `Not listed: --strict treats the ${counted(warnings, "warning", "warnings")} as errors`;
+    }
+    return `Not listed: ${not_written[run.status] || "see what vez3k says below"}`;
+}
+
+// vez3k --listing [--strict] [--binary] of the chosen file: the listing and
+// the run's lines; no name is needed and no file is made.
+async function list_program() {
+    const chosen = page.input_file.files[0];
+    if (!chosen) {
+        page.input_check.textContent = "Choose an object file first";
+        page.input_file.focus();
+        return;
+    }
+    const started = performance.now();
+    const input = await read_chosen(chosen, converter.input_most);
+    const read = performance.now();
+    const options = { strict: page.strict.checked, binary: page.machine_code.checked };
+    const run = converter.list(input, chosen.name, options);
+    const listed = performance.now();
+
+    shown_input = input || new Uint8Array(0);
+    const warnings = run.lines.filter((line) => line.kind === "warning").length;
+    page.excerpt.hidden = true;
+    page.summary.textContent = listing_summary_of(run, warnings);
+    page.summary.className = run.status !== 0 ? "failed" : warnings > 0 ? "warned" : "clean";
+    page.binary_hint.hidden = !(run.status === 8 && !options.binary && run.input_not_text);
+    offer_download(null, "", false);
+    page.how_to_run.hidden = true;
+    page.decode_refusal.hidden = true;
+    show_lines(run.lines);
+    show_listing(run.listing);
+    show_result(run.status, started, read, listed);
+}
+
+// The program file's name with .bin in place of its ending: where the
+// decoded machine code is saved.
+function code_file_name(file_name) {
+    const ending = file_name.lastIndexOf(".");
+    return `${ending > 0 ? file_name.slice(0, ending) : file_name}.bin`;
+}
+
+// What --test ends with for a program file, in a user's words.
+function test_summary_of(file_name, test, findings) {
+    if (test.status === 0) {
+        return `${file_name}: a sound program file, ready to send`;
+    }
+    if (test.status === 7) {
+        return `${file_name}: ${counted(findings, "finding", "findings")}: the program may not work`;
+    }
+    if (test.status === 8) {
+        return `${file_name}: holds no TI-83 Plus program`;
+    }
+    return `${file_name}: could not be read`;
+}
+
+// A program file, tested as vez3k --test FILE tests it, decoded as --decode
+// decodes it and listed as --listing lists it.
+async function test_program_file(chosen, choice) {
+    const started = performance.now();
+    // The whole file, as the command line reads it: its size is one of the
+    // things tested.
+    const input = await read_chosen(chosen, chosen.size);
+    const read = performance.now();
+    if (choice !== choices) {
+        return;
+    }
+    if (input === null) {
+        page.input_check.textContent = "The file could not be read";
+        return;
+    }
+    const file = converter.read_program_file(input, chosen.name);
+    const tested = performance.now();
+
+    const findings = file.test.lines.filter((line) => line.kind === "warning").length;
+    page.excerpt.hidden = true;
+    page.summary.textContent = test_summary_of(chosen.name, file.test, findings);
+    page.summary.className = file.test.status === 0 ? "clean" : file.test.status === 7 ? "warned" : "failed";
+    page.binary_hint.hidden = true;
+    page.how_to_run.hidden = true;
+    offer_download(file.decode.code, code_file_name(chosen.name), findings > 0);
+    // Why there is no code to take, as --decode says it.
+    const refused = file.decode.status !== 0 && file.decode.lines.length > 0;
+    page.decode_refusal.hidden = !refused;
+    page.decode_reason.textContent = refused ? file.decode.lines[file.decode.lines.length - 1] : "";
+    page.result.dataset.decodeStatus = String(file.decode.status);
+    show_lines(file.test.lines);
+    show_listing(file.listing);
+    show_result(file.test.status, started, read, tested);
+}
+
+// A program file takes no name, no output and no choice of the conversion's:
+// they step out of the way while one is chosen.
+function follow_kind_of_file(program_file) {
+    program_file_chosen = program_file;
+    page.conversion_fields.hidden = program_file;
+    page.actions.hidden = program_file;
+    page.program_file_note.hidden = !program_file;
 }
 
 // A file dropped anywhere on the page is the object file; the browser would
@@ -248,10 +411,26 @@ function offer_drop(event) {
     page.drop_zone.classList.add("dragging");
 }
 
-function file_changed() {
+// A file is looked at as soon as it is chosen: a program file is tested
+// there and then.
+async function file_changed() {
     page.input_check.textContent = "";
     suggest_name();
     clear_result();
+    const choice = ++choices;
+    const chosen = page.input_file.files[0];
+    if (!converter || !chosen) {
+        follow_kind_of_file(false);
+        return;
+    }
+    const head = await read_chosen(chosen, 8);
+    if (choice !== choices) {
+        return;
+    }
+    follow_kind_of_file(head !== null && converter.is_program_file(head));
+    if (program_file_chosen) {
+        await test_program_file(chosen, choice);
+    }
 }
 
 page.input_file.addEventListener("change", file_changed);
@@ -268,9 +447,15 @@ page.output_name.addEventListener("input", () => {
     point_at_missing_name();
     clear_result();
 });
-for (const option of [page.object_text, page.machine_code, page.compiled, page.strict]) {
+for (const option of [page.object_text, page.machine_code, page.compiled, page.strict, page.archive,
+    page.unprotected]) {
     option.addEventListener("change", clear_result);
 }
+page.comment.addEventListener("input", () => {
+    check_comment();
+    clear_result();
+});
+page.list.addEventListener("click", list_program);
 page.choose_machine_code.addEventListener("click", () => {
     page.machine_code.checked = true;
     clear_result();
@@ -295,12 +480,15 @@ module_bytes()
     .then(load_vez3k)
     .then((loaded) => {
         converter = loaded;
-        // A file chosen while the converter loaded names the program now.
-        suggest_name();
+        // A file chosen while the converter loaded names the program, or is
+        // tested, now.
         follow_name();
+        check_comment();
+        file_changed();
         page.loading.textContent = "";
         page.loading.hidden = true;
         page.convert.disabled = false;
+        page.list.disabled = false;
         document.body.dataset.readyMs = performance.now().toFixed(3);
     })
     .catch((error) => {

@@ -1,6 +1,6 @@
 #include "program_file_commands.h"
 
-#include "convert/program_decoder.h"
+#include "convert/program_file_decoding.h"
 #include "convert/program_file_reader.h"
 #include "convert/program_file_warnings.h"
 #include "convert/run_report.h"
@@ -11,44 +11,13 @@
 #include "standard_output.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
-
-// A program file as read: as many of its bytes as are looked at, and how
-// many it has in all.
-struct read_file {
-    unsigned char bytes[program_file_examined_most];
-    std::size_t held;
-    std::uint64_t size;
-};
 
 file_failure open_input(const char* path, object_file& input)
 {
     return names_a_standard_stream(path) ? open_standard_input_as_object_file(input)
                                          : open_object_file(path, input);
-}
-
-// Reads the whole file; false, with why, when a read failed.
-bool read_whole(byte_source& source, read_file& file, file_failure& failure)
-{
-    file.held = 0;
-    file.size = 0;
-    for (;;) {
-        const byte_block block = source.next_block();
-        if (block.count == 0) {
-            if (block.ending == read_failed) {
-                failure = block.error != 0 ? system_failure(block.error) : file_failure{};
-                return false;
-            }
-            return true;
-        }
-        const std::size_t room = sizeof file.bytes - file.held;
-        const std::size_t taken = block.count < room ? block.count : room;
-        std::memcpy(file.bytes + file.held, block.bytes, taken);
-        file.held += taken;
-        file.size += block.count;
-    }
 }
 
 // "vez3k: PATH: REASON" on standard error, after what standard output holds.
@@ -61,14 +30,14 @@ void print_failure(const char* path, const file_failure& failure)
     std::fprintf(stderr, "vez3k: %s: %s\n", shown, reason != nullptr ? reason : "cannot be read");
 }
 
-// The lines of a test from first on: standard output first, so that on a
-// shared screen everything reads in order.
-void print_test_lines(const char* path, const program_file_reading& reading, std::size_t first)
+// The lines of a test: standard output first, so that on a shared screen
+// everything reads in order.
+void print_test_lines(const char* path, const program_file_reading& reading)
 {
     char text[report_line_capacity];
     const std::size_t count = file_test_line_count(reading);
     bool output_ended = false;
-    for (std::size_t i = first; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const report_stream stream = describe_file_test_line(path, reading, i, text, sizeof text);
         if (stream == report_stream::standard_output) {
             std::fprintf(stdout, "%s\n", text);
@@ -82,7 +51,7 @@ void print_test_lines(const char* path, const program_file_reading& reading, std
     }
 }
 
-run_status test_one(const char* path, read_file& file, program_file_reading& reading)
+run_status test_one(const char* path, program_file_bytes& file, program_file_reading& reading)
 {
     object_file input;
     const file_failure not_opened = open_input(path, input);
@@ -92,21 +61,13 @@ run_status test_one(const char* path, read_file& file, program_file_reading& rea
     }
     file_source source(input.file, input.regular);
     file_failure not_read;
-    if (!read_whole(source, file, not_read)) {
+    if (!read_program_file_bytes(source, file, not_read)) {
         print_failure(path, not_read);
         return run_status::input_not_read;
     }
     read_program_file(file.bytes, file.held, file.size, reading);
-    print_test_lines(path, reading, 0);
+    print_test_lines(path, reading);
     return program_file_test_status(reading);
-}
-
-void print_refusal(const char* path, const decode_plan& plan, const program_file_reading& reading,
-                   bool strict)
-{
-    char text[report_line_capacity];
-    describe_decode_refusal(path, plan, reading, strict, text, sizeof text);
-    std::fprintf(stderr, "%s\n", text);
 }
 
 // The decoded code into the output, under the converter's file policy.
@@ -139,7 +100,7 @@ run_status write_code(const char* output_path, object_file& input, file_source& 
 
 int test_program_files(const command_line& line)
 {
-    static read_file file;
+    static program_file_bytes file;
     static program_file_reading reading;
     run_status worst = run_status::written;
     for (int at = next_operand(line, 1); at < line.argument_count; at = next_operand(line, at + 1)) {
@@ -153,47 +114,22 @@ int test_program_files(const command_line& line)
 
 namespace {
 
-// A program file as --decode and --listing read it: its bytes, what they
-// hold, and whether its code can be had.
-struct decoding {
-    read_file file;
-    program_file_reading reading;
-    decode_plan plan;
-    unsigned char code[decoded_code_most];
-    std::size_t code_length;
-};
-
-// Reads the whole file and decodes its program, printing nothing: written
-// once the code is decoded, input_not_read (with not_read) when a read
-// failed, otherwise the status that the run ends with after its findings.
-run_status read_and_decode(byte_source& source, bool strict, decoding& out, file_failure& not_read)
+// The findings, then why nothing was decoded where it was not: all on
+// standard error, after what standard output holds.
+void print_decoding(const char* path, const program_file_decoding& read)
 {
-    out.code_length = 0;
-    if (!read_whole(source, out.file, not_read)) {
-        return run_status::input_not_read;
+    char text[report_line_capacity];
+    const std::size_t count = decoding_line_count(read);
+    if (count > 0) {
+        flush_standard_output();
     }
-    read_program_file(out.file.bytes, out.file.held, out.file.size, out.reading);
-    out.plan = plan_decoding(out.reading);
-    if (out.plan.why != decode_refusal::none) {
-        return decode_status(out.plan);
-    }
-    if (strict && out.reading.finding_count > 0) {
-        return run_status::warnings_as_errors;
-    }
-    out.code_length = decode_machine_code(out.file.bytes, out.reading.variables[out.plan.variable], out.code);
-    return run_status::written;
-}
-
-// The findings, then why nothing was decoded where it was not.
-void print_decoding(const char* path, const decoding& read, run_status status, bool strict)
-{
-    print_test_lines(path, read.reading, first_file_warning_line(read.reading));
-    if (status != run_status::written) {
-        print_refusal(path, read.plan, read.reading, strict && read.plan.why == decode_refusal::none);
+    for (std::size_t i = 0; i < count; ++i) {
+        describe_decoding_line(path, read, i, text, sizeof text);
+        std::fprintf(stderr, "%s\n", text);
     }
 }
 
-decoding shared_decoding;
+program_file_decoding shared_decoding;
 
 }  // namespace
 
@@ -209,14 +145,15 @@ int decode_program_file(const command_line& line)
         return static_cast<int>(run_status::input_not_opened);
     }
     file_source source(input.file, input.regular);
-    decoding& read = shared_decoding;
+    program_file_decoding& read = shared_decoding;
     file_failure not_read;
-    const run_status status = read_and_decode(source, line.options.strict, read, not_read);
+    decode_program_file_bytes(source, line.options.strict, read, not_read);
+    const run_status status = read.status;
     if (status == run_status::input_not_read) {
         print_failure(input_path, not_read);
         return static_cast<int>(status);
     }
-    print_decoding(input_path, read, status, line.options.strict);
+    print_decoding(input_path, read);
     if (status != run_status::written) {
         return static_cast<int>(status);
     }
@@ -225,9 +162,10 @@ int decode_program_file(const command_line& line)
 
 int list_program_file(const char* path, byte_source& source, bool strict)
 {
-    decoding& read = shared_decoding;
+    program_file_decoding& read = shared_decoding;
     file_failure not_read;
-    const run_status status = read_and_decode(source, strict, read, not_read);
+    decode_program_file_bytes(source, strict, read, not_read);
+    const run_status status = read.status;
     if (status == run_status::input_not_read) {
         print_failure(path, not_read);
         return static_cast<int>(status);
@@ -238,6 +176,6 @@ int list_program_file(const char* path, byte_source& source, bool strict)
         print_listing(read.code, read.code_length);
     }
     flush_standard_output();
-    print_decoding(path, read, status, strict);
+    print_decoding(path, read);
     return static_cast<int>(status);
 }

@@ -11,7 +11,12 @@ what it was made from changes, the failures a newcomer meets (the message
 about an empty field on the one to fill in), the single-file page and
 index.html opened from disk, the requests the browser made, the order in
 which the keyboard reaches the controls, and the time from loading to ready
-and of converting the largest inputs.
+and of converting the largest inputs. A program file chosen or dropped is
+tested, listed and decoded as --test, --listing and --decode do it; Show the
+listing lists object text and machine code as --listing does; the archive,
+unprotected and comment choices write the file that --archive,
+--unprotected and --comment= write, and a comment that --comment= refuses
+is refused at its field in the command line's words.
 
 Run by scripts/test.d/48-web.sh with /usr/bin/python3 (Debian's selenium
 lives there); the paths come from the environment:
@@ -52,10 +57,14 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 WAIT_SECONDS = 20
 BANNER = "Vez3K OBJ to 8xp converter, by the vez3k authors"
-# Where a program file holds the program's name, 8 bytes
+# Where a program file holds the program's name, 8 bytes, and where its data
+# section starts, which the checksum in its last two bytes sums
 # (tests/program_file_layout.h).
 NAME_OFFSET = 60
 NAME_SIZE = 8
+DATA_SECTION_OFFSET = 55
+BODY_OFFSET = 74
+COMMENT_OPTION = "--comment="
 
 
 def object_text(code, record_size=32, line_end=b"\r\n"):
@@ -88,7 +97,9 @@ class case:
     name: str
     output: str = None  # None: the page's default, the name and .8xp
     input_name: str = "in.obj"
-    options: tuple = ()  # "--strict", "--binary", "--compiled": the page's boxes and choice of those names
+    # "--strict", "--binary", "--compiled", "--archive", "--unprotected": the
+    # page's boxes and choice of those names; "--comment=TEXT": its comment field
+    options: tuple = ()
     typed: bool = True  # False: the page's name is the one the file's name suggests
     stored_name: bytes = None  # the name's 8 bytes in the program file, where a case says them
 
@@ -143,6 +154,53 @@ def table_cases():
     return [case(path.stem, path.read_bytes(), "HELLO") for path in sorted(CASES.glob("*.obj"))]
 
 
+def run_reading(arguments, folder):
+    """A run of the tool that prints no banner (--test, --decode, --listing)
+    in folder: its status and its two streams' lines."""
+    done = subprocess.run([str(TOOL), *arguments], cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=60)
+    return run(done.returncode, done.stdout.decode("utf-8").splitlines(), done.stderr.decode("utf-8").splitlines(),
+               None)
+
+
+def written_by_the_tool(folder, options, name):
+    """The program file that the built tool writes of the example."""
+    folder.mkdir(parents=True, exist_ok=True)
+    made = subprocess.run([str(TOOL), "-q", *options, str(ROOT / "examples" / "hello.obj"), "made.8xp", name],
+                          cwd=folder, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    if made.returncode != 0:
+        raise AssertionError(f"the tool wrote no program file: {made.stderr!r}")
+    return (folder / "made.8xp").read_bytes()
+
+
+def with_checksum(file):
+    """The file with the checksum its data section sums to."""
+    total = sum(file[DATA_SECTION_OFFSET:-2]) & 0xFFFF
+    return file[:-2] + bytes([total & 0xFF, total >> 8])
+
+
+def program_file_cases(folder):
+    """Program files as the page is given them: label, the file's name, its
+    bytes. Written by the tool itself, and damaged or changed here."""
+    sound = written_by_the_tool(folder / "sound", (), "HELLO")
+    compiled = written_by_the_tool(folder / "compiled", ("--compiled",), "HELLO")
+    bad_checksum = sound[:-1] + bytes([sound[-1] ^ 0x01])
+    # A body of tokens that no assembly program starts with: Disp "...
+    basic = with_checksum(sound[:BODY_OFFSET] + b"\xde\x2a" + sound[BODY_OFFSET + 2 :])
+    return [
+        ("sound_uncompiled", "hello.8xp", sound),
+        ("sound_compiled", "HELLO.8xp", compiled),
+        ("flags", "kept.8xp", written_by_the_tool(folder / "flags", ("--archive", "--unprotected",
+                                                                     "--comment=Kept safe"), "KEPT")),
+        # A name that the menus do not list: a finding, and the code decoded.
+        ("lower_case_name", "lower.8xp", written_by_the_tool(folder / "lower", (), "hello")),
+        ("bad_checksum", "bad sum.8xp", bad_checksum),
+        ("cut_short", "cut.8xp", sound[:-9]),
+        ("ti_basic", "basic.8xp", basic),
+        ("another_model", "old.83p", b"**TI83**" + sound[8:]),
+    ]
+
+
 @dataclasses.dataclass
 class run:
     status: int
@@ -177,6 +235,14 @@ def run_tool(c, folder):
         done.stderr.decode("utf-8").splitlines(),
         written.read_bytes() if c.output_name and written.is_file() else None,
     )
+
+
+def run_tool_refused(c, folder, option):
+    """The command line's run of the case with an option it refuses: no
+    banner, only the reason and where to look."""
+    folder.mkdir(parents=True)
+    (folder / c.input_name).write_bytes(c.content)
+    return run_reading([option, c.input_name, c.output_name, c.name], folder)
 
 
 class page_server:
@@ -270,6 +336,13 @@ class browser_page_test(unittest.TestCase):
         if text:
             field.send_keys(text)
 
+    def click(self, id):
+        """Clicks the control once it is scrolled to the middle of the
+        window, as a user scrolls to one that Convert's bar covers."""
+        control = self.element(id)
+        self.browser.execute_script("arguments[0].scrollIntoView({ block: 'center' })", control)
+        control.click()
+
     def choose_file(self, path):
         chooser = self.element("input-file")
         if path is None:
@@ -306,13 +379,12 @@ class browser_page_test(unittest.TestCase):
         if c.output is not None:
             self.retype("output-name", c.output)
         self.assertEqual(self.element("output-name").get_attribute("value"), c.output_name)
-        self.element("machine-code" if "--binary" in c.options else "object-text").click()
-        strict = self.element("strict")
-        if strict.is_selected() != ("--strict" in c.options):
-            strict.click()
-        compiled = self.element("compiled")
-        if compiled.is_selected() != ("--compiled" in c.options):
-            compiled.click()
+        self.click("machine-code" if "--binary" in c.options else "object-text")
+        for box in ("strict", "compiled", "archive", "unprotected"):
+            if self.element(box).is_selected() != (f"--{box}" in c.options):
+                self.click(box)
+        comments = [option[len(COMMENT_OPTION):] for option in c.options if option.startswith(COMMENT_OPTION)]
+        self.retype("comment", comments[0] if comments else "")
 
     def runs_shown(self):
         return int(self.browser.execute_script("return document.getElementById('result').dataset.run || '0'"))
@@ -508,7 +580,13 @@ class browser_page_test(unittest.TestCase):
         tab_to("object-text")
         tab_to("compiled")
         tab_to("strict")
+        tab_to("archive")
+        tab_to("unprotected")
+        tab_to("comment")
         tab_to("convert")
+        tab_to("list")
+        keys.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute("id"), "convert")
         self.press_convert(lambda: keys.send_keys(Keys.ENTER).perform())
         self.assertEqual(self.shown_run()[0], 0)
         # The summary has the focus; the download is next, then the lines.
@@ -530,7 +608,11 @@ class browser_page_test(unittest.TestCase):
             "machine-code": "raw machine code, as other assemblers write it (--binary)",
             "compiled": "A compiled program: the machine code itself, not its digits (--compiled)",
             "strict": "Treat warnings as errors: no file when there is one (--strict)",
+            "archive": "Archive it, where a RAM clear does not reach it (--archive)",
+            "unprotected": "Unprotected, so that the program editor opens it (--unprotected)",
+            "comment": "File comment",
             "convert": "Convert",
+            "list": "Show the listing",
             "download": f"Download hello.8xp ({len(expected.file)} bytes)",
         }
         for id, label in names.items():
@@ -632,6 +714,9 @@ class browser_page_test(unittest.TestCase):
             "the kind of input": lambda: self.element("machine-code").click(),
             "--compiled": lambda: self.element("compiled").click(),
             "--strict": lambda: self.element("strict").click(),
+            "--archive": lambda: self.element("archive").click(),
+            "--unprotected": lambda: self.element("unprotected").click(),
+            "the comment": lambda: self.element("comment").send_keys("X"),
         }
         for change, make in changes.items():
             with self.subTest(change):
@@ -745,6 +830,195 @@ class browser_page_test(unittest.TestCase):
                         self.assertTrue(self.in_sight(id), id)
         finally:
             self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    # Program files, the listing and the variable's flags.
+
+    def shown_listing(self):
+        listing = self.element("listing")
+        if not listing.is_displayed():
+            return []
+        return self.browser.execute_script("return document.getElementById('listing-lines').textContent").split("\n")
+
+    def program_file_both(self, label, file_name, content, drop=False):
+        """The page's test of a program file against the command line's
+        --test, --listing and --decode of it, byte for byte."""
+        folder = WORK / "program-files" / label
+        folder.mkdir(parents=True)
+        (folder / file_name).write_bytes(content)
+        tested = run_reading(["--test", file_name], folder)
+        listed = run_reading(["--listing", file_name], folder)
+        decoded = run_reading(["--decode", file_name, "code.bin"], folder)
+        code = folder / "code.bin"
+        decoded.file = code.read_bytes() if code.is_file() else None
+        self.assertEqual(decoded.file is None, decoded.status != 0)
+
+        self.press_convert(lambda: self.drop_file(folder / file_name) if drop else self.choose_file(folder / file_name))
+        status, lines = self.shown_run()
+        self.assertEqual(status, tested.status)
+        self.assertEqual([text for stream, text, _ in lines if stream == "standard output"], tested.standard_output)
+        self.assertEqual([text for stream, text, _ in lines if stream == "standard error"], tested.standard_error)
+        for stream, text, kind in lines:
+            expected_kind = "summary" if stream == "standard output" else "note" if ": note: " in text else "warning"
+            self.assertEqual(kind, expected_kind, text)
+        findings = len([line for line in tested.standard_error if ": warning: " in line])
+        words = {0: f"{file_name}: a sound program file, ready to send",
+                 7: f"{file_name}: {findings} finding{'' if findings == 1 else 's'}: the program may not work",
+                 8: f"{file_name}: holds no TI-83 Plus program"}
+        self.assertEqual(self.summary(), words[tested.status])
+        self.assertEqual(self.element("summary").get_attribute("class"),
+                         {0: "clean", 7: "warned", 8: "failed"}[tested.status])
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute("id"), "summary")
+        # The conversion's fields are out of the way, and the page says why.
+        self.assertTrue(self.element("program-file-note").is_displayed())
+        for id in ("program-name", "output-name", "object-text", "compiled", "convert", "list"):
+            self.assertFalse(self.element(id).is_displayed(), id)
+        # The listing is --listing's standard output; its lines on standard
+        # error are --decode's.
+        self.assertEqual(self.shown_listing(), listed.standard_output)
+        self.assertEqual(listed.standard_error, decoded.standard_error)
+        self.assertEqual(listed.status, decoded.status)
+        shown_decode_status = self.browser.execute_script(
+            "return Number(document.getElementById('result').dataset.decodeStatus)")
+        self.assertEqual(shown_decode_status, decoded.status)
+        download = self.element("download")
+        refusal = self.element("decode-refusal")
+        if decoded.file is None:
+            self.assertFalse(download.is_displayed())
+            self.assertTrue(refusal.is_displayed())
+            self.assertEqual(self.element("decode-reason").text, decoded.standard_error[-1])
+            return tested, decoded
+        self.assertFalse(refusal.is_displayed())
+        self.assertEqual("warned" in download.get_attribute("class").split(), findings > 0)
+        name, file = self.take_download(download.click)
+        self.assertEqual(name, pathlib.Path(file_name).stem + ".bin")
+        self.assertEqual(file, decoded.file)
+        return tested, decoded
+
+    def test_6j_program_files_as_the_command_line(self):
+        """A program file chosen is tested, listed and decoded as --test,
+        --listing and --decode do it; between them the cases meet each of
+        the statuses 0, 7 and 8, and --decode both writing and refusing."""
+        statuses = set()
+        decoded_any = refused_any = False
+        self.fresh_page()
+        for label, file_name, content in program_file_cases(WORK / "program-files-made"):
+            with self.subTest(label):
+                tested, decoded = self.program_file_both(label, file_name, content)
+                statuses.add(tested.status)
+                decoded_any = decoded_any or decoded.file is not None
+                refused_any = refused_any or decoded.file is None
+        self.assertEqual(statuses, {0, 7, 8})
+        self.assertTrue(decoded_any and refused_any)
+
+    def test_6k_program_file_dropped_then_object_text(self):
+        """A dropped program file is tested too; the next object file chosen
+        brings the conversion back, its result the command line's; on a
+        phone's width the program file's result fits."""
+        sound = written_by_the_tool(WORK / "program-files-made" / "dropped", (), "HELLO")
+        self.fresh_page()
+        self.program_file_both("dropped", "dropped.8xp", sound, drop=True)
+        WORK.joinpath("screenshots").mkdir(exist_ok=True)
+        shot = self.browser.execute_cdp_cmd("Page.captureScreenshot", {"captureBeyondViewport": True, "format": "png"})
+        (WORK / "screenshots" / "program_file.png").write_bytes(base64.b64decode(shot["data"]))
+        # The object file chosen first, as a user does: the fields are back.
+        c = case("after_a_program_file", (ROOT / "examples" / "hello.obj").read_bytes(), "HELLO")
+        first = WORK / "program-files" / "dropped" / "first.obj"
+        first.write_bytes(c.content)
+        self.choose_file(first)
+        WebDriverWait(self.browser, WAIT_SECONDS).until(lambda _: self.element("program-name").is_displayed())
+        self.assertFalse(self.element("program-file-note").is_displayed())
+        self.assertFalse(self.element("result").is_displayed())
+        self.convert_both(c)
+        try:
+            self.set_viewport(390, 844)
+            self.fresh_page()
+            self.program_file_both("on_a_phone", "phone.8xp", sound)
+            overflow = self.browser.execute_script(
+                "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
+            self.assertLessEqual(overflow, 0)
+            self.browser.save_screenshot(str(WORK / "screenshots" / "program_file_phone.png"))
+        finally:
+            self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def test_6l_listing_as_the_command_line(self):
+        """Show the listing lists object text and machine code as --listing
+        [--binary] [--strict] does: the listing, then the run's lines, and its
+        status; no name is needed and no file offered."""
+        hello = (ROOT / "examples" / "hello.obj").read_bytes()
+        cases = [
+            case("listing", hello, ""),
+            case("listing_with_a_warning", checksum_one_off(hello), ""),
+            case("listing_strict", checksum_one_off(hello), "", options=("--strict",)),
+            case("listing_machine_code", code_bytes(300), "", None, "code.bin", ("--binary",)),
+            case("listing_nothing", b"", ""),
+        ]
+        self.fresh_page()
+        statuses = set()
+        for c in cases:
+            with self.subTest(c.label):
+                folder = WORK / "listings" / c.label
+                folder.mkdir(parents=True)
+                (folder / c.input_name).write_bytes(c.content)
+                expected = run_reading(["--listing", *c.options, c.input_name], folder)
+                statuses.add(expected.status)
+                self.fill_in(c, folder / c.input_name)
+                self.press_convert(self.element("list").click)
+                status, lines = self.shown_run()
+                self.assertEqual(status, expected.status)
+                listing = self.shown_listing()
+                self.assertEqual(listing + [text for stream, text, _ in lines if stream == "standard output"],
+                                 expected.standard_output)
+                self.assertEqual([text for stream, text, _ in lines if stream == "standard error"],
+                                 expected.standard_error)
+                self.assertEqual(listing[:1], ["AsmPrgm"] if expected.status == 0 else [])
+                self.assertRegex(self.summary(), "^Listed" if expected.status == 0 else "^Not listed: ")
+                self.assertFalse(self.element("download").is_displayed())
+                self.assertEqual(self.browser.switch_to.active_element.get_attribute("id"), "summary")
+                if c.label == "listing":
+                    WORK.joinpath("screenshots").mkdir(exist_ok=True)
+                    self.browser.save_screenshot(str(WORK / "screenshots" / "listing.png"))
+        self.assertEqual(statuses, {0, 7, 8})
+
+    def test_6m_flags_as_the_command_line(self):
+        """Each flag and a comment, alone and together: the downloaded file
+        is the command line's, and unlike the file without them."""
+        hello = (ROOT / "examples" / "hello.obj").read_bytes()
+        plain = self.convert_both(case("without_flags", hello, "HELLO")).file
+        for options in (("--archive",), ("--unprotected",), ("--comment=Made in the browser: ~!",),
+                        ("--comment=" + "x" * 42,),
+                        ("--archive", "--unprotected", "--comment=All three", "--compiled")):
+            with self.subTest(" ".join(options)):
+                label = "flags_" + "_".join(option.strip("-").split("=")[0] for option in options)
+                expected = self.convert_both(case(label + str(len(options[0])), hello, "HELLO", options=options))
+                self.assertEqual(expected.status, 0)
+                self.assertNotEqual(expected.file, plain)
+
+    def test_6n_comment_refused(self):
+        """A comment that --comment= refuses: the command line's reason at the
+        field, and no run; emptied, the usual comment again."""
+        hello = (ROOT / "examples" / "hello.obj").read_bytes()
+        self.fresh_page()
+        for label, comment in (("too_long", "y" * 43), ("beyond_ascii", "Déjà vu")):
+            with self.subTest(label):
+                c = case(f"comment_{label}", hello, "HELLO")
+                expected = run_tool_refused(c, WORK / "cases" / c.label, COMMENT_OPTION + comment)
+                self.assertEqual(expected.status, 1)
+                path = WORK / "cases" / c.label / c.input_name
+                self.fill_in(c, path)
+                self.retype("comment", comment)
+                check = self.element("comment-check")
+                self.assertTrue(check.is_displayed())
+                self.assertEqual(f"vez3k: --comment: {check.text}", expected.standard_error[0])
+                before = self.runs_shown()
+                self.element("convert").click()
+                self.assertEqual(self.browser.switch_to.active_element.get_attribute("id"), "comment")
+                self.assertTrue(self.browser.execute_script("return arguments[0].validity.customError",
+                                                            self.element("comment")))
+                self.assertEqual(self.runs_shown(), before)
+                self.assertFalse(self.element("result").is_displayed())
+        self.retype("comment", "")
+        self.assertEqual(self.element("comment-check").text, "")
+        self.convert_both(case("comment_emptied", hello, "HELLO"))
 
     def test_7_timing(self):
         ready = []
