@@ -168,7 +168,11 @@ async function load_vez3k(module_bytes) {
         // nothing was decoded).
         read_program_file(input_bytes, input_path) {
             write_text(memory, core.vez3k_input_path(), capacity, input_path);
-            const test_status = ask_about(input_bytes, () => core.vez3k_test_file());
+            output_parts = [];
+            const test_status = ask_about(input_bytes, () => core.vez3k_read_program_file());
+            const decode_status = core.vez3k_decode_status();
+            const code = decode_status === 0 ? new Blob(output_parts, { type: "application/octet-stream" }) : null;
+            output_parts = [];
             const test_lines = [];
             for (let line = 0; line < core.vez3k_file_line_count(); ++line) {
                 test_lines.push({
@@ -177,10 +181,6 @@ async function load_vez3k(module_bytes) {
                     text: take_text(memory, core.vez3k_file_line_text(line)),
                 });
             }
-            output_parts = [];
-            const decode_status = ask_about(input_bytes, () => core.vez3k_decode_file());
-            const code = decode_status === 0 ? new Blob(output_parts, { type: "application/octet-stream" }) : null;
-            output_parts = [];
             const decode_lines = [];
             for (let line = 0; line < core.vez3k_decoding_line_count(); ++line) {
                 decode_lines.push(take_text(memory, core.vez3k_decoding_line_text(line)));

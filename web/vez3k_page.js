@@ -194,18 +194,36 @@ const not_written = {
     8: "the input holds no program",
 };
 
-// The run in one line: what came of it, and whether the program is fit to send.
-function summary_of(run, output_name, warnings) {
+// A run in one line: what came of it, and whether the program is fit to
+// send. clean: the line for a run with nothing to warn about; done and
+// not_done: "Written" and "Not written", or "Listed" and "Not listed".
+function run_summary(run, warnings, clean, done, not_done) {
     if (run.status === 0 && warnings === 0) {
-        return `Written ${output_name}, ${run.file.size} bytes: ready to send`;
+        return clean;
     }
     if (run.status === 0) {
-        return `Written, with ${counted(warnings, "warning", "warnings")}: the program may not work`;
+        return `${done}, with ${counted(warnings, "warning", "warnings")}: the program may not work`;
     }
     if (run.status === 7) {
-        return `Not written: --strict treats the ${counted(warnings, "warning", "warnings")} as errors`;
+        return `${not_done}: --strict treats the ${counted(warnings, "warning", "warnings")} as errors`;
     }
-    return `Not written: ${not_written[run.status] || "see what vez3k says below"}`;
+    return `${not_done}: ${not_written[run.status] || "see what vez3k says below"}`;
+}
+
+// How the summary looks: a failed run, one with warnings, or a clean one.
+function outcome_of(run, warnings) {
+    return run.status !== 0 ? "failed" : warnings > 0 ? "warned" : "clean";
+}
+
+// The chosen file; null, with a word at the field, when there is none.
+function chosen_file() {
+    const chosen = page.input_file.files[0];
+    if (!chosen) {
+        page.input_check.textContent = "Choose an object file first";
+        page.input_file.focus();
+        return null;
+    }
+    return chosen;
 }
 
 async function convert(event) {
@@ -214,19 +232,12 @@ async function convert(event) {
     if (program_file_chosen) {
         return;
     }
-    const chosen = page.input_file.files[0];
+    const chosen = chosen_file();
     if (!chosen) {
-        page.input_check.textContent = "Choose an object file first";
-        page.input_file.focus();
         return;
     }
     const started = performance.now();
-    let input = null;
-    try {
-        input = new Uint8Array(await chosen.slice(0, converter.input_most).arrayBuffer());
-    } catch {
-        input = null;
-    }
+    const input = await read_chosen(chosen, converter.input_most);
     const read = performance.now();
     const output_name = page.output_name.value;
     const options = {
@@ -244,9 +255,10 @@ async function convert(event) {
 
     shown_input = input || new Uint8Array(0);
     const warnings = run.lines.filter((line) => line.kind === "warning").length;
-    const outcome = run.status !== 0 ? "failed" : warnings > 0 ? "warned" : "clean";
+    const outcome = outcome_of(run, warnings);
     page.excerpt.hidden = true;
-    page.summary.textContent = summary_of(run, output_name, warnings);
+    const clean = run.file ? `Written ${output_name}, ${run.file.size} bytes: ready to send` : "";
+    page.summary.textContent = run_summary(run, warnings, clean, "Written", "Not written");
     page.summary.className = outcome;
     // A binary read as object text holds no program: point at the choice of
     // raw machine code.
@@ -285,28 +297,11 @@ async function read_chosen(chosen, most) {
     }
 }
 
-// A listing in one line: what came of it, as a conversion's summary says it.
-function listing_summary_of(run, warnings) {
-    const lines = counted(run.listing.length - 1, "line", "lines");
-    if (run.status === 0 && warnings === 0) {
-        return `Listed: ${lines} to type in after AsmPrgm`;
-    }
-    if (run.status === 0) {
-        return `Listed, with ${counted(warnings, "warning", "warnings")}: the program may not work`;
-    }
-    if (run.status === 7) {
-        return `Not listed: --strict treats the ${counted(warnings, "warning", "warnings")} as errors`;
-    }
-    return `Not listed: ${not_written[run.status] || "see what vez3k says below"}`;
-}
-
 // vez3k --listing [--strict] [--binary] of the chosen file: the listing and
 // the run's lines; no name is needed and no file is made.
 async function list_program() {
-    const chosen = page.input_file.files[0];
+    const chosen = chosen_file();
     if (!chosen) {
-        page.input_check.textContent = "Choose an object file first";
-        page.input_file.focus();
         return;
     }
     const started = performance.now();
@@ -319,8 +314,10 @@ async function list_program() {
     shown_input = input || new Uint8Array(0);
     const warnings = run.lines.filter((line) => line.kind === "warning").length;
     page.excerpt.hidden = true;
-    page.summary.textContent = listing_summary_of(run, warnings);
-    page.summary.className = run.status !== 0 ? "failed" : warnings > 0 ? "warned" : "clean";
+    const lines = counted(run.listing.length - 1, "line", "lines");
+    page.summary.textContent = run_summary(run, warnings, `Listed: ${lines} to type in after AsmPrgm`, "Listed",
+        "Not listed");
+    page.summary.className = outcome_of(run, warnings);
     page.binary_hint.hidden = !(run.status === 8 && !options.binary && run.input_not_text);
     offer_download(null, "", false);
     page.how_to_run.hidden = true;

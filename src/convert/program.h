@@ -17,7 +17,6 @@
 constexpr std::size_t checksum_digits_held = 2;
 constexpr std::size_t compiled_header_digits = 2 * compiled_program_prefix_length;
 constexpr std::size_t program_body_space = program_body_capacity + checksum_digits_held;
-constexpr std::size_t program_body_space_with_header = program_body_space + compiled_header_digits;
 constexpr std::size_t program_body_buffer_size =
     compiled_digits_capacity + checksum_digits_held + compiled_header_digits;
 

@@ -3,7 +3,7 @@
 // bytes as the core asks for them, takes the program file's bytes as they are
 // written, and reads back the status and every line that the command line
 // would print for the same run. A program file is tested, decoded and listed
-// the same way: vez3k_test_file, vez3k_decode_file and the listing's lines.
+// the same way: vez3k_read_program_file and the listing's lines.
 #include "convert/conversion_run.h"
 #include "convert/escaped_text.h"
 #include "convert/file_comment.h"
@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // What the page gives the module: the object file's bytes, a block at a time,
 // and a place for the program file's. The page has the whole input in memory,
@@ -196,9 +197,7 @@ __attribute__((export_name("vez3k_list"))) int vez3k_list(int input_opened, int 
         run.end(run_status::input_not_opened, system_failure(ENOENT));
     } else if (run.read(input) == run_status::written) {
         listed_length = run.machine_code_length();
-        for (std::size_t i = 0; i < listed_length; ++i) {
-            listed_code[i] = run.machine_code()[i];
-        }
+        std::memcpy(listed_code, run.machine_code(), listed_length);
         listed = listed_code;
     }
     take_report(run);
@@ -243,15 +242,25 @@ __attribute__((export_name("vez3k_is_program_file"))) int vez3k_is_program_file(
     return opens_as_a_calculator_file(head, held) ? 1 : 0;
 }
 
-// --test of the input, named by the input path: the status the test ends
-// with. Its lines are read with vez3k_file_line_*.
-__attribute__((export_name("vez3k_test_file"))) int vez3k_test_file()
+// --test and --decode of the input, named by the input path, from one read
+// of it: the status the test ends with. The test's lines are read with
+// vez3k_file_line_*; --decode's status with vez3k_decode_status and its
+// lines with vez3k_decoding_line_*. When --decode would write the machine
+// code, it reaches the page as a program file does, and the listing shows
+// it, as --listing of the file does.
+__attribute__((export_name("vez3k_read_program_file"))) int vez3k_read_program_file()
 {
     page_source input;
     file_failure not_read;
     // The page has the whole input in memory: the read cannot fail.
-    read_program_file_bytes(input, decoding.file, not_read);
-    read_program_file(decoding.file.bytes, decoding.file.held, decoding.file.size, decoding.reading);
+    decode_program_file_bytes(input, false, decoding, not_read);
+    listed = nullptr;
+    listed_length = 0;
+    if (decoding.status == run_status::written) {
+        page_write_output(decoding.code, decoding.code_length);
+        listed = decoding.code;
+        listed_length = decoding.code_length;
+    }
     return static_cast<int>(program_file_test_status(decoding.reading));
 }
 
@@ -286,21 +295,9 @@ __attribute__((export_name("vez3k_file_line_kind"))) const char* vez3k_file_line
     return file_test_line_is_note(decoding.reading, line) ? "note" : "warning";
 }
 
-// --decode of the input, named by the input path: the status it ends with;
-// when it is 0, the machine code has reached the page as a program file
-// does, and the listing shows it, as --listing of the file does.
-__attribute__((export_name("vez3k_decode_file"))) int vez3k_decode_file()
+// The status --decode ends with, for the file vez3k_read_program_file read.
+__attribute__((export_name("vez3k_decode_status"))) int vez3k_decode_status()
 {
-    page_source input;
-    file_failure not_read;
-    decode_program_file_bytes(input, false, decoding, not_read);
-    listed = nullptr;
-    listed_length = 0;
-    if (decoding.status == run_status::written) {
-        page_write_output(decoding.code, decoding.code_length);
-        listed = decoding.code;
-        listed_length = decoding.code_length;
-    }
     return static_cast<int>(decoding.status);
 }
 
