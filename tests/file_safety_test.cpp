@@ -409,13 +409,15 @@ std::string stopped_tool(const std::string& calls = "pwrite64", const std::strin
 // Waits until the tool that strace ($!) started has been stopped by the
 // signal, as strace says: the process's state alone shows it held as well
 // at every call strace looks at before, where a signal sent would come too
-// early.
+// early. The tool is the process that strace's line names: a child of
+// strace's found otherwise may be one that strace starts first to try out
+// the system, gone when it is signalled, which left the tool stopped.
 const std::string wait_until_stopped = R"sh(
     tool=
-    until [ -n "$tool" ] && grep -q -e '--- stopped by SIGSTOP ---' "$stops"; do
+    until [ -n "$tool" ]; do
         kill -0 $! 2> /dev/null || break
-        tool=$(pgrep -P $! | head -1)
         sleep 0.01
+        tool=$(sed -n 's/^\([0-9][0-9]*\)  *--- stopped by SIGSTOP ---$/\1/p' "$stops" | head -1)
     done
     rm -f "$stops" )sh";
 
