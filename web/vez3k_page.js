@@ -226,19 +226,36 @@ function chosen_file() {
     return chosen;
 }
 
+// The chosen file read for a run, with the times that the result shows;
+// null when no file is chosen.
+async function read_for_a_run() {
+    const chosen = chosen_file();
+    if (!chosen) {
+        return null;
+    }
+    const started = performance.now();
+    const input = await read_chosen(chosen, converter.input_most);
+    // What the excerpts around the run's lines are taken from.
+    shown_input = input || new Uint8Array(0);
+    return { chosen, input, started, read: performance.now() };
+}
+
+// How many of a run's lines are warnings.
+function warnings_in(lines) {
+    return lines.filter((line) => line.kind === "warning").length;
+}
+
 async function convert(event) {
     event.preventDefault();
     // A program file is tested, never converted.
     if (program_file_chosen) {
         return;
     }
-    const chosen = chosen_file();
-    if (!chosen) {
+    const taken = await read_for_a_run();
+    if (!taken) {
         return;
     }
-    const started = performance.now();
-    const input = await read_chosen(chosen, converter.input_most);
-    const read = performance.now();
+    const { chosen, input, started, read } = taken;
     const output_name = page.output_name.value;
     const options = {
         strict: page.strict.checked,
@@ -253,8 +270,7 @@ async function convert(event) {
     const run = converter.convert(input, chosen.name, output_name, page.program_name.value, options);
     const converted = performance.now();
 
-    shown_input = input || new Uint8Array(0);
-    const warnings = run.lines.filter((line) => line.kind === "warning").length;
+    const warnings = warnings_in(run.lines);
     const outcome = outcome_of(run, warnings);
     page.excerpt.hidden = true;
     const clean = run.file ? `Written ${output_name}, ${run.file.size} bytes: ready to send` : "";
@@ -300,19 +316,16 @@ async function read_chosen(chosen, most) {
 // vez3k --listing [--strict] [--binary] of the chosen file: the listing and
 // the run's lines; no name is needed and no file is made.
 async function list_program() {
-    const chosen = chosen_file();
-    if (!chosen) {
+    const taken = await read_for_a_run();
+    if (!taken) {
         return;
     }
-    const started = performance.now();
-    const input = await read_chosen(chosen, converter.input_most);
-    const read = performance.now();
+    const { chosen, input, started, read } = taken;
     const options = { strict: page.strict.checked, binary: page.machine_code.checked };
     const run = converter.list(input, chosen.name, options);
     const listed = performance.now();
 
-    shown_input = input || new Uint8Array(0);
-    const warnings = run.lines.filter((line) => line.kind === "warning").length;
+    const warnings = warnings_in(run.lines);
     page.excerpt.hidden = true;
     const lines = counted(run.listing.length - 1, "line", "lines");
     page.summary.textContent = run_summary(run, warnings, `Listed: ${lines} to type in after AsmPrgm`, "Listed",
@@ -366,7 +379,7 @@ async function test_program_file(chosen, choice) {
     const file = converter.read_program_file(input, chosen.name);
     const tested = performance.now();
 
-    const findings = file.test.lines.filter((line) => line.kind === "warning").length;
+    const findings = warnings_in(file.test.lines);
     page.excerpt.hidden = true;
     page.summary.textContent = test_summary_of(chosen.name, file.test, findings);
     page.summary.className = file.test.status === 0 ? "clean" : file.test.status === 7 ? "warned" : "failed";
