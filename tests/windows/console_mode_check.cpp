@@ -90,7 +90,8 @@ int main(int argc, char** argv)
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(nullptr, &command_line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process)) {
-        std::fprintf(stderr, "cannot start %s\n", argv[2]);
+        std::fprintf(stderr, "cannot start %s: error %lu\n", argv[2],
+                     static_cast<unsigned long>(GetLastError()));
         std::fclose(file);
         return 100;
     }
