@@ -65,10 +65,51 @@ wait_until() {
     done
     echo "waited in vain for $description; the screen:" >&2
     screen >&2
+    echo "wine's processes:" >&2
+    ps -eo pid,ppid,stat,wchan:24,etime,args | grep -E '[w]ine|[.]exe' >&2 || true
     exit 1
 }
 screen_is() { [ "$(screen)" = "$1" ]; }
 file_has() { [ -f "$1" ] && grep -q "$2" "$1"; }
+# keys_reach_the_console: the terminal neither echoes keys nor gathers them
+# into lines, as wine's console sets it once a program reads keys. The
+# console's input mode changes first, so a key typed between the two would be
+# echoed by the terminal itself.
+keys_reach_the_console() {
+    local settings
+    settings=$(stty -a -F "$(at_terminal display-message -p -t "$terminal" '#{pane_tty}')" | tr '\n;' '  ') ||
+        return 1
+    [[ " $settings " == *" -icanon "* && " $settings " == *" -echo "* ]]
+}
+# entry_has_begun REPORT: console_mode_check has seen the entry change the
+# console's input mode, and keys typed now reach the entry.
+entry_has_begun() { file_has "$1" '^during ' && keys_reach_the_console; }
+# start_entry NAME COMMAND: runs COMMAND on a new terminal NAME and waits until
+# the entry has begun. COMMAND runs the tool under console_mode_check, whose
+# report is NAME.txt, and writes its status to NAME.status. Now and then
+# wine's start of a program fails before any of the program runs: the
+# CreateProcess of console_mode_check fails with ERROR_INTERNAL_ERROR (1359),
+# seen once in CI and once in 290 runs of this stage beside a full load. Such
+# a start is made again, at most twice, and said on standard error; any other
+# failure to start ends the stage.
+start_entry() {
+    local attempt
+    for attempt in 1 2 3; do
+        rm -f "$work/$1.txt" "$work/$1.status"
+        start_at_terminal "$1" "$2"
+        wait_until "the entry to begin" entry_begun_or_not_started "$1"
+        entry_has_begun "$work/$1.txt" && return 0
+        local said
+        said=$(screen | sed -n 1p)
+        echo "wine did not start the tool on the terminal $1: $said" >&2
+        [[ "$said" == *": error 1359" ]] || exit 1
+        at_terminal kill-session -t "$1"
+    done
+    exit 1
+}
+entry_begun_or_not_started() {
+    entry_has_begun "$work/$1.txt" || [ "$(cat "$work/$1.status" 2>/dev/null)" = 100 ]
+}
 # reported REPORT WHAT: what console_mode_check's REPORT gives for WHAT
 # (before, during, after, status). The report is a Windows text file: its
 # lines end in CR LF.
@@ -78,9 +119,8 @@ reported() { tr -d '\r' <"$1" | sed -n "s/^$2 //p"; }
 # and Left arrow each erase one letter; the other cursor and function keys
 # are ignored; Tab is stored and shows as its screen character; of the Zs
 # typed after seven characters, none is shown or stored, and the run says so.
-start_at_terminal redirected \
-    "wine '$mode_check' mode.txt '$exe' hello.obj typed.8xp >stdout.txt; echo \$? >redirected.status"
-wait_until "the entry to begin" file_has "$work/mode.txt" '^during '
+start_entry redirected \
+    "wine '$mode_check' redirected.txt '$exe' hello.obj typed.8xp >stdout.txt; echo \$? >redirected.status"
 type_keys A B C D BSpace Left E F
 wait_until "the echo ABEF" screen_is "ABEF"
 type_keys Up Down Right Home End DC IC PPage NPage F1 F5 F12
@@ -108,10 +148,10 @@ echo "the written program is named $(od -An -c -j 60 -N 8 "$work/typed.8xp" | tr
     "the same file as the Linux build's for that name"
 
 # The console's input mode: changed for the entry, the same again afterwards.
-tr -d '\r' <"$work/mode.txt"
-before=$(reported "$work/mode.txt" before)
-during=$(reported "$work/mode.txt" during)
-after=$(reported "$work/mode.txt" after)
+tr -d '\r' <"$work/redirected.txt"
+before=$(reported "$work/redirected.txt" before)
+during=$(reported "$work/redirected.txt" during)
+after=$(reported "$work/redirected.txt" after)
 [ -n "$before" ] && [ "$during" != "$before" ] && [ "$after" = "$before" ] ||
     { echo "the console's input mode was not put back" >&2; exit 1; }
 echo "the console's input mode is $before again after the entry"
@@ -122,9 +162,8 @@ echo "the console's input mode is $before again after the entry"
 # existing output as it was.
 printf 'an earlier file, kept byte for byte\n' >"$work/kept.8xp"
 cp "$work/kept.8xp" "$work/kept.before"
-start_at_terminal interrupted \
-    "wine '$mode_check' interrupted.txt '$exe' hello.obj kept.8xp >interrupted.out; echo next"
-wait_until "the entry to begin" file_has "$work/interrupted.txt" '^during '
+start_entry interrupted \
+    "wine '$mode_check' interrupted.txt '$exe' hello.obj kept.8xp >interrupted.out; echo \$? >interrupted.status; echo next"
 type_keys A B
 wait_until "the echo AB" screen_is "AB"
 type_keys C-c
@@ -142,7 +181,7 @@ echo "Ctrl-C at the prompt: status $status, the input mode put back, the line en
 # the same column, and Ctrl-D, which means nothing to the console, is a
 # character shown as its screen character; the error message follows the echo
 # on its line.
-start_at_terminal console "wine '$exe' missing.obj never.8xp; echo \$? >console.status"
+start_entry console "wine '$mode_check' console.txt '$exe' missing.obj never.8xp; echo \$? >console.status"
 wait_until "the prompt" screen_is "$banner"$'\n'"${prompt% }"
 type_keys X C-g Y C-j W C-d Enter
 wait_until "the run to end" file_has "$work/console.status" .
