@@ -89,12 +89,11 @@ entry_has_begun() { file_has "$1" '^during ' && keys_reach_the_console; }
 # report is NAME.txt, and writes its status to NAME.status. Now and then
 # wine's start of a program fails before any of the program runs: the
 # CreateProcess of console_mode_check fails with ERROR_INTERNAL_ERROR (1359),
-# seen once in CI and once in 290 runs of this stage beside a full load. Such
+# seen once in CI and once in 330 runs of this stage beside a full load. Such
 # a start is made again, at most twice, and said on standard error; any other
 # failure to start ends the stage.
 start_entry() {
-    local attempt
-    for attempt in 1 2 3; do
+    for _ in 1 2 3; do
         rm -f "$work/$1.txt" "$work/$1.status"
         start_at_terminal "$1" "$2"
         wait_until "the entry to begin" entry_begun_or_not_started "$1"
